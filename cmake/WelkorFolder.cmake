@@ -1,0 +1,21 @@
+# welkor_folder(): the sources of one folder of the tree.
+#   foo.cc           -> welkor_core (the program's code)
+#   foo_test.cc      -> welkor_tests
+#   testing/*.cc     -> welkor_testsupport (test-only helpers)
+#   main.cc          -> left to the folder's own CMakeLists
+function(welkor_folder)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cc)
+  list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/main.cc)
+  if(tests)
+    list(REMOVE_ITEM all ${tests})
+    target_sources(welkor_tests PRIVATE ${tests})
+  endif()
+  if(all)
+    target_sources(welkor_core PRIVATE ${all})
+  endif()
+  if(support)
+    target_sources(welkor_testsupport PRIVATE ${support})
+  endif()
+endfunction()

@@ -1,0 +1,75 @@
+#pragma once
+// Files on this host, addressed by DOS-style paths.
+//
+// "\" and "/" both separate components, and each component is looked up
+// without regard to letter case: an exact match wins, otherwise the first
+// matching name in byte order, so the lookup is deterministic. A leading
+// drive prefix such as "C:" is dropped ("C:\FIDO" is "/FIDO", "C:FIDO" is
+// "FIDO" in the current directory). Paths are handed over whole; there is no
+// length cut.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace welkor {
+
+// The host path that `dosPath` names: every component that exists is spelt as
+// on disk; the first one that does not exist, and all after it, stay as given.
+std::string ResolveHostPath(std::string_view dosPath);
+
+// A file opened for reading only. Reads are buffered, so many small reads at
+// ascending positions cost few system calls. A directory is never opened.
+class InputFile {
+ public:
+  static std::optional<InputFile> Open(std::string_view dosPath);
+  InputFile(InputFile&&) noexcept;
+  InputFile& operator=(InputFile&&) noexcept;
+  ~InputFile();
+
+  int64_t Size() const;
+  int64_t Position() const;
+  // Moves the read position; a negative position fails and changes nothing.
+  bool Seek(int64_t position);
+  // Reads up to `count` bytes at the read position; gives how many came.
+  std::size_t Read(void* into, std::size_t count);
+
+ private:
+  struct Impl;
+  explicit InputFile(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// A report under construction. Lines go to a temporary file beside the
+// target; Commit() renames it over the target only when everything was
+// written. A report that is never committed leaves no file behind, and the
+// previous report of that name stays untouched.
+class ReportFile {
+ public:
+  static std::optional<ReportFile> Create(std::string_view dosPath);
+  ReportFile(ReportFile&&) noexcept;
+  ReportFile& operator=(ReportFile&&) noexcept;
+  ~ReportFile();  // discards the temporary file unless committed
+
+  // Writes the bytes and a CR LF line end. A failure is remembered.
+  void WriteLine(std::string_view line);
+  // Flushes, closes and renames; false when any write or this step failed.
+  bool Commit();
+  // The report's own file name, e.g. "F0000005.TXT".
+  const std::string& FileName() const;
+
+ private:
+  struct Impl;
+  explicit ReportFile(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// True when `dosPath` names a regular file that this process can open for
+// both reading and writing. A file without its owner's write bit (the DOS
+// read-only attribute) counts as missing, also for root.
+bool CanOpenForReadWrite(std::string_view dosPath);
+
+}  // namespace welkor

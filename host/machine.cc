@@ -1,0 +1,23 @@
+#include "host/machine.h"
+
+namespace welkor {
+
+uint8_t ReadKey(Machine& machine) {
+  FlushDisplay(machine);
+  return machine.keyboard ? machine.keyboard->ReadKey() : 27;
+}
+
+void SoundBeep(Machine& machine, uint16_t hertz, uint16_t milliseconds) {
+  FlushDisplay(machine);
+  if (machine.speaker) machine.speaker->Beep(hertz, milliseconds);
+}
+
+void RefreshDisplay(Machine& machine) {
+  if (machine.display) machine.display->Refresh(machine.console);
+}
+
+void FlushDisplay(Machine& machine) {
+  if (machine.display) machine.display->Flush(machine.console);
+}
+
+}  // namespace welkor

@@ -1,0 +1,24 @@
+#pragma once
+// FidoNet node addresses: zone:net/node.point, four unsigned 16-bit numbers.
+
+#include <cstdint>
+
+#include "textutil/counted_string.h"
+
+namespace welkor {
+
+struct NodeAddress {
+  uint16_t zone = 0;
+  uint16_t net = 0;
+  uint16_t node = 0;
+  uint16_t point = 0;
+};
+
+// "zone:net/node.point", the point always written ("1:2/3.0"); at most 23
+// characters.
+CountedString AddressText(NodeAddress address);
+
+// True when all four numbers are equal.
+bool SameAddress(NodeAddress a, NodeAddress b);
+
+}  // namespace welkor

@@ -1,0 +1,52 @@
+#pragma once
+// Cutting and padding texts, numbers as padded decimal text, and reading
+// values out of command-line arguments. Positions count from 1; widths,
+// indexes and counts are signed 16-bit. No operation fails: a text that is
+// not a number reads as 0.
+
+#include <cstdint>
+
+#include "textutil/counted_string.h"
+
+namespace welkor {
+
+// The characters from position `index` on, `count` of them or fewer when the
+// text ends first. An index below 1 counts as 1, one beyond the text gives the
+// empty text, a negative count counts as 0.
+CountedString Substring(const CountedString& text, int16_t index, int16_t count);
+
+// `text` cut or filled with blanks on the right to `width` characters; a
+// width of 0 or less gives the empty text, one above 255 gives 255 characters.
+CountedString PadRight(const CountedString& text, int16_t width);
+
+// Deletes every blank (20h only; tabs stay).
+void RemoveBlanks(CountedString& text);
+
+// Deletes the leading blanks.
+void TrimLeading(CountedString& text);
+
+// Decimal text: digits of the magnitude, "-" before a negative value.
+CountedString DecimalText(int64_t value);
+
+// Decimal text of `value` with zeros (ZeroPad) or blanks (PadLeft) in front up
+// to `width` characters. A longer text is returned whole; the fill goes in
+// front of a minus sign; every prefixing keeps the first 255 characters.
+CountedString ZeroPad(int32_t value, int16_t width);
+CountedString PadLeft(int32_t value, int16_t width);
+
+// The number spelled by Substring(text, index, count) with all blanks removed:
+// an optional sign, then decimal digits or "$" and hexadecimal digits.
+// Anything else, or a value out of range, gives 0.
+int32_t ParamNumber(const CountedString& text, int16_t index, int16_t count);
+
+// Substring(text, index, count) without its leading blanks.
+CountedString ParamText(const CountedString& text, int16_t index, int16_t count);
+
+// A copy with the letters a to z upper-cased; every other byte unchanged.
+CountedString UpperCopy(CountedString text);
+
+// Appends "\" unless the path already ends with one (an empty path becomes
+// "\"; a path of 255 characters stays as it is).
+void AddBackslash(CountedString& path);
+
+}  // namespace welkor
