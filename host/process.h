@@ -1,0 +1,28 @@
+#pragma once
+// What the process gets from this host: its arguments, environment, current
+// directory and the system date (through the C library, so that tools such
+// as faketime can pin it for a whole process).
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace welkor {
+
+struct CalendarDate {
+  uint16_t year = 1980;
+  uint16_t month = 1;
+  uint16_t day = 1;
+};
+
+// The local date now.
+CalendarDate HostToday();
+
+// The current directory as an absolute host path ("/" when it cannot be had).
+std::string HostCurrentDirectory();
+
+// The environment as name and value pairs, in the order the process got it.
+std::vector<std::pair<std::string, std::string>> HostEnvironment();
+
+}  // namespace welkor

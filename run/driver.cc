@@ -1,0 +1,129 @@
+#include "run/driver.h"
+
+#include <optional>
+#include <string>
+
+#include "allfix/lookups.h"
+#include "run/statistics_run.h"
+#include "screen/screen_state.h"
+#include "textutil/strings.h"
+#include "textutil/write_at.h"
+
+namespace welkor {
+namespace {
+
+constexpr std::size_t kMaxArguments = 5;
+constexpr const char* kMakersNotice =
+    "Freeware by the Welkor developers - file echo statistics from Allfix's files";
+
+CountedString FirstTitleLine(PlatformTag tag) {
+  return tag == PlatformTag::Dos ? "Welkor V1.11 DOS " : "Welkor V1.11 OS/2";
+}
+
+void ShowTitle(Console& console, const BuildConfig& build) {
+  WriteAt(console, 1, 1, 15, FirstTitleLine(build.tag));
+  if (build.generation == FormatGeneration::Pre500) {
+    WriteAt(console, 20, 1, 11, "Allfix-File-Statistics (for Allfix < V5.00)");
+  } else {
+    WriteAt(console, 19, 1, 11, "Allfix-File-Statistics (for Allfix >= V5.00)");
+  }
+  WriteAt(console, 1, 2, 14, kMakersNotice);
+}
+
+int Closing(Toolkit& toolkit, int exitCode) {
+  Console& console = toolkit.machine.console;
+  TextColor(console, 14);
+  ConsoleWriteLn(console);
+  ConsoleWrite(console, "Done.");
+  ConsoleWriteLn(console);
+  TextColor(console, 7);
+  ShowCursor(toolkit);
+  return exitCode;
+}
+
+int ShowUsage(Toolkit& toolkit) {
+  Console& console = toolkit.machine.console;
+  WriteAt(console, 2, 5, 15, "Usage :");
+  WriteAt(console, 2, 7, 7, "WELKOR.EXE");
+  WriteAt(console, 13, 7, 15, "-G        -D       [-A             ] [-S                ] [-N]");
+  WriteAt(console, 15, 7, 9, "<group>");
+  WriteAt(console, 25, 7, 9, "<days>");
+  WriteAt(console, 35, 7, 9, "<Allfix path>");
+  WriteAt(console, 53, 7, 9, "<Statistic path>");
+  return Closing(toolkit, 99);
+}
+
+// `AF`: the DOS programs find only the name in capitals; the OS/2 programs
+// find it whatever its letter case (an exact "AF" first).
+CountedString AllfixFromEnvironment(const BuildConfig& build, const ProcessInput& input) {
+  for (const auto& [name, value] : input.environment) {
+    if (name == "AF") return value.substr(0, kTextCapacity);
+  }
+  if (build.tag == PlatformTag::Os2) {
+    for (const auto& [name, value] : input.environment) {
+      if (UpperCopy(name) == "AF") return value.substr(0, kTextCapacity);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<RunOptions> ParseArguments(const BuildConfig& build, const ProcessInput& input) {
+  RunOptions options;
+  options.allfixPath = AllfixFromEnvironment(build, input);
+  options.statisticPath = input.currentDirectory.substr(0, kTextCapacity);
+  if (input.arguments.size() > kMaxArguments) return std::nullopt;
+
+  for (const std::string& argument : input.arguments) {
+    const CountedString copy = UpperCopy(argument.substr(0, kTextCapacity));
+    const auto length = static_cast<int16_t>(copy.size());
+    const CountedString key = ParamText(copy, 1, 2);
+    if (key == "-G") options.group = static_cast<int16_t>(ParamNumber(copy, 3, length));
+    if (key == "-D") options.days = static_cast<int16_t>(ParamNumber(copy, 3, length));
+    if (key == "-A") options.allfixPath = ParamText(copy, 3, length);
+    if (key == "-S") options.statisticPath = ParamText(copy, 3, length);
+    if (key == "-N") options.nodeReport = true;
+  }
+  return options;
+}
+
+int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input) {
+  if (MaybeStop stop = StartToolkit(toolkit)) return stop->exitCode;
+
+  Console& console = toolkit.machine.console;
+  if (build.tag == PlatformTag::Os2) console.textAttr = static_cast<uint8_t>(console.startAttr & 0x7F);
+  ClrScr(console);
+  HideCursor(toolkit);
+  ShowTitle(console, build);
+  ConsoleWriteLn(console);
+  TextColor(console, 7);
+
+  if (input.arguments.empty()) return ShowUsage(toolkit);
+  std::optional<RunOptions> options = ParseArguments(build, input);
+  if (!options) {
+    ShowCursor(toolkit);
+    return 99;
+  }
+  if (options->allfixPath.empty()) {
+    TextColor(console, 12);
+    ConsoleWrite(console, "Allfix configuration not found !");
+    ConsoleWriteLn(console);
+    TextColor(console, 7);
+    ShowCursor(toolkit);
+    return 99;
+  }
+  AddBackslash(options->allfixPath);
+  AddBackslash(options->statisticPath);
+
+  AllfixLookups lookups;
+  lookups.allfixPath = options->allfixPath;
+  lookups.generation = build.generation;
+  const CountedString groupName = LookupGroupName(lookups, options->group);
+  if (const int exitCode = RunStatistics(toolkit, build, *options, lookups, groupName, input.today)) {
+    return exitCode;
+  }
+  return Closing(toolkit, 0);
+}
+
+}  // namespace welkor

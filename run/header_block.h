@@ -1,0 +1,39 @@
+#pragma once
+// The seven-line box that opens both reports: program, report, date, group
+// and period. Each line is 79 characters while its variable part fits;
+// nothing is cut.
+
+#include <array>
+#include <cstdint>
+
+#include "host/console.h"
+#include "host/files.h"
+#include "host/process.h"
+#include "textutil/counted_string.h"
+#include "textutil/platform_tag.h"
+
+namespace welkor {
+
+enum class ReportKind { FileReport, NodeReport };
+
+struct HeaderFacts {
+  PlatformTag tag = PlatformTag::Dos;
+  int16_t group = 0;
+  int16_t days = 0;
+  CountedString groupName;
+  CalendarDate today;  // read once when the run starts
+};
+
+// "DD.MM.YYYY".
+CountedString TodayText(CalendarDate date);
+// `days` in decimal.
+CountedString DaysText(int16_t days);
+
+std::array<CountedString, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts& facts);
+
+// Writes the block to a report file, or to the console at the cursor in the
+// current colour, each line ended as on a text console.
+void WriteHeaderBlock(ReportFile& report, ReportKind kind, const HeaderFacts& facts);
+void WriteHeaderBlock(Console& console, ReportKind kind, const HeaderFacts& facts);
+
+}  // namespace welkor

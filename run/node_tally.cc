@@ -1,0 +1,50 @@
+#include "run/node_tally.h"
+
+#include <utility>
+
+namespace welkor {
+namespace {
+
+int32_t BytesAt(const NodeTallyList& tally, int32_t position) {
+  return tally.entries[tally.order[static_cast<std::size_t>(position)]].bytes;
+}
+
+}  // namespace
+
+const NodeTally& TallyAt(const NodeTallyList& tally, int position) {
+  return tally.entries[tally.order[static_cast<std::size_t>(position)]];
+}
+
+void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sender, int32_t size) {
+  for (int position = 1; position <= tally.nodeCount; ++position) {
+    NodeTally& entry = tally.entries[tally.order[static_cast<std::size_t>(position)]];
+    if (SameAddress(entry.address, sender)) {
+      entry.bytes = static_cast<int32_t>(static_cast<uint32_t>(entry.bytes) + static_cast<uint32_t>(size));
+      ++entry.files;
+      return;
+    }
+  }
+  if (tally.nodeCount >= kMaxNodes) return;
+  ++tally.nodeCount;
+  tally.order[tally.nodeCount] = static_cast<uint16_t>(tally.entries.size());
+  tally.entries.push_back({sender, LookupSysopName(lookups, sender), 1, size});
+}
+
+void SortNodeTally(NodeTallyList& tally, int32_t lo, int32_t hi) {
+  int32_t i = lo;
+  int32_t j = hi;
+  const int32_t pivot = BytesAt(tally, (lo + hi) / 2);
+  do {
+    while (BytesAt(tally, i) > pivot) ++i;
+    while (BytesAt(tally, j) < pivot) --j;
+    if (i <= j) {
+      std::swap(tally.order[static_cast<std::size_t>(i)], tally.order[static_cast<std::size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (lo < j) SortNodeTally(tally, lo, j);
+  if (i < hi) SortNodeTally(tally, i, hi);
+}
+
+}  // namespace welkor

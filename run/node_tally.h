@@ -1,0 +1,43 @@
+#pragma once
+// The node tally: per sending node, how many kept files came from it and how
+// many bytes they held; sorted by bytes, largest first, for the node report.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "allfix/lookups.h"
+#include "textutil/counted_string.h"
+#include "textutil/node_address.h"
+
+namespace welkor {
+
+inline constexpr uint16_t kMaxNodes = 1000;
+
+struct NodeTally {
+  NodeAddress address;
+  CountedString sysopName;  // looked up once, when the entry is made
+  int32_t files = 0;
+  int32_t bytes = 0;  // additions wrap at 32 bits
+};
+
+// Entries are made in the order their senders first appear and never move;
+// positions 1 to nodeCount of `order` refer to them, and sorting reorders
+// only these references.
+struct NodeTallyList {
+  std::vector<NodeTally> entries;
+  std::array<uint16_t, kMaxNodes + 1> order{};  // position 0 unused
+  uint16_t nodeCount = 0;
+};
+
+const NodeTally& TallyAt(const NodeTallyList& tally, int position);
+
+// Counts one kept file of `sender`. A new sender gets an entry (and its
+// sysop's name) while the tally has room; with 1000 entries it is left out.
+void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sender, int32_t size);
+
+// Partition-exchange sort of positions lo..hi by bytes, largest first. Not
+// stable: equal byte counts end up in whatever order the exchanges leave.
+void SortNodeTally(NodeTallyList& tally, int32_t lo, int32_t hi);
+
+}  // namespace welkor

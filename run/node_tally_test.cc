@@ -1,0 +1,76 @@
+#include "run/node_tally.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace welkor {
+namespace {
+
+NodeTallyList TallyOf(const std::vector<int32_t>& bytes) {
+  NodeTallyList tally;
+  for (int32_t b : bytes) {
+    tally.order[++tally.nodeCount] = static_cast<uint16_t>(tally.entries.size());
+    tally.entries.push_back({NodeAddress{1, 1, static_cast<uint16_t>(tally.entries.size()), 0}, "", 1, b});
+  }
+  return tally;
+}
+
+std::vector<int32_t> SortedBytes(NodeTallyList& tally) {
+  SortNodeTally(tally, 1, tally.nodeCount);
+  std::vector<int32_t> out;
+  for (int p = 1; p <= tally.nodeCount; ++p) out.push_back(TallyAt(tally, p).bytes);
+  return out;
+}
+
+TEST(NodeTally, SortsLargestFirstWithSignedComparison) {
+  NodeTallyList tally = TallyOf({5, -3, 2147483647, 0, 5, -2147483647 - 1, 17});
+  EXPECT_EQ(SortedBytes(tally), (std::vector<int32_t>{2147483647, 17, 5, 5, 0, -3, -2147483647 - 1}));
+}
+
+TEST(NodeTally, SortOrdersAnyInputAndMovesOnlyReferences) {
+  std::mt19937 random(7);
+  for (int n : {1, 2, 3, 10, 1000}) {
+    std::vector<int32_t> bytes(static_cast<std::size_t>(n));
+    for (auto& b : bytes) b = static_cast<int32_t>(random() % 50);  // many ties
+    NodeTallyList tally = TallyOf(bytes);
+    std::vector<int32_t> sorted = SortedBytes(tally);
+    std::vector<int32_t> expected = bytes;
+    std::sort(expected.begin(), expected.end(), std::greater<>());
+    EXPECT_EQ(sorted, expected) << n;
+    for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(tally.entries[i].bytes, bytes[i]);
+  }
+}
+
+TEST(NodeTally, TieOrderIsTheExchangeSortsOwn) {
+  // Three equal entries: the pivot is the middle one; the exchanges swap the
+  // outer two, so the entries come out as 3, 2, 1.
+  NodeTallyList tally = TallyOf({9, 9, 9});
+  SortNodeTally(tally, 1, 3);
+  EXPECT_EQ(tally.order[1], 2);
+  EXPECT_EQ(tally.order[2], 1);
+  EXPECT_EQ(tally.order[3], 0);
+}
+
+TEST(NodeTally, CountsPerSenderAndStopsAt1000Entries) {
+  AllfixLookups lookups;  // no Allfix directory: every name is "Unknown"
+  lookups.allfixPath = "/nonexistent-welkor-dir\\";
+  NodeTallyList tally;
+  for (int i = 0; i < 3; ++i) TallySender(tally, lookups, {2, 240, 1, 0}, 100);
+  TallySender(tally, lookups, {2, 240, 1, 1}, 5);
+  ASSERT_EQ(tally.nodeCount, 2);
+  EXPECT_EQ(TallyAt(tally, 1).files, 3);
+  EXPECT_EQ(TallyAt(tally, 1).bytes, 300);
+  EXPECT_EQ(TallyAt(tally, 1).sysopName, "Unknown");
+  EXPECT_EQ(TallyAt(tally, 2).files, 1);
+
+  for (uint16_t node = 0; node < 1100; ++node) TallySender(tally, lookups, {3, 3, node, 0}, 1);
+  EXPECT_EQ(tally.nodeCount, 1000);
+  EXPECT_EQ(tally.entries.size(), 1000u);
+  TallySender(tally, lookups, {2, 240, 1, 0}, 2147483647);  // existing senders still count; bytes wrap
+  EXPECT_EQ(TallyAt(tally, 1).bytes, static_cast<int32_t>(300u + 2147483647u));
+}
+
+}  // namespace
+}  // namespace welkor

@@ -1,0 +1,32 @@
+#pragma once
+// The run's options as the command line and the environment give them, and
+// what the process hands to the run.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/process.h"
+#include "textutil/counted_string.h"
+
+namespace welkor {
+
+struct RunOptions {
+  int16_t group = 0;
+  int16_t days = 0;
+  CountedString allfixPath;     // ends with "\" once set up
+  CountedString statisticPath;  // ends with "\" once set up
+  bool nodeReport = false;
+};
+
+// Everything the run takes from its process, so that tests can give it.
+struct ProcessInput {
+  std::vector<std::string> arguments;  // without the program's name
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::string currentDirectory;
+  std::function<CalendarDate()> today = HostToday;
+};
+
+}  // namespace welkor

@@ -1,0 +1,186 @@
+#include "run/statistics_run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "allfix/layout.h"
+#include "allfix/lookups.h"
+#include "allfix/records.h"
+#include "host/files.h"
+#include "run/header_block.h"
+#include "run/node_report.h"
+#include "run/node_tally.h"
+#include "run/report_text.h"
+#include "screen/screen_state.h"
+#include "textutil/dates.h"
+#include "textutil/strings.h"
+
+namespace welkor {
+namespace {
+
+// A 6-byte real holds 40 significant bits.
+double RoundToReal48(double value) {
+  if (value == 0.0 || !std::isfinite(value)) return value;
+  int exponent = 0;
+  const double mantissa = std::frexp(value, &exponent);
+  return std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
+}
+
+int32_t WrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+CountedString FileReportName(int16_t group) { return "F" + ZeroPad(group, 7) + ".TXT"; }
+
+void WriteLine(Console& console, const std::string& text) {
+  ConsoleWrite(console, text);
+  ConsoleWriteLn(console);
+}
+
+// A refusal or failure: the message at the cursor, the cursor shown, 99.
+int Fail(Toolkit& toolkit, const std::string& message, std::optional<uint8_t> colour = std::nullopt) {
+  Console& console = toolkit.machine.console;
+  if (colour) TextColor(console, *colour);
+  WriteLine(console, message);
+  TextColor(console, 7);
+  ShowCursor(toolkit);
+  return 99;
+}
+
+int ReportNotWritten(Toolkit& toolkit, const CountedString& fileName) {
+  return Fail(toolkit, fileName + " could not be written !", 12);
+}
+
+void ShowProgress(Console& console, PlatformTag tag, int64_t recordsRead, int64_t indexSize,
+                  const RunTotals& totals, int16_t group) {
+  GotoXY(console, 1, 12);
+  WriteLine(console, " Searching STATFILE.FIX : " + PercentText(tag, recordsRead, indexSize) + " %");
+  WriteLine(console, " Files found............: " + DecimalText(totals.fileCount) + " files");
+  WriteLine(console, " Bytes found............: " + DecimalText(totals.totalBytes) + " bytes");
+  WriteLine(console, " Writing statistic......: " + FileReportName(group));
+}
+
+std::string TableRow(const StatRecord& record, const DateTimeParts& received) {
+  const std::string bar(1, box::kVertical);
+  const CountedString dateText = ZeroPad(received.day, 2) + "." + ZeroPad(received.month, 2) + "." +
+                                 Substring(ZeroPad(received.year, 4), 3, 2);
+  return bar + dateText + bar + PadRight(record.areaName, 24) + bar + PadRight(record.fileName, 12) + bar +
+         PadLeft(record.size, 10) + bar + PadRight(AddressText(record.sender), 19) + bar;
+}
+
+std::array<std::string, 3> TotalsBox(const RunTotals& totals) {
+  const std::string bar(1, box::kVertical);
+  const int totalsLength =
+      static_cast<int>(totals.bytesText.size() + totals.sizeText.size() + totals.filesText.size());
+  return {box::BoxTop(),
+          bar + " Totally found " + totals.bytesText + " bytes (" + totals.sizeText + ") in " +
+              totals.filesText + " files " + PadRight(" ", static_cast<int16_t>(41 - totalsLength)) + " " + bar,
+          box::BoxBottom()};
+}
+
+}  // namespace
+
+CountedString SizeText(int32_t totalBytes) {
+  const int64_t divisor = totalBytes < 1048576 ? 1024 : 1048576;
+  const int64_t magnitude = totalBytes < 0 ? -static_cast<int64_t>(totalBytes) : totalBytes;
+  const int64_t tenths = (10 * magnitude + divisor / 2) / divisor;
+  return (totalBytes < 0 ? "-" : "") + DecimalText(tenths / 10) + "." + DecimalText(tenths % 10) +
+         (divisor == 1024 ? " KB" : " MB");
+}
+
+CountedString PercentText(PlatformTag tag, int64_t recordsRead, int64_t indexSize) {
+  char text[64];
+  if (tag == PlatformTag::Dos) {
+    const double quotient = RoundToReal48(RoundToReal48(static_cast<double>(recordsRead)) /
+                                          RoundToReal48(static_cast<double>(indexSize)));
+    std::snprintf(text, sizeof text, "%6.2f", RoundToReal48(quotient * 100.0));
+  } else {
+    const long double percent =
+        static_cast<long double>(recordsRead) / static_cast<long double>(indexSize) * 100.0L;
+    std::snprintf(text, sizeof text, "%6.2Lf", percent);
+  }
+  return text;
+}
+
+int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& options,
+                  AllfixLookups& lookups, const CountedString& groupName,
+                  const std::function<CalendarDate()>& today) {
+  Console& console = toolkit.machine.console;
+  RunTotals totals;
+  NodeTallyList tally;
+
+  const CalendarDate date = today();
+  const int32_t todayDayNumber = DayNumber(build.tag, date.year, date.month, date.day);
+
+  std::optional<InputFile> index = InputFile::Open(options.allfixPath + "STATFILE.IDX");
+  if (!index) return Fail(toolkit, "STATFILE.IDX not found !");
+  const int64_t indexSize = index->Size() / kStatIndexRecordSize;
+  std::optional<InputFile> data = InputFile::Open(options.allfixPath + "STATFILE.FIX");
+  if (!data) return Fail(toolkit, "STATFILE.FIX not found !");
+
+  const CountedString reportName = FileReportName(options.group);
+  std::optional<ReportFile> report = ReportFile::Create(options.statisticPath + reportName);
+  if (!report) return ReportNotWritten(toolkit, reportName);
+
+  const HeaderFacts facts{build.tag, options.group, options.days, groupName, date};
+  WriteHeaderBlock(*report, ReportKind::FileReport, facts);
+  const std::string bar(1, box::kVertical);
+  report->WriteLine(box::Rule(box::kTopLeft, box::kTeeDown, box::kTopRight, {8, 24, 12, 10, 19}));
+  report->WriteLine(bar + " Date   " + bar + " Fileecho               " + bar + " Filename   " + bar +
+                    " Bytes    " + bar + " send from         " + bar);
+  report->WriteLine(box::Rule(box::kTeeRight, box::kCross, box::kTeeLeft, {8, 24, 12, 10, 19}));
+  WriteHeaderBlock(console, ReportKind::FileReport, facts);
+
+  const std::size_t recordSize = StatRecordSize(build.generation);
+  std::vector<uint8_t> recordBytes(recordSize);
+  uint8_t indexBytes[kStatIndexRecordSize];
+  int64_t recordsRead = 0;
+  while (index->Read(indexBytes, sizeof indexBytes) == sizeof indexBytes) {
+    ++recordsRead;
+    ShowProgress(console, build.tag, recordsRead, indexSize, totals, options.group);
+    RefreshDisplay(toolkit.machine);
+
+    // An entry whose record cannot be read whole is skipped.
+    const StatIndexRecord entry = DecodeStatIndexRecord(indexBytes);
+    if (entry.dataPosition < 0 || !data->Seek(entry.dataPosition) ||
+        data->Read(recordBytes.data(), recordSize) != recordSize) {
+      continue;
+    }
+    const StatRecord record = DecodeStatRecord(recordBytes, build.generation);
+    const DateTimeParts received = UnpackDosDateTime(record.received);
+    const int64_t recordDayNumber = DayNumber(build.tag, received.year, received.month, received.day);
+    if (static_cast<int64_t>(todayDayNumber) - options.days > recordDayNumber) continue;
+    if (!AreaInGroup(lookups, options.group, UpperCopy(record.areaName))) continue;
+
+    totals.fileCount = WrappingAdd(totals.fileCount, 1);
+    if (options.nodeReport) TallySender(tally, lookups, record.sender, record.size);
+    totals.totalBytes = WrappingAdd(totals.totalBytes, record.size);
+    report->WriteLine(TableRow(record, received));
+  }
+  report->WriteLine(box::Rule(box::kBottomLeft, box::kTeeUp, box::kBottomRight, {8, 24, 12, 10, 19}));
+
+  totals.bytesText = DecimalText(totals.totalBytes);
+  totals.filesText = DecimalText(totals.fileCount);
+  totals.sizeText = SizeText(totals.totalBytes);
+  const auto totalsBox = TotalsBox(totals);
+  for (const std::string& line : totalsBox) report->WriteLine(line);
+  ConsoleWriteLn(console);
+  for (const std::string& line : totalsBox) WriteLine(console, line);
+  RefreshDisplay(toolkit.machine);
+
+  const bool reportWritten = report->Commit();
+  report.reset();
+  data.reset();
+  index.reset();
+  if (!reportWritten) return ReportNotWritten(toolkit, reportName);
+
+  if (options.nodeReport && tally.nodeCount > 0 && !WriteNodeReport(tally, options, facts, totals)) {
+    return ReportNotWritten(toolkit, NodeReportName(options.group));
+  }
+  return 0;
+}
+
+}  // namespace welkor

@@ -1,0 +1,17 @@
+#pragma once
+// One coloured line at a position of the console's current window.
+
+#include <cstdint>
+
+#include "host/console.h"
+#include "textutil/counted_string.h"
+
+namespace welkor {
+
+// Sets the text colour to `colour` (16 or more: low four bits, blinking) on
+// background 0, moves to (column, row) of the window (a position outside it
+// leaves the cursor where it is), writes the text (at most 255 characters,
+// wrapping at the window's edge) and ends the line. The colours stay set.
+void WriteAt(Console& console, uint8_t column, uint8_t row, uint8_t colour, const CountedString& text);
+
+}  // namespace welkor
