@@ -1,0 +1,67 @@
+#include "tests/testing/program_runner.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tests/testing/temp_dir.h"
+
+namespace welkor::testing {
+namespace {
+
+const char* kFakeTime = "/usr/bin/faketime";
+
+}  // namespace
+
+std::filesystem::path ProgramDirectory() {
+  const char* dir = std::getenv("WELKOR_BUILD_DIR");
+  return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::current_path();
+}
+
+bool FakeTimeAvailable() { return access(kFakeTime, X_OK) == 0; }
+
+ProgramResult RunProgramProcess(const ProgramRun& run) {
+  TempDir scratch;
+  const std::filesystem::path outputPath = scratch / "stdout";
+
+  std::vector<std::string> argv;
+  if (run.fakeDate) {
+    argv.push_back(kFakeTime);
+    argv.push_back(*run.fakeDate + " 12:00:00");
+  }
+  argv.push_back((ProgramDirectory() / run.program).string());
+  argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
+
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TZ=UTC", "LANG=C.UTF-8", "TERM=dumb"};
+  for (const auto& [name, value] : run.environment) env.push_back(name + "=" + value);
+
+  std::vector<char*> argvPointers;
+  for (auto& a : argv) argvPointers.push_back(a.data());
+  argvPointers.push_back(nullptr);
+  std::vector<char*> envPointers;
+  for (auto& e : env) envPointers.push_back(e.data());
+  envPointers.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+        chdir(run.currentDirectory.c_str()) != 0) {
+      _exit(127);
+    }
+    execve(argvPointers[0], argvPointers.data(), envPointers.data());
+    _exit(127);
+  }
+  ProgramResult result;
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  }
+  result.output = ReadWholeFile(outputPath);
+  return result;
+}
+
+}  // namespace welkor::testing
