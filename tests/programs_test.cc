@@ -1,0 +1,187 @@
+// End-to-end: the four real programs, run as a batch file would run them, on
+// generated Allfix directories, with the date pinned to 5 March 1997.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "allfix/testing/allfix_writer.h"
+#include "tests/testing/golden.h"
+#include "tests/testing/program_runner.h"
+#include "tests/testing/temp_dir.h"
+
+namespace welkor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Program {
+  const char* name;
+  FormatGeneration generation;
+  const char* tag;    // as in the report titles
+  const char* title;  // screen row 1
+};
+
+const Program kPrograms[] = {
+    {"welkor", FormatGeneration::Pre500, "DOS ",
+     "Welkor V1.11 DOS   Allfix-File-Statistics (for Allfix < V5.00)"},
+    {"welkor5", FormatGeneration::V500, "DOS ",
+     "Welkor V1.11 DOS  Allfix-File-Statistics (for Allfix >= V5.00)"},
+    {"welkor2", FormatGeneration::Pre500, "OS/2",
+     "Welkor V1.11 OS/2  Allfix-File-Statistics (for Allfix < V5.00)"},
+    {"welkor52", FormatGeneration::V500, "OS/2",
+     "Welkor V1.11 OS/2 Allfix-File-Statistics (for Allfix >= V5.00)"},
+};
+
+// Group 5 "Nodelists" and a few areas around it; statistics entries that
+// test every rule of the scan, dated around 5 March 1997.
+AllfixData SampleDirectory() {
+  AllfixData data;
+  data.groups = {{1, "Other"}, {5, "Nodelists"}, {5, "A later name of group 5"}};
+  data.areas = {{"NODELIST", 5}, {"nodediff", 5}, {"PICS", 1}, {"DupArea", 1}, {"DUPAREA", 5}};
+  data.stats = {
+      {"NODELIST", PackDosDateTime(1997, 3, 5, 10, 0), "NODELIST.065", 123456, {2, 2401, 100, 0}},
+      {"NODEDIFF", PackDosDateTime(1997, 2, 26), "NODEDIFF.A58", 2048, {2, 2401, 100, 0}},
+      {"NodeList", PackDosDateTime(1997, 2, 25), "NODELIST.056", 999, {2, 2401, 100, 0}},
+      {"PICS", PackDosDateTime(1997, 3, 4), "CAT.GIF", 5000, {2, 2401, 1, 0}},
+      {"nodediff", PackDosDateTime(1997, 3, 6), "NODEDIFF.A65", 1000, {2, 2401, 1, 0}},
+      {"UNLISTED", PackDosDateTime(1997, 3, 5), "LOST.ZIP", 77, {2, 2401, 100, 0}},
+      {"NODELIST", PackDosDateTime(2003, 1, 15), "FUTURE.ZIP", 1, {2, 2401, 100, 1}},
+      {"dupArea", PackDosDateTime(1997, 3, 1), "DUP.ZIP", 70000, {65535, 65535, 65535, 65535}},
+  };
+  data.nodes = {{{2, 2401, 100, 0}, "Karl Gruber"}};
+  data.setupSysopName = "Ingo Sysop";
+  data.akas[0] = {2, 2401, 1, 0};
+  return data;
+}
+
+class Programs : public ::testing::TestWithParam<Program> {
+ protected:
+  void SetUp() override {
+    if (!FakeTimeAvailable()) GTEST_SKIP() << "faketime is not installed";
+    fs::create_directories(allfix_);
+    fs::create_directories(reports_);
+    options_.generation = GetParam().generation;
+    std::vector<int32_t> positions;
+    for (std::size_t i = 0; i < data_.stats.size(); ++i) {
+      positions.push_back(StatRecordPosition(i, options_.generation));
+    }
+    positions.push_back(1000000);  // past the end of STATFILE.FIX: skipped
+    positions.push_back(-1);       // before its start: skipped
+    options_.indexPositions = positions;
+    // Names on disk in any case: the upper-cased -A path still finds them.
+    options_.File(AllfixFile::StatIndex).diskName = "statfile.idx";
+    options_.File(AllfixFile::AreaIndex).diskName = "FAreas.Idx";
+  }
+
+  void WriteAllfix() { ASSERT_TRUE(WriteAllfixDirectory(allfix_, data_, options_)); }
+
+  ProgramResult Run(std::vector<std::string> arguments,
+                    std::vector<std::pair<std::string, std::string>> environment = {}) {
+    return RunProgramProcess({GetParam().name, std::move(arguments), dir_.path(), std::move(environment),
+                              "1997-03-05"});
+  }
+
+  std::map<std::string, std::string> Values() const {
+    return {{"TAG", GetParam().tag}, {"TITLE", GetParam().title}};
+  }
+
+  TempDir dir_;
+  fs::path allfix_ = dir_ / "AllFix";
+  fs::path reports_ = dir_ / "stats";
+  AllfixData data_ = SampleDirectory();
+  WriterOptions options_;
+};
+
+TEST_P(Programs, CompletedRunWritesBothReports) {
+  WriteAllfix();
+  const ProgramResult result = Run({"-g5", "-d7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, Golden("screen-run.txt", Values()));
+  EXPECT_EQ(ReportAsText(ReadWholeFile(reports_ / "F0000005.TXT")), Golden("F0000005.TXT", Values()));
+  EXPECT_EQ(ReportAsText(ReadWholeFile(reports_ / "N0000005.TXT")), Golden("N0000005.TXT", Values()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(reports_), fs::directory_iterator()), 2);
+}
+
+TEST_P(Programs, AllfixFromTheEnvironmentAndReportsInTheCurrentDirectory) {
+  WriteAllfix();
+  const ProgramResult result = Run({"-G5", "-D7"}, {{"AF", allfix_.string()}});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(ReportAsText(ReadWholeFile(dir_ / "F0000005.TXT")), Golden("F0000005.TXT", Values()));
+  EXPECT_FALSE(fs::exists(dir_ / "N0000005.TXT"));
+}
+
+TEST_P(Programs, NoKeptRecordWritesAnEmptyReportAndLeavesTheNodeReportAlone) {
+  WriteAllfix();
+  WriteWholeFile(reports_ / "N0000009.TXT", "old node report");
+  WriteWholeFile(reports_ / "F0000009.TXT", "old file report");
+  const ProgramResult result = Run({"-G9", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(ReportAsText(ReadWholeFile(reports_ / "F0000009.TXT")), Golden("F0000009.TXT", Values()));
+  EXPECT_EQ(ReadWholeFile(reports_ / "N0000009.TXT"), "old node report");
+}
+
+TEST_P(Programs, EmptyStatisticsIndexHasNoProgressBlock) {
+  data_.stats.clear();
+  options_.indexPositions.reset();
+  options_.File(AllfixFile::StatIndex).trailing = "1234567";  // a partial entry is no entry
+  WriteAllfix();
+  const ProgramResult result = Run({"-G5", "-D7", "-A" + allfix_.string(), "-S" + reports_.string()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, Golden("screen-empty.txt", Values()));
+}
+
+TEST_P(Programs, EveryRefusalEndsWith99) {
+  struct Case {
+    const char* golden;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+  };
+  WriteAllfix();
+  const fs::path empty = dir_ / "empty";
+  fs::create_directories(empty);
+  const fs::path onlyIndex = dir_ / "onlyindex";
+  fs::create_directories(onlyIndex);
+  WriteWholeFile(onlyIndex / "STATFILE.IDX", "");
+  const std::string a = "-A" + allfix_.string();
+  const Case cases[] = {
+      {"screen-usage.txt", {}, {}},
+      {"screen-title.txt", {"-G5", "-D7", "-N", a, "-S/tmp", "-X"}, {}},
+      {"screen-no-allfix.txt", {"-G5", "-D7"}, {}},
+      {"screen-no-allfix.txt", {"-G5", "-A"}, {{"AF", allfix_.string()}}},
+      {"screen-no-index.txt", {"-G5", "-A" + empty.string(), "-S" + reports_.string()}, {}},
+      {"screen-no-data.txt", {"-G5", "-A" + onlyIndex.string(), "-S" + reports_.string()}, {}},
+      {"screen-no-report.txt", {"-G5", a, "-S" + (dir_ / "missing").string()}, {}},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Run(c.arguments, c.environment);
+    EXPECT_EQ(result.exitCode, 99) << c.golden;
+    EXPECT_EQ(result.output, Golden(c.golden, Values())) << c.golden;
+  }
+  EXPECT_TRUE(fs::is_empty(reports_));
+}
+
+TEST_P(Programs, OnlyTheOs2ProgramsFindAfInAnyLetterCase) {
+  WriteAllfix();
+  const ProgramResult result = Run({"-G5", "-D7"}, {{"Af", allfix_.string()}});
+  if (std::string(GetParam().tag) == "OS/2") {
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(fs::exists(dir_ / "F0000005.TXT"));
+  } else {
+    EXPECT_EQ(result.exitCode, 99);
+  }
+}
+
+TEST_P(Programs, AHelpFileInTheCurrentDirectoryChangesNothing) {
+  WriteAllfix();
+  WriteWholeFile(dir_ / "SysHelp.Hlp", std::string("\x00\x01 not text\r\n", 13));
+  const ProgramResult result = Run({"-G5", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, Golden("screen-run.txt", Values()));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFour, Programs, ::testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace welkor::testing
