@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   input.currentDirectory = HostCurrentDirectory();
 
   Machine machine;
-  Toolkit toolkit{machine, kThisProgram.tag, {}, {}, {}};
+  Toolkit toolkit(machine, kThisProgram.tag);
   const int exitCode = RunProgram(toolkit, kThisProgram, input);
 
   // Provisional: the final screen as plain text.

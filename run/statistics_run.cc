@@ -117,7 +117,7 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
 
   std::optional<InputFile> index = InputFile::Open(options.allfixPath + "STATFILE.IDX");
   if (!index) return Fail(toolkit, "STATFILE.IDX not found !");
-  const int64_t indexSize = index->Size() / kStatIndexRecordSize;
+  const int64_t indexSize = index->Size() / kStatIndexRecordBytes;
   std::optional<InputFile> data = InputFile::Open(options.allfixPath + "STATFILE.FIX");
   if (!data) return Fail(toolkit, "STATFILE.FIX not found !");
 
@@ -134,9 +134,9 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   report->WriteLine(box::Rule(box::kTeeRight, box::kCross, box::kTeeLeft, {8, 24, 12, 10, 19}));
   WriteHeaderBlock(console, ReportKind::FileReport, facts);
 
-  const std::size_t recordSize = StatRecordSize(build.generation);
+  const std::size_t recordSize = StatRecordLayoutOf(build.generation).bytes;
   std::vector<uint8_t> recordBytes(recordSize);
-  uint8_t indexBytes[kStatIndexRecordSize];
+  uint8_t indexBytes[kStatIndexRecordBytes];
   int64_t recordsRead = 0;
   while (index->Read(indexBytes, sizeof indexBytes) == sizeof indexBytes) {
     ++recordsRead;
