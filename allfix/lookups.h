@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "allfix/generation.h"
+#include "allfix/layout.h"
 #include "textutil/counted_string.h"
 #include "textutil/node_address.h"
 
 namespace welkor {
-
-inline constexpr std::size_t kNodeRecordBytes = 388;
-inline constexpr std::size_t kSetupImageBytes = 17884;
 
 // The lookups' state for one run: where Allfix's files are, their
 // generation, and the two read buffers that live for the whole run (all zero
