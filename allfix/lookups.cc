@@ -35,18 +35,23 @@ std::size_t ReadUpTo(InputFile& file, uint8_t* into, std::size_t count) {
 
 // Calls visit(record) for each whole record of `recordBytes` bytes, in file
 // order, until it returns false or no whole record is left. A trailing
-// partial record is never visited.
+// partial record is never visited. The file is read in large blocks, none
+// past the length it had when it was opened.
 template <typename Visit>
 void ForEachWholeRecord(InputFile& file, std::size_t recordBytes, std::vector<uint8_t>& buffer,
                         Visit visit) {
   buffer.resize(std::max<std::size_t>(1, kReadBlockBytes / recordBytes) * recordBytes);
-  for (;;) {
-    std::size_t got = ReadUpTo(file, buffer.data(), buffer.size());
+  for (int64_t remaining = file.Size(); remaining > 0;) {
+    std::size_t want = static_cast<std::size_t>(
+        std::min(remaining, static_cast<int64_t>(buffer.size())));
+    std::size_t got = ReadUpTo(file, buffer.data(), want);
+    remaining -= static_cast<int64_t>(got);
+    // Only the last block can end inside a record.
     Bytes block(buffer.data(), got - got % recordBytes);
     for (std::size_t at = 0; at < block.size(); at += recordBytes) {
       if (!visit(block.subspan(at, recordBytes))) return;
     }
-    if (got < buffer.size()) return;  // the end of the file
+    if (got < want) return;  // the file got shorter
   }
 }
 
