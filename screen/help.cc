@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "screen/runtime_error.h"
@@ -52,8 +53,10 @@ MaybeStop OpenHelpFile(Toolkit& toolkit, std::optional<InputFile>& file, Counted
   name = ExpandPath(name, given.empty() ? ProcessCurrentDirectory() : given);
   if (!FileExists(name)) return std::nullopt;
   errno = 0;
-  file = InputFile::Open(name);
-  if (!file) return RuntimeError(toolkit, DosErrorFromErrno(errno));
+  std::optional<InputFile> opened = InputFile::Open(name);
+  const int error = errno;  // before anything else can change it
+  if (!opened) return RuntimeError(toolkit, DosErrorFromErrno(error));
+  file = std::move(opened);
   return std::nullopt;
 }
 
