@@ -9,6 +9,7 @@
 
 #include "screen/runtime_error.h"
 #include "screen/toolkit.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {
@@ -77,9 +78,7 @@ CountedString ExpandPath(std::string_view name, std::string_view currentDirector
     path += parts[i];
   }
   if (path.empty() && rooted) path.push_back('/');
-  for (char& c : path) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  path = UpperCopy(std::move(path));
   KeepFirst(path, kToolkitTextCapacity);
   return path;
 }
