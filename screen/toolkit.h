@@ -5,10 +5,13 @@
 // Toolkit:
 //   screen_state.h  colours, cursor, windows, positioned text
 //   frames.h        runs of characters, frames, coloured and centred text
-//   keyboard.h      key codes, the key reader, the beep
+//   keyboard.h      key codes and the key reader
+//   beep.h          the beep
 //   save_stack.h    saved screens and the heap guard
 //   error_box.h     the error box
 //   help.h          the help-file hook run at start-up
+//   runtime_error.h fatal I/O errors
+// Operations that can end the program return MaybeStop (stop.h).
 
 #include "host/machine.h"
 #include "screen/help.h"
