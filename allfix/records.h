@@ -1,62 +1,65 @@
 #pragma once
 // Decoded Allfix records, and the decoders that turn the exact bytes of one
 // record into them. The byte layouts of both generations are stated in
-// allfix/layout.h. Decoders never read outside the bytes they are given and
-// never convert, trim or case-fold a field.
+// allfix/layout.h. Decoders never convert, trim or case-fold a field.
 
+#include <array>
 #include <cstdint>
-#include <span>
 
 #include "allfix/generation.h"
+#include "allfix/layout.h"
 #include "textutil/counted_string.h"
 #include "textutil/node_address.h"
 
 namespace welkor {
 
-using Bytes = std::span<const uint8_t>;
+// The packed date and time of a statistics entry (layout in allfix/layout.h).
+using DosDateTime = uint32_t;
 
-// The packed date and time of a statistics entry, unpacked without any range
-// check (month 0 and day 0 come out as they are).
+// A DosDateTime unpacked without any range check: month 0 or 13 to 15, day 0
+// and hour 24 to 31 come out as they are.
 struct DateTimeParts {
   uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
-DateTimeParts UnpackDosDateTime(uint32_t value);
+DateTimeParts UnpackDosDateTime(DosDateTime value);
 
 struct StatIndexRecord {
   int32_t dataPosition = 0;  // byte offset of the StatRecord in STATFILE.FIX
 };
 
 struct StatRecord {
-  CountedString areaName;
-  uint32_t received = 0;  // DosDateTime
-  CountedString fileName;
+  CountedString areaName;  // at most 12 (Pre500) or 40 (V500) characters
+  DosDateTime received = 0;
+  CountedString fileName;  // at most 12 characters
   int32_t size = 0;
   NodeAddress sender;
 };
 
 struct AreaIndexRecord {
-  CountedString areaName;
+  CountedString areaName;  // at most 12 (Pre500) or 40 (V500) characters
   uint8_t groupNumber = 0;
 };
 
 struct GroupIndexRecord {
   uint8_t groupNumber = 0;
-  CountedString groupName;
+  CountedString groupName;  // at most 27 (Pre500) or 28 (V500) characters
 };
 
 struct NodeConfigRecord {
   NodeAddress address;
-  CountedString sysopName;
+  CountedString sysopName;  // at most 255 characters
 };
 
 struct SetupImage {
-  CountedString sysopName;
-  NodeAddress akaTable[41];
+  CountedString sysopName;  // at most 255 characters
+  std::array<NodeAddress, kAkaCount> akaTable{};
 };
 
-// Each decoder expects exactly one record's bytes (the generation's record
-// size, see layout.h); a shorter span is a programming error guarded by the
-// caller. A length byte larger than its field's capacity is cut at the field.
+// Each decoder takes one record's bytes as they lie in the file (the
+// generation's record size, see layout.h). Bytes missing from a shorter span
+// read as 0; bytes beyond the record are not looked at. A length byte larger
+// than its field's capacity gives a text cut at the field's capacity.
+NodeAddress DecodeNodeAddress(Bytes bytes, std::size_t offset);
 StatIndexRecord DecodeStatIndexRecord(Bytes bytes);
 StatRecord DecodeStatRecord(Bytes bytes, FormatGeneration generation);
 AreaIndexRecord DecodeAreaIndexRecord(Bytes bytes, FormatGeneration generation);
