@@ -82,11 +82,10 @@ std::string_view Cp437Utf8(uint8_t byte) {
 }
 
 char Cp437Ascii(uint8_t byte) {
-  char ascii = '?';
+  if (byte >= 0x20 && byte < 0x7F) return static_cast<char>(byte);
+  char ascii = '%';
   if (byte < 0x20) {
     ascii = kAsciiLow[byte];
-  } else if (byte < 0x7F) {
-    ascii = static_cast<char>(byte);
   } else if (byte >= 0x80) {
     ascii = kAsciiHigh[byte - 0x80];
   }
