@@ -1,17 +1,53 @@
 #pragma once
-// The help-file hook run at start-up. (Declarations to be completed with the
-// toolkit.)
+// The help-file hook, run once at start-up by the DOS-tagged programs. It
+// opens the help file "SysHelp.Hlp" of the current directory for reading when
+// the file is there, and saves the start screen as level 1 of the save stack.
+// Nothing reads the file or takes the screen back: both stay until the
+// process ends.
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "host/files.h"
+#include "screen/stop.h"
 #include "textutil/counted_string.h"
 
 namespace welkor {
 
+struct Toolkit;
+
 struct HelpState {
+  // The help file's name; after InitHelp its full path (at most 79
+  // characters).
   CountedString helpFileName = "SysHelp.Hlp";
   std::optional<InputFile> helpFile;  // open for the whole run once found
+  // The directory a name without a path is looked for in; empty: the
+  // process's current directory.
+  std::string currentDirectory;
 };
+
+// OpenHelpFile on the toolkit's help file, then SaveHelpScreen.
+MaybeStop InitHelp(Toolkit& toolkit);
+
+// Expands `name` to its full path (kept in `name`) and, when FileExists
+// says so, opens that file for reading into `file`. A file that passed the
+// test but cannot be opened for reading is a fatal I/O error.
+MaybeStop OpenHelpFile(Toolkit& toolkit, std::optional<InputFile>& file, CountedString& name);
+
+// The full path of `name` on this host: a drive prefix ("C:") is dropped; a
+// name not starting with "/" or "\" is taken relative to `currentDirectory`;
+// "." and ".." are resolved; components are joined by "/"; a to z are
+// upper-cased; the result is cut to its first 79 characters.
+CountedString ExpandPath(std::string_view name, std::string_view currentDirectory);
+
+// True when the file named by the first 79 characters of `name` can be opened
+// for reading and writing: a file without its owner's write bit (the DOS
+// read-only attribute), a directory, a missing file and an empty name count
+// as missing.
+bool FileExists(std::string_view name);
+
+// The full-screen window, then the screen saved on the save stack.
+MaybeStop SaveHelpScreen(Toolkit& toolkit);
 
 }  // namespace welkor

@@ -1,0 +1,138 @@
+#include "textutil/strings.h"
+
+#include <algorithm>
+
+namespace welkor {
+namespace {
+
+// Prefixes `count` copies of `fill`; as if each one were put in front on its
+// own and the text cut to its first 255 characters every time.
+CountedString FillInFront(CountedString text, char fill, int count) {
+  if (count < 1) return text;
+  CountedString result(static_cast<std::size_t>(count), fill);
+  result += text;
+  KeepFirst(result);
+  return result;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Reads the whole of `s` (blanks already removed) as a number; 0 when it is
+// not one or does not fit.
+int32_t ReadNumber(const CountedString& s) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  if (i < s.size() && s[i] == '$') {
+    ++i;
+    if (i == s.size()) return 0;
+    uint32_t pattern = 0;
+    for (; i < s.size(); ++i) {
+      const int digit = HexValue(s[i]);
+      if (digit < 0) return 0;
+      if (pattern > 0x0FFFFFFFu) return 0;  // a ninth significant digit
+      pattern = pattern << 4 | static_cast<uint32_t>(digit);
+    }
+    // The 32-bit pattern is a two's-complement number; negating it wraps
+    // (so "-$80000000" stays -2147483648).
+    if (negative) pattern = 0u - pattern;
+    return static_cast<int32_t>(pattern);
+  }
+  if (i == s.size()) return 0;
+  const uint64_t limit = negative ? 2147483648u : 2147483647u;
+  uint64_t magnitude = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return 0;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(s[i] - '0');
+    if (magnitude > limit) return 0;
+  }
+  return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude)
+                                       : static_cast<int64_t>(magnitude));
+}
+
+}  // namespace
+
+CountedString Substring(const CountedString& text, int16_t index, int16_t count) {
+  const std::size_t start = index < 1 ? 0 : static_cast<std::size_t>(index - 1);
+  if (start >= text.size() || count <= 0) return {};
+  return text.substr(start, static_cast<std::size_t>(count));
+}
+
+CountedString PadRight(const CountedString& text, int16_t width) {
+  CountedString work = text;
+  KeepFirst(work);
+  const int length = static_cast<int>(work.size());
+  if (length > width) return Substring(work, 1, width);
+  const int blanks = std::min<int>(width, static_cast<int>(kTextCapacity)) - length;
+  if (blanks > 0) work.append(static_cast<std::size_t>(blanks), ' ');
+  return work;
+}
+
+void RemoveBlanks(CountedString& text) {
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+}
+
+void TrimLeading(CountedString& text) {
+  text.erase(0, text.find_first_not_of(' '));
+}
+
+CountedString DecimalText(int64_t value) {
+  // The magnitude as unsigned, so the smallest value has one too.
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  return CountedString(p, end);
+}
+
+CountedString ZeroPad(int32_t value, int16_t width) {
+  const CountedString s = DecimalText(value);
+  return FillInFront(s, '0', width - static_cast<int>(s.size()));
+}
+
+CountedString PadLeft(int32_t value, int16_t width) {
+  const CountedString s = DecimalText(value);
+  return FillInFront(s, ' ', width - static_cast<int>(s.size()));
+}
+
+int32_t ParamNumber(const CountedString& text, int16_t index, int16_t count) {
+  CountedString s = Substring(text, index, count);
+  RemoveBlanks(s);
+  return ReadNumber(s);
+}
+
+CountedString ParamText(const CountedString& text, int16_t index, int16_t count) {
+  CountedString s = Substring(text, index, count);
+  TrimLeading(s);
+  return s;
+}
+
+CountedString UpperCopy(CountedString text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  }
+  return text;
+}
+
+void AddBackslash(CountedString& path) {
+  if (!path.empty() && path.back() == '\\') return;
+  path += '\\';
+  KeepFirst(path);
+}
+
+}  // namespace welkor
