@@ -1,0 +1,45 @@
+#include "host/screen_text.h"
+
+#include <cstring>
+
+#include "host/cp437.h"
+
+namespace welkor {
+namespace {
+
+bool IsBlank(uint8_t ch) { return ch == ' ' || ch == 0; }
+
+}  // namespace
+
+int LastNonBlankRow(const Console& console) {
+  for (int row = kScreenRows; row >= 1; --row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (!IsBlank(CellChar(console, column, row))) return row;
+    }
+  }
+  return 0;
+}
+
+std::size_t FormatScreenText(const Console& console, char* out) {
+  std::size_t length = 0;
+  const int lastRow = LastNonBlankRow(console);
+  for (int row = 1; row <= lastRow; ++row) {
+    int lastColumn = kScreenColumns;
+    while (lastColumn >= 1 && IsBlank(CellChar(console, lastColumn, row))) --lastColumn;
+    for (int column = 1; column <= lastColumn; ++column) {
+      const std::string_view glyph = Cp437Utf8(CellChar(console, column, row));
+      std::memcpy(out + length, glyph.data(), glyph.size());
+      length += glyph.size();
+    }
+    out[length++] = '\n';
+  }
+  return length;
+}
+
+std::string ScreenText(const Console& console) {
+  std::string text(kScreenTextMaxBytes, '\0');
+  text.resize(FormatScreenText(console, text.data()));
+  return text;
+}
+
+}  // namespace welkor

@@ -1,0 +1,83 @@
+#pragma once
+// This host's terminal as the emulated PC's screen, keyboard and speaker,
+// for the whole run of a program. main() starts it first and finishes it
+// last:
+//
+//   Machine machine;
+//   TerminalSession terminal(machine);  // sets machine.display, .keyboard, .speaker
+//   const int exitCode = ...the program...(machine);
+//   terminal.Finish();                  // final screen; terminal as found
+//   return exitCode;
+//
+// With a terminal on standard output (and TERM neither empty nor "dumb")
+// the console is mirrored on it as it changes, and keys are read from
+// standard input when that is a terminal we own. Otherwise nothing is
+// written until the end, then the final screen as plain text, and every key
+// read gives Esc.
+//
+// Finish() also runs from the destructor, from exit(), and on SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT and crashes, after which the signal takes its
+// default course. Ctrl+Z leaves the terminal as found; continuing sets key
+// reading again and repaints.
+
+#include <chrono>
+#include <memory>
+#include <termios.h>
+
+#include "host/machine.h"
+#include "host/terminal_display.h"
+#include "host/terminal_keyboard.h"
+#include "host/terminal_mode.h"
+#include "host/terminal_speaker.h"
+
+namespace welkor {
+
+struct TerminalOptions {
+  int inputFd = 0;
+  int outputFd = 1;
+  std::chrono::milliseconds refreshInterval{33};  // least time between two drawings
+  std::chrono::milliseconds escapeWait{100};      // silence after ESC that makes it Esc
+  // Take over the process's signals and exit. Only one session can; tests
+  // that run sessions side by side turn it off.
+  bool catchSignals = true;
+  // Tests: use these instead of asking the host.
+  const TerminalFacts* facts = nullptr;
+};
+
+class TerminalSession {
+ public:
+  explicit TerminalSession(Machine& machine, const TerminalOptions& options = {});
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // The final screen (last frame, or the text), then the terminal as it was
+  // found: its mode, colours reset, cursor visible below the output. Only the
+  // first call does anything.
+  void Finish();
+
+  const TerminalMode& mode() const { return mode_; }
+
+ private:
+  friend struct TerminalSignals;
+  void LeaveFromSignal();
+  void StopFromSignal();
+  void ContinueFromSignal();
+  void InstallSignalHandlers();
+  void RemoveSignalHandlers();
+
+  Machine& machine_;
+  TerminalOptions options_;
+  TerminalMode mode_;
+  std::unique_ptr<TerminalDisplay> live_;
+  SilentDisplay silent_;
+  std::unique_ptr<TerminalKeyboard> keyboard_;
+  std::unique_ptr<TerminalSpeaker> speaker_;
+  termios original_{};
+  termios keyMode_{};
+  volatile std::sig_atomic_t keyModeSet_ = 0;
+  volatile std::sig_atomic_t finished_ = 0;
+  bool ownsSignals_ = false;
+};
+
+}  // namespace welkor

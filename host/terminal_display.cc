@@ -1,0 +1,85 @@
+#include "host/terminal_display.h"
+
+namespace welkor {
+
+TerminalDisplay::TerminalDisplay(int fd, const TerminalCaps& caps,
+                                 std::chrono::milliseconds interval)
+    : fd_(fd), caps_(caps), interval_(interval) {
+  leave_.Set("\x1b[0m\x1b[?25h");
+}
+
+void TerminalDisplay::Refresh(const Console& console) {
+  const bool disturbed = disturbances_ != disturbancesSeen_;
+  if (drawn_ && console.revision == drawnRevision_ && console.pendingBells == bellsHeard_ &&
+      !disturbed) {
+    return;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (drawn_ && !disturbed && now - lastDraw_ < interval_) return;
+  Draw(console, now);
+}
+
+void TerminalDisplay::Flush(const Console& console) {
+  if (drawn_ && console.revision == drawnRevision_ && console.pendingBells == bellsHeard_ &&
+      disturbances_ == disturbancesSeen_) {
+    return;
+  }
+  Draw(console, std::chrono::steady_clock::now());
+}
+
+bool TerminalDisplay::Fits() const {
+  return caps_.columns >= kScreenColumns && caps_.rows >= kScreenRows;
+}
+
+void TerminalDisplay::Draw(const Console& console, std::chrono::steady_clock::time_point now) {
+  if (finished_ || broken_) return;
+  std::string out;
+  if (!entered_) {
+    out = RenderEnter(caps_);
+    entered_ = true;
+  }
+  if (disturbances_ != disturbancesSeen_) {
+    ReadSize();
+    out += RenderClear();
+    shadow_ = MirrorShadow{};
+  }
+  out += Render(shadow_, console, caps_);
+  // A console that was reset counts its bells from zero again.
+  if (console.pendingBells < bellsHeard_) bellsHeard_ = 0;
+  if (console.pendingBells > bellsHeard_) {
+    out += '\a';
+    bellsHeard_ = console.pendingBells;
+  }
+  if (!out.empty() && !WriteAll(fd_, out)) broken_ = true;
+  drawn_ = true;
+  drawnRevision_ = console.revision;
+  lastDraw_ = now;
+  leave_.Set(RenderLeave(console, caps_));
+}
+
+void TerminalDisplay::ReadSize() {
+  disturbancesSeen_ = disturbances_;
+  int columns = 0, rows = 0;
+  if (TerminalSize(fd_, &columns, &rows) && columns > 0 && rows > 0) {
+    caps_.columns = columns;
+    caps_.rows = rows;
+  }
+}
+
+void TerminalDisplay::Finish(const Console& console) {
+  if (finished_) return;
+  if (disturbances_ != disturbancesSeen_) {
+    ReadSize();
+    shadow_ = MirrorShadow{};
+    if (entered_ && Fits() && !broken_) broken_ = !WriteAll(fd_, RenderClear());
+  }
+  if (Fits()) {
+    Draw(console, std::chrono::steady_clock::now());
+    if (!broken_) WriteAll(fd_, RenderLeave(console, caps_));
+  } else if (!broken_) {
+    WriteAll(fd_, (entered_ ? RenderClear() : std::string("\r")) + RenderColouredText(console, caps_));
+  }
+  finished_ = true;
+}
+
+}  // namespace welkor

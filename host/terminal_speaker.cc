@@ -1,0 +1,13 @@
+#include "host/terminal_speaker.h"
+
+#include "host/terminal_io.h"
+
+namespace welkor {
+
+void TerminalSpeaker::Beep(uint16_t /*hertz*/, uint16_t milliseconds) {
+  if (fd_ < 0) return;
+  WriteAll(fd_, "\a");
+  SleepMilliseconds(milliseconds);
+}
+
+}  // namespace welkor
