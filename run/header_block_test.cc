@@ -46,7 +46,7 @@ TEST(HeaderBlock, VariablePartsGrowTheirLinesAndAreNeverCut) {
   };
   const Case cases[] = {
       {1234, 0, "", 80, 79, 79},
-      {-1, -1, std::string(67, 'x'), 80, 79, 79},
+      {-1, -1, std::string(67, 'x'), 79, 79, 79},  // ZeroPad(-1, 3) is "0-1"
       {0, 32767, std::string(70, 'x'), 79, 82, 79},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,11 @@
 // One of the four programs; the build fixes WELKOR_TAG and WELKOR_GENERATION.
-#include <cstdio>
-#include <string>
-
+//
+// main() gives the run this host: the terminal stands in for the PC's screen,
+// keyboard and speaker, and the process's arguments, environment, current
+// directory and clock for DOS's. Everything else happens in RunProgram.
 #include "host/machine.h"
 #include "host/process.h"
+#include "host/terminal.h"
 #include "run/build_config.h"
 #include "run/driver.h"
 #include "screen/toolkit.h"
@@ -21,22 +23,9 @@ int main(int argc, char** argv) {
   input.currentDirectory = HostCurrentDirectory();
 
   Machine machine;
+  TerminalSession terminal(machine);
   Toolkit toolkit(machine, kThisProgram.tag);
   const int exitCode = RunProgram(toolkit, kThisProgram, input);
-
-  // Provisional: the final screen as plain text.
-  int lastRow = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const uint8_t ch = CellChar(machine.console, column, row);
-      if (ch != ' ' && ch != 0) lastRow = row;
-    }
-  }
-  for (int row = 1; row <= lastRow; ++row) {
-    std::string line;
-    for (int column = 1; column <= kScreenColumns; ++column) line += static_cast<char>(CellChar(machine.console, column, row));
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    std::printf("%s\n", line.c_str());
-  }
+  terminal.Finish();
   return exitCode;
 }

@@ -55,6 +55,8 @@ AllfixData SampleDirectory() {
   return data;
 }
 
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
 class Programs : public ::testing::TestWithParam<Program> {
  protected:
   void SetUp() override {
@@ -97,9 +99,9 @@ TEST_P(Programs, CompletedRunWritesBothReports) {
   WriteAllfix();
   const ProgramResult result = Run({"-g5", "-d7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.output, Golden("screen-run.txt", Values()));
-  EXPECT_EQ(ReportAsText(ReadWholeFile(reports_ / "F0000005.TXT")), Golden("F0000005.TXT", Values()));
-  EXPECT_EQ(ReportAsText(ReadWholeFile(reports_ / "N0000005.TXT")), Golden("N0000005.TXT", Values()));
+  ExpectGolden(result.output, "screen-run.txt", Values());
+  ExpectGolden(ReportAsText(ReadWholeFile(reports_ / "F0000005.TXT")), "F0000005.TXT", Values());
+  ExpectGolden(ReportAsText(ReadWholeFile(reports_ / "N0000005.TXT")), "N0000005.TXT", Values());
   EXPECT_EQ(std::distance(fs::directory_iterator(reports_), fs::directory_iterator()), 2);
 }
 
@@ -107,7 +109,7 @@ TEST_P(Programs, AllfixFromTheEnvironmentAndReportsInTheCurrentDirectory) {
   WriteAllfix();
   const ProgramResult result = Run({"-G5", "-D7"}, {{"AF", allfix_.string()}});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(ReportAsText(ReadWholeFile(dir_ / "F0000005.TXT")), Golden("F0000005.TXT", Values()));
+  ExpectGolden(ReportAsText(ReadWholeFile(dir_ / "F0000005.TXT")), "F0000005.TXT", Values());
   EXPECT_FALSE(fs::exists(dir_ / "N0000005.TXT"));
 }
 
@@ -117,7 +119,7 @@ TEST_P(Programs, NoKeptRecordWritesAnEmptyReportAndLeavesTheNodeReportAlone) {
   WriteWholeFile(reports_ / "F0000009.TXT", "old file report");
   const ProgramResult result = Run({"-G9", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(ReportAsText(ReadWholeFile(reports_ / "F0000009.TXT")), Golden("F0000009.TXT", Values()));
+  ExpectGolden(ReportAsText(ReadWholeFile(reports_ / "F0000009.TXT")), "F0000009.TXT", Values());
   EXPECT_EQ(ReadWholeFile(reports_ / "N0000009.TXT"), "old node report");
 }
 
@@ -128,7 +130,7 @@ TEST_P(Programs, EmptyStatisticsIndexHasNoProgressBlock) {
   WriteAllfix();
   const ProgramResult result = Run({"-G5", "-D7", "-A" + allfix_.string(), "-S" + reports_.string()});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.output, Golden("screen-empty.txt", Values()));
+  ExpectGolden(result.output, "screen-empty.txt", Values());
 }
 
 TEST_P(Programs, EveryRefusalEndsWith99) {
@@ -156,7 +158,7 @@ TEST_P(Programs, EveryRefusalEndsWith99) {
   for (const Case& c : cases) {
     const ProgramResult result = Run(c.arguments, c.environment);
     EXPECT_EQ(result.exitCode, 99) << c.golden;
-    EXPECT_EQ(result.output, Golden(c.golden, Values())) << c.golden;
+    ExpectGolden(result.output, c.golden, Values());
   }
   EXPECT_TRUE(fs::is_empty(reports_));
 }
@@ -177,7 +179,7 @@ TEST_P(Programs, AHelpFileInTheCurrentDirectoryChangesNothing) {
   WriteWholeFile(dir_ / "SysHelp.Hlp", std::string("\x00\x01 not text\r\n", 13));
   const ProgramResult result = Run({"-G5", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.output, Golden("screen-run.txt", Values()));
+  ExpectGolden(result.output, "screen-run.txt", Values());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFour, Programs, ::testing::ValuesIn(kPrograms),

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "tests/testing/temp_dir.h"
+#include "tests/testing/tree_paths.h"
 
 namespace welkor::testing {
 namespace {
@@ -15,10 +16,7 @@ const char* kFakeTime = "/usr/bin/faketime";
 
 }  // namespace
 
-std::filesystem::path ProgramDirectory() {
-  const char* dir = std::getenv("WELKOR_BUILD_DIR");
-  return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::current_path();
-}
+std::filesystem::path ProgramDirectory() { return BuildDirectory(); }
 
 bool FakeTimeAvailable() { return access(kFakeTime, X_OK) == 0; }
 
