@@ -1,0 +1,296 @@
+#include "allfix/lookups.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "allfix/testing/allfix_writer.h"
+#include "host/files.h"
+#include "tests/testing/temp_dir.h"
+#include "textutil/strings.h"
+
+namespace welkor {
+namespace {
+
+using testing::AllfixData;
+using testing::AllfixFile;
+using testing::TempDir;
+using testing::WriterOptions;
+
+constexpr FormatGeneration kGenerations[] = {FormatGeneration::Pre500, FormatGeneration::V500};
+
+const char* Name(FormatGeneration generation) {
+  return generation == FormatGeneration::V500 ? "V500" : "Pre500";
+}
+
+// An Allfix directory in a temporary directory, and the lookups reading it.
+struct AllfixDir {
+  TempDir dir;
+  AllfixLookups lookups;
+  WriterOptions options;
+
+  explicit AllfixDir(FormatGeneration generation) {
+    options.generation = generation;
+    lookups.generation = generation;
+    lookups.allfixPath = dir.path().string() + "\\";
+  }
+  void Write(const AllfixData& data) {
+    ASSERT_TRUE(testing::WriteAllfixDirectory(dir.path(), data, options));
+  }
+  void Remove(AllfixFile file) {
+    std::filesystem::remove(dir / std::string(testing::AllfixFileName(file)));
+  }
+};
+
+TEST(Lookups, GroupName) {
+  for (FormatGeneration generation : kGenerations) {
+    SCOPED_TRACE(Name(generation));
+    AllfixDir allfix(generation);
+    AllfixData data;
+    data.groups = {{0, "Group zero"}, {5, "Utilities"}, {255, "Last group"},
+                   {5, "Second of five"}, {1, ""}};
+    allfix.options.File(AllfixFile::GroupIndex).trailing =
+        testing::EncodeGroupIndexRecord({9, "Partial"}, allfix.options).substr(0, 30);
+    allfix.Write(data);
+    const struct {
+      int16_t group;
+      const char* name;
+    } cases[] = {
+        {0, "Group zero"}, {5, "Utilities"},  // the first of two records wins
+        {255, "Last group"}, {1, ""},
+        {2, ""},       // no record
+        {9, ""},       // only in the partial record at the end
+        {256, ""},     // 256 is not group 0
+        {261, ""},     // nor group 5
+        {-251, ""},    // nor group 5
+        {-1, ""},
+    };
+    for (const auto& c : cases) {
+      EXPECT_EQ(LookupGroupName(allfix.lookups, c.group), c.name) << c.group;
+    }
+    allfix.Remove(AllfixFile::GroupIndex);
+    EXPECT_EQ(LookupGroupName(allfix.lookups, 5), "");
+  }
+}
+
+TEST(Lookups, GroupNameCutAtItsField) {
+  AllfixDir allfix(FormatGeneration::Pre500);
+  allfix.options.oversizedLengths = true;
+  AllfixData data;
+  data.groups = {{7, std::string(40, 'G')}};
+  allfix.Write(data);
+  EXPECT_EQ(LookupGroupName(allfix.lookups, 7), std::string(27, 'G'));
+}
+
+TEST(Lookups, AreaInGroup) {
+  for (FormatGeneration generation : kGenerations) {
+    SCOPED_TRACE(Name(generation));
+    AllfixDir allfix(generation);
+    AllfixData data;
+    data.areas = {{"nodelist", 3}, {"UTILS", 5},  {"UTILS", 6}, {"PADDED  ", 5},
+                  {"Mixed.Tag", 0}, {"TOP", 255}, {"", 4}};
+    allfix.options.File(AllfixFile::AreaIndex).trailing =
+        testing::EncodeAreaIndexRecord({"PARTIAL", 5}, allfix.options).substr(0, 15);
+    allfix.Write(data);
+    const struct {
+      int16_t group;
+      const char* area;
+      bool expected;
+    } cases[] = {
+        {3, "NODELIST", true},   // the record's tag is upper-cased
+        {3, "nodelist", false},  // the asked tag is not
+        {5, "UTILS", true},      {6, "UTILS", true},   // listed under two groups
+        {7, "UTILS", false},     {3, "UTILS", false},
+        {5, "PADDED", false},    {5, "PADDED  ", true},  // trailing blanks count
+        {5, "UTILS ", false},    {0, "MIXED.TAG", true},
+        {255, "TOP", true},      {4, "", true},
+        {5, "PARTIAL", false},   // only in the partial record at the end
+        {261, "UTILS", false},   {-1, "TOP", false},  {256, "MIXED.TAG", false},
+    };
+    for (const auto& c : cases) {
+      EXPECT_EQ(AreaInGroup(allfix.lookups, c.group, c.area), c.expected)
+          << c.group << " " << c.area;
+    }
+    allfix.Remove(AllfixFile::AreaIndex);
+    EXPECT_FALSE(AreaInGroup(allfix.lookups, 5, "UTILS"));
+  }
+}
+
+// FAREAS.IDX is read in blocks: records on either side of a block boundary,
+// the last record and an oversized length byte all count.
+TEST(Lookups, AreaInGroupReadsLargeFilesWhole) {
+  for (FormatGeneration generation : kGenerations) {
+    SCOPED_TRACE(Name(generation));
+    AllfixDir allfix(generation);
+    allfix.options.oversizedLengths = true;
+    AllfixData data;
+    for (int i = 0; i < 10000; ++i) data.areas.push_back({"AREA" + std::to_string(i), 1});
+    data.areas.push_back({"LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.CHARACTERS", 2});
+    allfix.options.File(AllfixFile::AreaIndex).trailing = std::string(7, 'x');
+    allfix.Write(data);
+    const std::size_t perBlock = 64 * 1024 / AreaIndexLayoutOf(generation).bytes;
+    for (std::size_t i : {std::size_t{0}, perBlock - 1, perBlock, 2 * perBlock, std::size_t{9999}}) {
+      EXPECT_TRUE(AreaInGroup(allfix.lookups, 1, "AREA" + std::to_string(i))) << i;
+    }
+    const std::string cut = generation == FormatGeneration::V500
+                                ? "LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.C"
+                                : "LAST.AREA.WI";
+    EXPECT_TRUE(AreaInGroup(allfix.lookups, 2, cut));
+    EXPECT_FALSE(AreaInGroup(allfix.lookups, 2, "LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.CHARACTERS"));
+  }
+}
+
+class SysopLookup : public ::testing::TestWithParam<FormatGeneration> {
+ protected:
+  SysopLookup() : allfix(GetParam()) {
+    data.nodes = {{{2, 280, 1, 0}, "Hub Sysop"},
+                  {{2, 280, 2, 0}, ""},
+                  {{2, 280, 3, 0}, "Unknown"},
+                  {{2, 280, 4, 1}, "Point Sysop"}};
+    data.setupSysopName = "Own Sysop";
+    data.akas[0] = {2, 280, 100, 0};
+    data.akas[39] = {2, 280, 3, 0};
+    data.akas[40] = {2, 280, 100, 7};
+  }
+  CountedString Lookup(NodeAddress address) { return LookupSysopName(allfix.lookups, address); }
+
+  AllfixDir allfix;
+  AllfixData data;
+};
+
+TEST_P(SysopLookup, NodeFileThenAkas) {
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({2, 280, 1, 0}), "Hub Sysop");
+  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
+  EXPECT_EQ(Lookup({2, 280, 2, 0}), "");           // an empty name is an answer
+  EXPECT_EQ(Lookup({2, 280, 3, 0}), "Own Sysop");  // "Unknown" is none: AKA 39
+  EXPECT_EQ(Lookup({2, 280, 100, 0}), "Own Sysop");
+  EXPECT_EQ(Lookup({2, 280, 100, 7}), "Own Sysop");  // entry 40, the last
+  EXPECT_EQ(Lookup({2, 280, 100, 1}), "Unknown");    // a point is not its boss
+  EXPECT_EQ(Lookup({2, 280, 4, 0}), "Unknown");      // nor the reverse
+  EXPECT_EQ(Lookup({2, 280, 1, 1}), "Unknown");
+  EXPECT_EQ(Lookup({0, 0, 0, 0}), "Own Sysop");      // unused AKA entries are 0:0/0.0
+}
+
+TEST_P(SysopLookup, UnknownInNodeFileAndNotAnAka) {
+  data.nodes.push_back({{9, 9, 9, 9}, "Unknown"});
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({9, 9, 9, 9}), "Unknown");
+}
+
+TEST_P(SysopLookup, EmptyNameMeansSetupIsNotRead) {
+  data.akas[1] = {2, 280, 2, 0};
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({2, 280, 2, 0}), "");
+}
+
+TEST_P(SysopLookup, MissingFiles) {
+  allfix.options.File(AllfixFile::NodeConfig).omit = true;
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({2, 280, 1, 0}), "Unknown");
+  EXPECT_EQ(Lookup({2, 280, 100, 7}), "Own Sysop");
+  allfix.Remove(AllfixFile::Setup);
+  EXPECT_EQ(Lookup({2, 280, 100, 7}), "Unknown");
+}
+
+TEST_P(SysopLookup, DirectoryInPlaceOfNodeFile) {
+  allfix.options.File(AllfixFile::NodeConfig).omit = true;
+  allfix.Write(data);
+  std::filesystem::create_directory(allfix.dir / "NODEFILE.FIX");
+  EXPECT_EQ(Lookup({2, 280, 100, 0}), "Own Sysop");
+}
+
+// An empty NODEFILE.FIX still compares the node buffer once: all zero at
+// start, so 0:0/0.0 gets the empty name there.
+TEST_P(SysopLookup, EmptyNodeFileComparesTheBuffer) {
+  data.nodes.clear();
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({0, 0, 0, 0}), "");
+  EXPECT_EQ(Lookup({2, 280, 100, 0}), "Own Sysop");
+  EXPECT_EQ(Lookup({2, 280, 1, 0}), "Unknown");
+}
+
+// The buffer keeps what the last read left in it: a later empty file is
+// compared against the last record read before.
+TEST_P(SysopLookup, NodeBufferLastsForTheRun) {
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
+  data.nodes.clear();
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
+}
+
+// A partial last record is read into the front of the buffer and compared
+// like a whole one; the rest of the buffer still holds the record before.
+TEST_P(SysopLookup, PartialLastNodeRecord) {
+  data.nodes = {{{1, 1, 1, 0}, "ABCDEFGHIJ"}};
+  allfix.options.File(AllfixFile::NodeConfig).trailing =
+      testing::EncodeNodeConfigRecord({{7, 7, 7, 7}, "Bob Smith"}, allfix.options).substr(0, 12);
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({7, 7, 7, 7}), "BobDEFGHI");
+  EXPECT_EQ(Lookup({1, 1, 1, 0}), "ABCDEFGHIJ");
+}
+
+TEST_P(SysopLookup, ShortSetupFile) {
+  data.nodes.clear();
+  const std::size_t akaTable = SetupImageLayoutOf(GetParam()).akaTable;
+  allfix.options.setupLength = akaTable + 8;  // ends after AKA entry 0
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({2, 280, 100, 0}), "Own Sysop");
+  EXPECT_EQ(Lookup({2, 280, 100, 7}), "Unknown");  // beyond the end: 0:0/0.0
+  EXPECT_EQ(Lookup({0, 0, 0, 1}), "Unknown");
+
+  allfix.options.setupLength = 1099;  // ends before the sysop name
+  allfix.Write(data);
+  AllfixLookups fresh;
+  fresh.generation = GetParam();
+  fresh.allfixPath = allfix.lookups.allfixPath;
+  fresh.nodeBuffer.fill(0xFF);  // keep 0:0/0.0 away from the node buffer
+  EXPECT_EQ(LookupSysopName(fresh, {2, 280, 100, 0}), "Unknown");
+  EXPECT_EQ(LookupSysopName(fresh, {0, 0, 0, 0}), "");  // AKA 0, name beyond the end
+
+  allfix.options.setupLength = 30000;  // only the first 17884 bytes count
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({2, 280, 100, 7}), "Own Sysop");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGenerations, SysopLookup, ::testing::ValuesIn(kGenerations),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+// DOS finds Allfix's files whatever their letter case: so does Welkor, even
+// through a path the sysop typed in upper case, and on a read-only directory.
+TEST(Lookups, MixedCaseFilesThroughAnUpperCasePath) {
+  AllfixDir allfix(FormatGeneration::V500);
+  const char* names[] = {"statfile.idx", "StatFile.Fix", "fareas.IDX",
+                         "GrpFile.Idx",  "nodefile.fix", "Setup.Fix"};
+  for (AllfixFile file : testing::kAllfixFiles) {
+    allfix.options.File(file).diskName = names[static_cast<int>(file)];
+  }
+  AllfixData data;
+  data.groups = {{5, "Utilities"}};
+  data.areas = {{"utils", 5}};
+  data.stats = {{"UTILS", testing::PackDosDateTime(2024, 5, 1), "A.ZIP", 10, {1, 2, 3, 0}}};
+  data.nodes = {{{1, 2, 3, 0}, "Node Sysop"}};
+  data.setupSysopName = "Own Sysop";
+  data.akas[0] = {1, 2, 100, 0};
+  allfix.Write(data);
+  for (const char* name : names) {
+    std::filesystem::permissions(allfix.dir / name, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+  }
+
+  allfix.lookups.allfixPath = UpperCopy(allfix.dir.path().string()) + "\\";
+  EXPECT_EQ(LookupGroupName(allfix.lookups, 5), "Utilities");
+  EXPECT_TRUE(AreaInGroup(allfix.lookups, 5, "UTILS"));
+  EXPECT_EQ(LookupSysopName(allfix.lookups, {1, 2, 3, 0}), "Node Sysop");
+  EXPECT_EQ(LookupSysopName(allfix.lookups, {1, 2, 100, 0}), "Own Sysop");
+  for (const char* name : {"STATFILE.IDX", "STATFILE.FIX"}) {
+    std::optional<InputFile> file = InputFile::Open(allfix.lookups.allfixPath + name);
+    ASSERT_TRUE(file.has_value()) << name;
+    EXPECT_EQ(file->Size(), name[9] == 'I' ? 8 : 76) << name;
+  }
+}
+
+}  // namespace
+}  // namespace welkor
