@@ -68,7 +68,7 @@ TEST(Help, FileExistsOnlyForFilesOpenForReadingAndWriting) {
 TEST(Help, FileExistsUsesTheFirst79Characters) {
   TempDir dir;
   const std::string base = dir.path().string() + "/";
-  ASSERT_LT(base.size(), 70u);
+  if (base.size() >= 70) GTEST_SKIP() << "temporary directory too deep for this case";
   const std::string name = base + std::string(79 - base.size(), 'f');
   WriteWholeFile(name, "");
   EXPECT_TRUE(FileExists(name));
