@@ -11,9 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
-
-#include "host/screen_text.h"
 
 namespace welkor {
 namespace {

@@ -112,8 +112,10 @@ case $case_name in
     key_gives 8 120 x
     key_gives 9 250 -H 1b 5b 5b 41   # the Linux console's F1
     key_gives 10 171 End
-    key_gives 11 0 BTab              # Shift+Tab: not in the table
-    key_gives 12 164 Escape
+    key_gives 11 0 BTab              # Shift+Tab, Ctrl+PgUp, Alt+-: not in the table
+    key_gives 12 0 C-PPage
+    key_gives 13 0 M--
+    key_gives 14 164 Escape
     finish_with_q
     modes_match
     cursor_visible || fail "cursor hidden after the end"
