@@ -145,7 +145,14 @@ void TerminalSession::Finish() {
   if (live_) {
     live_->Finish(machine_.console);
   } else {
+    // A reader that has gone (`welkor | head -1`) must not turn the exit
+    // code into a death by SIGPIPE.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous);
     WriteAll(options_.outputFd, ScreenText(machine_.console));
+    sigaction(SIGPIPE, &previous, nullptr);
   }
   keyboard_->Close();
   if (keyModeSet_) {

@@ -60,8 +60,8 @@ int LastUsedRow(const Console& console);
 std::string RenderLeave(const Console& console, const TerminalCaps& caps);
 
 // For a terminal too small for the console: the rows in use as coloured
-// lines that the terminal wraps and scrolls as it must, so
-// that nothing is cut off. Leaves colours reset and the cursor visible below.
+// lines, which the terminal wraps and scrolls as it must, so that nothing is
+// cut off. Leaves colours reset and the cursor visible below.
 std::string RenderColouredText(const Console& console, const TerminalCaps& caps);
 
 // Makes room for the console at the top of the terminal: what the terminal

@@ -3,15 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
-
-#include "host/screen_text.h"
 
 namespace welkor {
 namespace {
@@ -66,6 +67,17 @@ TEST(TerminalSession, WithoutATerminalWritesTheScreenAsTextOnceAtTheEnd) {
   for (const int fd : {input[0], input[1], output[0], output[1]}) close(fd);
 }
 
+TEST(TerminalSession, AReaderThatHasGoneDoesNotKillTheProgram) {
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  close(output[0]);
+  Machine machine;
+  TerminalSession session(machine, QuietOptions(output[1], output[1]));
+  ConsoleWrite(machine.console, "x");
+  session.Finish();  // EPIPE, no SIGPIPE
+  close(output[1]);
+}
+
 TEST(TerminalSession, TheDestructorFinishesToo) {
   int output[2];
   ASSERT_EQ(pipe(output), 0);
@@ -77,6 +89,48 @@ TEST(TerminalSession, TheDestructorFinishesToo) {
   EXPECT_EQ(ReadAvailable(output[0]), "x\n");
   close(output[0]);
   close(output[1]);
+}
+
+TEST(TerminalSession, TheScreenTextIsWrittenOnEveryWayOut) {
+  struct Case {
+    const char* name;
+    void (*end)();
+    bool signalled;
+    int status;  // exit code or signal
+  };
+  const Case cases[] = {
+      {"exit()", [] { std::exit(3); }, false, 3},
+      {"SIGTERM", [] { raise(SIGTERM); }, true, SIGTERM},
+      {"SIGINT", [] { raise(SIGINT); }, true, SIGINT},
+      {"SIGHUP", [] { raise(SIGHUP); }, true, SIGHUP},
+      {"abort()", [] { std::abort(); }, true, SIGABRT},
+  };
+  for (const Case& c : cases) {
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(output[0]);
+      Machine machine;
+      TerminalOptions options = QuietOptions(output[1], output[1]);
+      options.catchSignals = true;
+      TerminalSession session(machine, options);
+      ConsoleWrite(machine.console, "line one\r\nline two");
+      c.end();
+      _exit(99);
+    }
+    close(output[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(ReadAvailable(output[0]), "line one\nline two\n") << c.name;
+    if (c.signalled) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.status) << c.name << " " << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.name << " " << status;
+    }
+    close(output[0]);
+  }
 }
 
 // A pseudo-terminal: the session gets the terminal side, the test plays the
