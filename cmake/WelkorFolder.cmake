@@ -1,12 +1,18 @@
 # welkor_folder(): the sources of one folder of the tree.
 #   foo.cc           -> welkor_core (the program's code)
 #   foo_test.cc      -> welkor_tests
-#   testing/*.cc     -> welkor_testsupport (test-only helpers)
+#   testing/*.cc     -> welkor_testsupport (test-only helpers; their *_test.cc
+#                       go to welkor_tests)
 #   main.cc          -> left to the folder's own CMakeLists
 function(welkor_folder)
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cc)
+  file(GLOB supportTests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*_test.cc)
+  if(supportTests)
+    list(REMOVE_ITEM support ${supportTests})
+    list(APPEND tests ${supportTests})
+  endif()
   list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/main.cc)
   if(tests)
     list(REMOVE_ITEM all ${tests})

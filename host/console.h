@@ -49,7 +49,8 @@ struct Console {
   // Counts every change of cells, cursor or cursor shape, so that a mirror
   // can tell cheaply whether anything is new.
   uint64_t revision = 0;
-  // Bells written to the console (BEL, 07h) and not yet sounded by a mirror.
+  // Bells written to the console (BEL, 07h): a running count that a mirror
+  // compares with the count it last sounded.
   int pendingBells = 0;
 
   Console();
