@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/testing/fake_devices.h"
+#include "tests/testing/temp_dir.h"
+
 namespace welkor {
 namespace {
 
@@ -63,6 +66,83 @@ TEST(Driver, AllfixDirectoryFromTheEnvironment) {
   EXPECT_EQ(ParseArguments(kOs2, Input({"-G1"}, both))->allfixPath, "/upper");
   // The environment's value is taken as it is; -A without a value empties it.
   EXPECT_EQ(ParseArguments(kDos, Input({"-A"}, both))->allfixPath, "");
+}
+
+}  // namespace
+}  // namespace welkor
+
+// The whole program on an emulated machine: colours, cursor and the start-up
+// screen that only a test inside the process can see.
+namespace welkor {
+namespace {
+
+using testing::ScreenText;
+using testing::ToolkitOnMachine;
+
+struct ProgramOnMachine {
+  explicit ProgramOnMachine(BuildConfig config) : build(config), machine(config.tag) {
+    machine.console.startAttr = 0x1E;  // yellow on blue under the cursor at start
+    machine.console.textAttr = 0x1E;
+    machine.console.cursorStart = 11;
+    machine.console.cursorEnd = 12;
+  }
+  int Run(std::vector<std::string> arguments) {
+    ProcessInput input;
+    input.arguments = std::move(arguments);
+    input.currentDirectory = dir.path().string();
+    machine.toolkit.help.currentDirectory = input.currentDirectory;
+    input.today = [] { return CalendarDate{1997, 3, 5}; };
+    return RunProgram(machine.toolkit, build, input);
+  }
+  BuildConfig build;
+  ToolkitOnMachine machine;
+  testing::TempDir dir;
+};
+
+TEST(Program, TitleColoursAndTheClosingState) {
+  for (const BuildConfig& build : {kDos, kOs2}) {
+    ProgramOnMachine program(build);
+    EXPECT_EQ(program.Run({}), 99);
+    const Console& c = program.machine.console;
+    EXPECT_EQ(CellAttr(c, 1, 1), 0x0F);                                         // title
+    EXPECT_EQ(CellAttr(c, build.generation == FormatGeneration::V500 ? 19 : 20, 1), 0x0B);  // subtitle
+    EXPECT_EQ(CellAttr(c, 1, 2), 0x0E);                                         // maker's notice
+    EXPECT_EQ(ScreenText(c, 2, 5, 7), "Usage :");
+    EXPECT_EQ(CellAttr(c, 2, 7), 0x07);   // program name
+    EXPECT_EQ(CellAttr(c, 13, 7), 0x0F);  // option letters
+    EXPECT_EQ(CellAttr(c, 15, 7), 0x09);  // placeholders
+    EXPECT_EQ(ScreenText(c, 1, 9, 5), "Done.");
+    EXPECT_EQ(CellAttr(c, 1, 9), 0x0E);
+    EXPECT_EQ(c.textAttr, 0x07);
+    EXPECT_TRUE(CursorVisible(c));
+    EXPECT_EQ(c.cursorStart, 11);  // the shape found at start comes back
+    // The screen was cleared white on black (DOS) or in the colours found at
+    // start without blink (OS/2).
+    EXPECT_EQ(CellAttr(c, 80, 25), build.tag == PlatformTag::Dos ? 0x0F : 0x1E);
+  }
+}
+
+TEST(Program, DosStartUpSavesTheStartScreenOnlyThere) {
+  ProgramOnMachine dos(kDos);
+  dos.Run({"-G1"});
+  EXPECT_EQ(dos.machine.toolkit.saves.depth, 1);
+  ProgramOnMachine os2(kOs2);
+  os2.Run({"-G1"});
+  EXPECT_EQ(os2.machine.toolkit.saves.depth, 0);
+}
+
+TEST(Program, RefusalsEndWithColourSevenAndTheCursorShown) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"1", "2", "3", "4", "5", "6"}, {"-G1"}, {"-G1", "-A/nonexistent-welkor"}}) {
+    ProgramOnMachine program(kDos);
+    EXPECT_EQ(program.Run(arguments), 99);
+    EXPECT_EQ(program.machine.console.textAttr, 0x07);
+    EXPECT_TRUE(CursorVisible(program.machine.console));
+  }
+  ProgramOnMachine program(kDos);
+  program.Run({"-G1"});
+  EXPECT_EQ(ScreenText(program.machine.console, 1, 4, 32), "Allfix configuration not found !");
+  EXPECT_EQ(CellAttr(program.machine.console, 1, 4), 0x0C);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "allfix/testing/allfix_writer.h"
@@ -176,10 +177,40 @@ TEST_P(Programs, OnlyTheOs2ProgramsFindAfInAnyLetterCase) {
 
 TEST_P(Programs, AHelpFileInTheCurrentDirectoryChangesNothing) {
   WriteAllfix();
-  WriteWholeFile(dir_ / "SysHelp.Hlp", std::string("\x00\x01 not text\r\n", 13));
-  const ProgramResult result = Run({"-G5", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
-  EXPECT_EQ(result.exitCode, 0);
-  ExpectGolden(result.output, "screen-run.txt", Values());
+  const fs::path help = dir_ / "SysHelp.Hlp";
+  const std::function<void()> kinds[] = {
+      [&] { WriteWholeFile(help, std::string("\x00\x01 not text\r\n", 13)); },
+      [&] { fs::permissions(help, fs::perms::owner_write, fs::perm_options::remove); },  // read-only
+      [&] { fs::remove(help); fs::create_directory(help); },
+  };
+  for (const auto& makeHelp : kinds) {
+    makeHelp();
+    const ProgramResult result = Run({"-G5", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
+    EXPECT_EQ(result.exitCode, 0);
+    ExpectGolden(result.output, "screen-run.txt", Values());
+  }
+}
+
+TEST_P(Programs, AReportThatCannotBeWrittenIsAFailure) {
+  WriteAllfix();
+  // The node report's name is taken by a directory: the file report is
+  // complete, the failure shows below the totals, and "Done." is missing.
+  fs::create_directory(reports_ / "N0000005.TXT");
+  ProgramResult result = Run({"-G5", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
+  EXPECT_EQ(result.exitCode, 99);
+  ExpectGolden(result.output, "screen-no-node-report.txt", Values());
+  ExpectGolden(ReportAsText(ReadWholeFile(reports_ / "F0000005.TXT")), "F0000005.TXT", Values());
+
+  // A read-only file report stays as it was; the run stops before the header.
+  fs::remove(reports_ / "N0000005.TXT");
+  WriteWholeFile(reports_ / "F0000005.TXT", "last week's report");
+  fs::permissions(reports_ / "F0000005.TXT", fs::perms::owner_write, fs::perm_options::remove);
+  result = Run({"-G5", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
+  EXPECT_EQ(result.exitCode, 99);
+  ExpectGolden(result.output, "screen-no-report.txt", Values());
+  EXPECT_EQ(ReadWholeFile(reports_ / "F0000005.TXT"), "last week's report");
+  EXPECT_FALSE(fs::exists(reports_ / "N0000005.TXT"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(reports_), fs::directory_iterator()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFour, Programs, ::testing::ValuesIn(kPrograms),
