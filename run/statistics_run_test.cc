@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
+#include "host/screen_text.h"
+#include "run/driver.h"
+#include "screen/testing/fake_devices.h"
+#include "tests/testing/golden.h"
+#include "tests/testing/nodelist_fixture.h"
+#include "tests/testing/temp_dir.h"
+
 namespace welkor {
 namespace {
 
@@ -27,6 +37,47 @@ TEST(StatisticsRun, PercentTextIsSixWideWithTwoDecimals) {
     EXPECT_EQ(PercentText(tag, 1, 8), " 12.50");
     EXPECT_EQ(PercentText(tag, 1, 200000), "  0.00");
     EXPECT_EQ(PercentText(tag, 1, 1000), "  0.10");
+  }
+}
+
+}  // namespace
+}  // namespace welkor
+
+// The whole run inside the process, on the emulated screen, for every
+// platform tag and generation (sanitizer builds check the run here).
+namespace welkor {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StatisticsRun, RunsInProcessAsTheProgramsDo) {
+  const std::pair<BuildConfig, std::string> builds[] = {
+      {{PlatformTag::Dos, FormatGeneration::Pre500},
+       "Welkor V1.11 DOS   Allfix-File-Statistics (for Allfix < V5.00)"},
+      {{PlatformTag::Os2, FormatGeneration::V500},
+       "Welkor V1.11 OS/2 Allfix-File-Statistics (for Allfix >= V5.00)"},
+  };
+  for (const auto& [build, title] : builds) {
+    testing::TempDir dir;
+    fs::create_directories(dir / "AllFix");
+    fs::create_directories(dir / "stats");
+    ASSERT_TRUE(testing::WriteAllfixDirectory(dir / "AllFix", testing::NodelistFixture(),
+                                              testing::NodelistFixtureOptions(build.generation)));
+    testing::ToolkitOnMachine machine(build.tag);
+    ProcessInput input;
+    input.arguments = {"-g5", "-d7", "-N", "-A" + (dir / "AllFix").string(), "-S" + (dir / "stats").string()};
+    input.currentDirectory = dir.path().string();
+    input.today = [] { return CalendarDate{1997, 3, 5}; };
+    machine.toolkit.help.currentDirectory = input.currentDirectory;
+
+    EXPECT_EQ(RunProgram(machine.toolkit, build, input), 0);
+    const std::map<std::string, std::string> values = {{"TAG", std::string(TagText(build.tag))},
+                                                       {"TITLE", title}};
+    testing::ExpectGolden(ScreenText(machine.console), "screen-run.txt", values);
+    testing::ExpectGolden(testing::ReportAsText(testing::ReadWholeFile(dir / "stats" / "F0000005.TXT")),
+                          "F0000005.TXT", values);
+    testing::ExpectGolden(testing::ReportAsText(testing::ReadWholeFile(dir / "stats" / "N0000005.TXT")),
+                          "N0000005.TXT", values);
   }
 }
 

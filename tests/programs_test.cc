@@ -8,6 +8,7 @@
 
 #include "allfix/testing/allfix_writer.h"
 #include "tests/testing/golden.h"
+#include "tests/testing/nodelist_fixture.h"
 #include "tests/testing/program_runner.h"
 #include "tests/testing/temp_dir.h"
 
@@ -34,28 +35,6 @@ const Program kPrograms[] = {
      "Welkor V1.11 OS/2 Allfix-File-Statistics (for Allfix >= V5.00)"},
 };
 
-// Group 5 "Nodelists" and a few areas around it; statistics entries that
-// test every rule of the scan, dated around 5 March 1997.
-AllfixData SampleDirectory() {
-  AllfixData data;
-  data.groups = {{1, "Other"}, {5, "Nodelists"}, {5, "A later name of group 5"}};
-  data.areas = {{"NODELIST", 5}, {"nodediff", 5}, {"PICS", 1}, {"DupArea", 1}, {"DUPAREA", 5}};
-  data.stats = {
-      {"NODELIST", PackDosDateTime(1997, 3, 5, 10, 0), "NODELIST.065", 123456, {2, 2401, 100, 0}},
-      {"NODEDIFF", PackDosDateTime(1997, 2, 26), "NODEDIFF.A58", 2048, {2, 2401, 100, 0}},
-      {"NodeList", PackDosDateTime(1997, 2, 25), "NODELIST.056", 999, {2, 2401, 100, 0}},
-      {"PICS", PackDosDateTime(1997, 3, 4), "CAT.GIF", 5000, {2, 2401, 1, 0}},
-      {"nodediff", PackDosDateTime(1997, 3, 6), "NODEDIFF.A65", 1000, {2, 2401, 1, 0}},
-      {"UNLISTED", PackDosDateTime(1997, 3, 5), "LOST.ZIP", 77, {2, 2401, 100, 0}},
-      {"NODELIST", PackDosDateTime(2003, 1, 15), "FUTURE.ZIP", 1, {2, 2401, 100, 1}},
-      {"dupArea", PackDosDateTime(1997, 3, 1), "DUP.ZIP", 70000, {65535, 65535, 65535, 65535}},
-  };
-  data.nodes = {{{2, 2401, 100, 0}, "Karl Gruber"}};
-  data.setupSysopName = "Ingo Sysop";
-  data.akas[0] = {2, 2401, 1, 0};
-  return data;
-}
-
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 
 class Programs : public ::testing::TestWithParam<Program> {
@@ -64,17 +43,7 @@ class Programs : public ::testing::TestWithParam<Program> {
     if (!FakeTimeAvailable()) GTEST_SKIP() << "faketime is not installed";
     fs::create_directories(allfix_);
     fs::create_directories(reports_);
-    options_.generation = GetParam().generation;
-    std::vector<int32_t> positions;
-    for (std::size_t i = 0; i < data_.stats.size(); ++i) {
-      positions.push_back(StatRecordPosition(i, options_.generation));
-    }
-    positions.push_back(1000000);  // past the end of STATFILE.FIX: skipped
-    positions.push_back(-1);       // before its start: skipped
-    options_.indexPositions = positions;
-    // Names on disk in any case: the upper-cased -A path still finds them.
-    options_.File(AllfixFile::StatIndex).diskName = "statfile.idx";
-    options_.File(AllfixFile::AreaIndex).diskName = "FAreas.Idx";
+    options_ = NodelistFixtureOptions(GetParam().generation);
   }
 
   void WriteAllfix() { ASSERT_TRUE(WriteAllfixDirectory(allfix_, data_, options_)); }
@@ -92,7 +61,7 @@ class Programs : public ::testing::TestWithParam<Program> {
   TempDir dir_;
   fs::path allfix_ = dir_ / "AllFix";
   fs::path reports_ = dir_ / "stats";
-  AllfixData data_ = SampleDirectory();
+  AllfixData data_ = NodelistFixture();
   WriterOptions options_;
 };
 

@@ -1,6 +1,7 @@
 #include "tests/testing/program_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +19,22 @@ const char* kFakeTime = "/usr/bin/faketime";
 
 std::filesystem::path ProgramDirectory() { return BuildDirectory(); }
 
-bool FakeTimeAvailable() { return access(kFakeTime, X_OK) == 0; }
+// faketime works by preloading a library, which deadlocks with the address
+// sanitizer's start-up: sanitizer builds run the programs' dated tests in
+// process instead (run/statistics_run_test.cc).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+bool FakeTimeAvailable() { return !kSanitized && access(kFakeTime, X_OK) == 0; }
 
 ProgramResult RunProgramProcess(const ProgramRun& run) {
   TempDir scratch;
@@ -53,11 +69,22 @@ ProgramResult RunProgramProcess(const ProgramRun& run) {
     execve(argvPointers[0], argvPointers.data(), envPointers.data());
     _exit(127);
   }
+  // A program that hangs is killed after a generous minute: a failure, not
+  // a test run that never ends.
   ProgramResult result;
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
+  pid_t done = 0;
+  for (int waited = 0; child > 0 && done == 0 && waited < 6000; ++waited) {
+    done = waitpid(child, &status, WNOHANG);
+    if (done == 0) usleep(10000);
   }
+  if (child > 0 && done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    result.output = "<killed after a minute>";
+    return result;
+  }
+  if (done == child && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   result.output = ReadWholeFile(outputPath);
   return result;
 }
