@@ -40,7 +40,6 @@ void PrintTo(const Program& program, std::ostream* out) { *out << program.name; 
 class Programs : public ::testing::TestWithParam<Program> {
  protected:
   void SetUp() override {
-    if (!FakeTimeAvailable()) GTEST_SKIP() << "faketime is not installed";
     fs::create_directories(allfix_);
     fs::create_directories(reports_);
     options_ = NodelistFixtureOptions(GetParam().generation);
@@ -50,8 +49,9 @@ class Programs : public ::testing::TestWithParam<Program> {
 
   ProgramResult Run(std::vector<std::string> arguments,
                     std::vector<std::pair<std::string, std::string>> environment = {}) {
-    return RunProgramProcess({GetParam().name, std::move(arguments), dir_.path(), std::move(environment),
-                              "1997-03-05"});
+    std::optional<std::string> date;
+    if (FakeTimeAvailable()) date = "1997-03-05";
+    return RunProgramProcess({GetParam().name, std::move(arguments), dir_.path(), std::move(environment), date});
   }
 
   std::map<std::string, std::string> Values() const {
@@ -66,6 +66,7 @@ class Programs : public ::testing::TestWithParam<Program> {
 };
 
 TEST_P(Programs, CompletedRunWritesBothReports) {
+  if (!FakeTimeAvailable()) GTEST_SKIP() << "needs faketime to pin the date";
   WriteAllfix();
   const ProgramResult result = Run({"-g5", "-d7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
   EXPECT_EQ(result.exitCode, 0);
@@ -76,6 +77,7 @@ TEST_P(Programs, CompletedRunWritesBothReports) {
 }
 
 TEST_P(Programs, AllfixFromTheEnvironmentAndReportsInTheCurrentDirectory) {
+  if (!FakeTimeAvailable()) GTEST_SKIP() << "needs faketime to pin the date";
   WriteAllfix();
   const ProgramResult result = Run({"-G5", "-D7"}, {{"AF", allfix_.string()}});
   EXPECT_EQ(result.exitCode, 0);
@@ -84,6 +86,7 @@ TEST_P(Programs, AllfixFromTheEnvironmentAndReportsInTheCurrentDirectory) {
 }
 
 TEST_P(Programs, NoKeptRecordWritesAnEmptyReportAndLeavesTheNodeReportAlone) {
+  if (!FakeTimeAvailable()) GTEST_SKIP() << "needs faketime to pin the date";
   WriteAllfix();
   WriteWholeFile(reports_ / "N0000009.TXT", "old node report");
   WriteWholeFile(reports_ / "F0000009.TXT", "old file report");
@@ -94,6 +97,7 @@ TEST_P(Programs, NoKeptRecordWritesAnEmptyReportAndLeavesTheNodeReportAlone) {
 }
 
 TEST_P(Programs, EmptyStatisticsIndexHasNoProgressBlock) {
+  if (!FakeTimeAvailable()) GTEST_SKIP() << "needs faketime to pin the date";
   data_.stats.clear();
   options_.indexPositions.reset();
   options_.File(AllfixFile::StatIndex).trailing = "1234567";  // a partial entry is no entry
@@ -145,6 +149,7 @@ TEST_P(Programs, OnlyTheOs2ProgramsFindAfInAnyLetterCase) {
 }
 
 TEST_P(Programs, AHelpFileInTheCurrentDirectoryChangesNothing) {
+  if (!FakeTimeAvailable()) GTEST_SKIP() << "needs faketime to pin the date";
   WriteAllfix();
   const fs::path help = dir_ / "SysHelp.Hlp";
   const std::function<void()> kinds[] = {
@@ -161,6 +166,7 @@ TEST_P(Programs, AHelpFileInTheCurrentDirectoryChangesNothing) {
 }
 
 TEST_P(Programs, AReportThatCannotBeWrittenIsAFailure) {
+  if (!FakeTimeAvailable()) GTEST_SKIP() << "needs faketime to pin the date";
   WriteAllfix();
   // The node report's name is taken by a directory: the file report is
   // complete, the failure shows below the totals, and "Done." is missing.
