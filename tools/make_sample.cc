@@ -53,7 +53,7 @@ AllfixData SampleData(CalendarDate today, FormatGeneration generation) {
       {{2, 2401, 100, 0}, "Karl Gruber"},    {{2, 2401, 103, 0}, "Monika Weiss"},
       {{2, 240, 0, 0}, "Hans Peter Lang"},   {{1, 106, 2000, 0}, "Jack O'Neill"},
       {{2, 2432, 300, 0}, "Udo Brenner"},    {{2, 2437, 11, 0}, "Sabine Koch"},
-      {{2, 2448, 4004, 0}, "Unknown"},       {{2, 246, 0, 0}, "Rolf \x84" "bersch\x84r"},
+      {{2, 2448, 4004, 0}, "Unknown"},       {{2, 246, 0, 0}, "Rolf M\x81ller"},
   };
   data.setupSysopName = "Ingo Sysop";
   data.akas[0] = {2, 2401, 1, 0};
