@@ -147,3 +147,35 @@ TEST(Program, RefusalsEndWithColourSevenAndTheCursorShown) {
 
 }  // namespace
 }  // namespace welkor
+
+namespace welkor {
+namespace {
+
+TEST(Program, DosStartUpOpensAWritableHelpFileAndKeepsItOpen) {
+  struct Case {
+    const char* what;
+    bool readOnly;
+    bool directory;
+    bool opened;
+  };
+  for (const Case& c : {Case{"present", false, false, true}, Case{"read-only", true, false, false},
+                        Case{"directory", false, true, false}}) {
+    ProgramOnMachine program(kDos);
+    const auto help = program.dir / "SysHelp.Hlp";
+    if (c.directory) {
+      std::filesystem::create_directory(help);
+    } else {
+      testing::WriteWholeFile(help, "anything");
+      if (c.readOnly) {
+        std::filesystem::permissions(help, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+      }
+    }
+    EXPECT_EQ(program.Run({"-G1"}), 99) << c.what;
+    EXPECT_EQ(program.machine.toolkit.help.helpFile.has_value(), c.opened) << c.what;
+    EXPECT_EQ(program.machine.toolkit.saves.depth, 1) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace welkor
