@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 
 #include "host/screen_text.h"
 #include "run/driver.h"
@@ -78,6 +79,42 @@ TEST(StatisticsRun, RunsInProcessAsTheProgramsDo) {
                           "F0000005.TXT", values);
     testing::ExpectGolden(testing::ReportAsText(testing::ReadWholeFile(dir / "stats" / "N0000005.TXT")),
                           "N0000005.TXT", values);
+  }
+}
+
+}  // namespace
+}  // namespace welkor
+
+namespace welkor {
+namespace {
+
+// Damaged Allfix files of every kind (bytes changed at random, files cut at
+// random lengths): the run must end normally with a report, never crash.
+TEST(StatisticsRun, DamagedFilesNeverBreakTheRun) {
+  std::mt19937 random(2026);
+  for (FormatGeneration generation : {FormatGeneration::Pre500, FormatGeneration::V500}) {
+    const testing::AllfixData data = testing::NodelistFixture();
+    const testing::WriterOptions options = testing::NodelistFixtureOptions(generation);
+    for (int round = 0; round < 60; ++round) {
+      testing::TempDir dir;
+      for (testing::AllfixFile file : testing::kAllfixFiles) {
+        std::string bytes = testing::AllfixFileBytes(file, data, options);
+        const int damage = static_cast<int>(random() % 4);
+        if (damage >= 1 && !bytes.empty()) {
+          for (int n = 0; n < 8; ++n) bytes[random() % bytes.size()] = static_cast<char>(random());
+        }
+        if (damage >= 2 && !bytes.empty()) bytes.resize(random() % bytes.size());
+        testing::WriteWholeFile(dir / std::string(testing::AllfixFileName(file)), bytes);
+      }
+      testing::ToolkitOnMachine machine(PlatformTag::Dos);
+      ProcessInput input;
+      input.arguments = {"-G5", "-D7", "-N", "-A" + dir.path().string(), "-S" + dir.path().string()};
+      input.currentDirectory = dir.path().string();
+      input.today = [] { return CalendarDate{1997, 3, 5}; };
+      machine.toolkit.help.currentDirectory = input.currentDirectory;
+      EXPECT_EQ(RunProgram(machine.toolkit, {PlatformTag::Dos, generation}, input), 0) << round;
+      EXPECT_TRUE(std::filesystem::exists(dir / "F0000005.TXT")) << round;
+    }
   }
 }
 
