@@ -39,6 +39,10 @@ TEST(StatisticsRun, PercentTextIsSixWideWithTwoDecimals) {
     EXPECT_EQ(PercentText(tag, 1, 200000), "  0.00");
     EXPECT_EQ(PercentText(tag, 1, 1000), "  0.10");
   }
+  // 13 of 800 is 1.625: the 6-byte real of the DOS programs lands just above
+  // it, the longer real of the OS/2 programs just below.
+  EXPECT_EQ(PercentText(PlatformTag::Dos, 13, 800), "  1.63");
+  EXPECT_EQ(PercentText(PlatformTag::Os2, 13, 800), "  1.62");
 }
 
 }  // namespace
