@@ -124,3 +124,39 @@ TEST(StatisticsRun, DamagedFilesNeverBreakTheRun) {
 
 }  // namespace
 }  // namespace welkor
+
+namespace welkor {
+namespace {
+
+TEST(StatisticsRun, RowsKeepTheirWidth) {
+  testing::TempDir dir;
+  testing::AllfixData data;
+  data.areas = {{"Fidonet-Technical-Standards-30", 5}};
+  data.stats = {
+      {"FIDONET-TECHNICAL-STANDARDS-30", testing::PackDosDateTime(1997, 3, 5), "FTS-0001.TXT", 2147483647,
+       {65535, 65535, 65535, 65535}},
+      {"fidonet-technical-standards-30", testing::PackDosDateTime(1997, 3, 5), "X", -1, {1, 2, 3, 4}},
+      {"Fidonet-Technical-Standards-30", testing::PackDosDateTime(1997, 3, 5), "Y", 2, {1, 2, 3, 4}},
+  };
+  testing::WriterOptions options;
+  options.generation = FormatGeneration::V500;
+  ASSERT_TRUE(testing::WriteAllfixDirectory(dir.path(), data, options));
+  testing::ToolkitOnMachine machine(PlatformTag::Dos);
+  ProcessInput input;
+  input.arguments = {"-G5", "-A" + dir.path().string(), "-S" + dir.path().string()};
+  input.currentDirectory = dir.path().string();
+  input.today = [] { return CalendarDate{1997, 3, 5}; };
+  machine.toolkit.help.currentDirectory = input.currentDirectory;
+  ASSERT_EQ(RunProgram(machine.toolkit, {PlatformTag::Dos, FormatGeneration::V500}, input), 0);
+
+  const std::string report = testing::ReportAsText(testing::ReadWholeFile(dir / "F0000005.TXT"));
+  EXPECT_NE(report.find("│05.03.97│FIDONET-TECHNICAL-STANDA│FTS-0001.TXT│2147483647│65535:65535/65535.6│\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("│05.03.97│fidonet-technical-standa│X           │        -1│1:2/3.4            │\n"),
+            std::string::npos);
+  // The total wraps at 32 bits: 2147483647 - 1 + 2.
+  EXPECT_NE(report.find("│ Totally found -2147483648 bytes (-2097152.0 KB) in 3 files"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace welkor
