@@ -18,10 +18,17 @@ namespace {
 
 TEST(StatisticsRun, SizeTextRoundsHalfAwayFromZero) {
   const std::pair<int32_t, const char*> cases[] = {
-      {0, "0.0 KB"},          {256, "0.3 KB"},        {1536, "1.5 KB"},
-      {1048575, "1024.0 KB"}, {1048576, "1.0 MB"},    {1310720, "1.3 MB"},
-      {51, "0.0 KB"},         {52, "0.1 KB"},         {2147483647, "2048.0 MB"},
-      {-1536, "-1.5 KB"},     {-2147483647 - 1, "-2097152.0 KB"},
+      {0, "0.0 KB"},
+      {256, "0.3 KB"},
+      {1536, "1.5 KB"},
+      {1048575, "1024.0 KB"},
+      {1048576, "1.0 MB"},
+      {1310720, "1.3 MB"},
+      {51, "0.0 KB"},
+      {52, "0.1 KB"},
+      {2147483647, "2048.0 MB"},
+      {-1536, "-1.5 KB"},
+      {-2147483647 - 1, "-2097152.0 KB"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeText(bytes), text) << bytes;
 }
@@ -55,6 +62,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Runs the program in process on an emulated machine, on 5 March 1997, in
+// `dir` as current directory; gives the exit code.
+int RunInProcess(testing::ToolkitOnMachine& machine, const BuildConfig& build,
+                 std::vector<std::string> arguments, const std::filesystem::path& dir) {
+  ProcessInput input;
+  input.arguments = std::move(arguments);
+  input.currentDirectory = dir.string();
+  input.today = [] { return CalendarDate{1997, 3, 5}; };
+  machine.toolkit.help.currentDirectory = input.currentDirectory;
+  return RunProgram(machine.toolkit, build, input);
+}
+
 TEST(StatisticsRun, RunsInProcessAsTheProgramsDo) {
   const std::pair<BuildConfig, std::string> builds[] = {
       {{PlatformTag::Dos, FormatGeneration::Pre500},
@@ -69,13 +88,11 @@ TEST(StatisticsRun, RunsInProcessAsTheProgramsDo) {
     ASSERT_TRUE(testing::WriteAllfixDirectory(dir / "AllFix", testing::NodelistFixture(),
                                               testing::NodelistFixtureOptions(build.generation)));
     testing::ToolkitOnMachine machine(build.tag);
-    ProcessInput input;
-    input.arguments = {"-g5", "-d7", "-N", "-A" + (dir / "AllFix").string(), "-S" + (dir / "stats").string()};
-    input.currentDirectory = dir.path().string();
-    input.today = [] { return CalendarDate{1997, 3, 5}; };
-    machine.toolkit.help.currentDirectory = input.currentDirectory;
-
-    EXPECT_EQ(RunProgram(machine.toolkit, build, input), 0);
+    EXPECT_EQ(
+        RunInProcess(machine, build,
+                     {"-g5", "-d7", "-N", "-A" + (dir / "AllFix").string(), "-S" + (dir / "stats").string()},
+                     dir.path()),
+        0);
     const std::map<std::string, std::string> values = {{"TAG", std::string(TagText(build.tag))},
                                                        {"TITLE", title}};
     testing::ExpectGolden(ScreenText(machine.console), "screen-run.txt", values);
@@ -111,12 +128,11 @@ TEST(StatisticsRun, DamagedFilesNeverBreakTheRun) {
         testing::WriteWholeFile(dir / std::string(testing::AllfixFileName(file)), bytes);
       }
       testing::ToolkitOnMachine machine(PlatformTag::Dos);
-      ProcessInput input;
-      input.arguments = {"-G5", "-D7", "-N", "-A" + dir.path().string(), "-S" + dir.path().string()};
-      input.currentDirectory = dir.path().string();
-      input.today = [] { return CalendarDate{1997, 3, 5}; };
-      machine.toolkit.help.currentDirectory = input.currentDirectory;
-      EXPECT_EQ(RunProgram(machine.toolkit, {PlatformTag::Dos, generation}, input), 0) << round;
+      EXPECT_EQ(RunInProcess(machine, {PlatformTag::Dos, generation},
+                             {"-G5", "-D7", "-N", "-A" + dir.path().string(), "-S" + dir.path().string()},
+                             dir.path()),
+                0)
+          << round;
       EXPECT_TRUE(std::filesystem::exists(dir / "F0000005.TXT")) << round;
     }
   }
@@ -133,7 +149,10 @@ TEST(StatisticsRun, RowsKeepTheirWidth) {
   testing::AllfixData data;
   data.areas = {{"Fidonet-Technical-Standards-30", 5}};
   data.stats = {
-      {"FIDONET-TECHNICAL-STANDARDS-30", testing::PackDosDateTime(1997, 3, 5), "FTS-0001.TXT", 2147483647,
+      {"FIDONET-TECHNICAL-STANDARDS-30",
+       testing::PackDosDateTime(1997, 3, 5),
+       "FTS-0001.TXT",
+       2147483647,
        {65535, 65535, 65535, 65535}},
       {"fidonet-technical-standards-30", testing::PackDosDateTime(1997, 3, 5), "X", -1, {1, 2, 3, 4}},
       {"Fidonet-Technical-Standards-30", testing::PackDosDateTime(1997, 3, 5), "Y", 2, {1, 2, 3, 4}},
@@ -142,12 +161,9 @@ TEST(StatisticsRun, RowsKeepTheirWidth) {
   options.generation = FormatGeneration::V500;
   ASSERT_TRUE(testing::WriteAllfixDirectory(dir.path(), data, options));
   testing::ToolkitOnMachine machine(PlatformTag::Dos);
-  ProcessInput input;
-  input.arguments = {"-G5", "-A" + dir.path().string(), "-S" + dir.path().string()};
-  input.currentDirectory = dir.path().string();
-  input.today = [] { return CalendarDate{1997, 3, 5}; };
-  machine.toolkit.help.currentDirectory = input.currentDirectory;
-  ASSERT_EQ(RunProgram(machine.toolkit, {PlatformTag::Dos, FormatGeneration::V500}, input), 0);
+  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::V500},
+                         {"-G5", "-A" + dir.path().string(), "-S" + dir.path().string()}, dir.path()),
+            0);
 
   const std::string report = testing::ReportAsText(testing::ReadWholeFile(dir / "F0000005.TXT"));
   EXPECT_NE(report.find("│05.03.97│FIDONET-TECHNICAL-STANDA│FTS-0001.TXT│2147483647│65535:65535/65535.6│\n"),
@@ -156,6 +172,35 @@ TEST(StatisticsRun, RowsKeepTheirWidth) {
             std::string::npos);
   // The total wraps at 32 bits: 2147483647 - 1 + 2.
   EXPECT_NE(report.find("│ Totally found -2147483648 bytes (-2097152.0 KB) in 3 files"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace welkor
+
+namespace welkor {
+namespace {
+
+TEST(StatisticsRun, NodeReportListsTheFirst1000SendersButCountsEveryFile) {
+  testing::TempDir dir;
+  testing::AllfixData data;
+  data.areas = {{"NODELIST", 5}};
+  for (uint16_t node = 1; node <= 1001; ++node) {
+    data.stats.push_back({"NODELIST", testing::PackDosDateTime(1997, 3, 5), "N.ZIP", node, {2, 2, node, 0}});
+  }
+  ASSERT_TRUE(testing::WriteAllfixDirectory(dir.path(), data));
+  testing::ToolkitOnMachine machine(PlatformTag::Dos);
+  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500},
+                         {"-G5", "-N", "-A" + dir.path().string(), "-S" + dir.path().string()}, dir.path()),
+            0);
+
+  const std::string report = testing::ReportAsText(testing::ReadWholeFile(dir / "N0000005.TXT"));
+  // Largest first: the 1001st sender (1001 bytes) was left out.
+  EXPECT_NE(report.find("│ Unknown                          │ 2:2/1000.0          │     1 │       1000 │\n"
+                        "│ Unknown                          │ 2:2/999.0           │     1 │        999 │\n"),
+            std::string::npos);
+  EXPECT_EQ(report.find("2:2/1001.0"), std::string::npos);
+  EXPECT_NE(report.find("│ Totally 1000 nodes sended 501501 bytes (489.7 KB) in 1001 files"),
+            std::string::npos);
 }
 
 }  // namespace
