@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -446,6 +448,29 @@ std::size_t InputFile::Read(void* into, std::size_t count) {
 namespace {
 constexpr std::size_t kReportBufferSize = 64 * 1024;
 
+// The temporary files of the reports being written, where a signal handler
+// can find them: a path is published before its slot is marked in use.
+struct UnfinishedReport {
+  char path[4096];
+  volatile std::sig_atomic_t inUse;
+};
+UnfinishedReport g_unfinished[4];
+
+int RememberUnfinished(const std::string& path) {
+  if (path.size() >= sizeof g_unfinished[0].path) return -1;
+  for (int slot = 0; slot < static_cast<int>(std::size(g_unfinished)); ++slot) {
+    if (g_unfinished[slot].inUse) continue;
+    std::memcpy(g_unfinished[slot].path, path.c_str(), path.size() + 1);
+    g_unfinished[slot].inUse = 1;
+    return slot;
+  }
+  return -1;
+}
+
+void ForgetUnfinished(int slot) {
+  if (slot >= 0) g_unfinished[slot].inUse = 0;
+}
+
 // A fresh temporary file in `dir` for the report `name`; -1 when none can be
 // made.
 int CreateTemporary(const std::string& dir, const std::string& name, std::string& path) {
@@ -481,6 +506,7 @@ struct ReportFile::Impl {
   std::string pending;
   bool failed = false;
   bool finished = false;
+  int unfinishedSlot = -1;
 
   ~Impl() {
     if (!finished) Discard();
@@ -495,6 +521,7 @@ struct ReportFile::Impl {
     if (fd >= 0) close(fd);
     fd = -1;
     if (!temporaryPath.empty()) unlink(temporaryPath.c_str());
+    ForgetUnfinished(std::exchange(unfinishedSlot, -1));
     finished = true;
   }
 };
@@ -534,6 +561,7 @@ std::optional<ReportFile> ReportFile::Create(std::string_view dosPath) {
     impl->temporaryPath.clear();  // not ours
     return std::nullopt;
   }
+  impl->unfinishedSlot = RememberUnfinished(impl->temporaryPath);
   impl->pending.reserve(kReportBufferSize + 512);
   return ReportFile(std::move(impl));
 }
@@ -555,8 +583,15 @@ bool ReportFile::Commit() {
   if (close(fd) != 0) r.failed = true;
   if (!r.failed && rename(r.temporaryPath.c_str(), r.targetPath.c_str()) != 0) r.failed = true;
   if (r.failed) r.Discard();
+  ForgetUnfinished(std::exchange(r.unfinishedSlot, -1));
   r.finished = true;
   return !r.failed;
+}
+
+void DiscardUnfinishedReports() {
+  for (UnfinishedReport& report : g_unfinished) {
+    if (report.inUse) unlink(report.path);
+  }
 }
 
 const std::string& ReportFile::FileName() const { return impl_->fileName; }

@@ -85,6 +85,10 @@ class ReportFile {
   std::unique_ptr<Impl> impl_;
 };
 
+// Removes the temporary files of reports not yet committed, for a process
+// that is ending by a signal. Safe to call from a signal handler.
+void DiscardUnfinishedReports();
+
 // True when `dosPath` names a regular file that this process can open for
 // both reading and writing. A file without its owner's write bit (the DOS
 // read-only attribute) counts as missing, also for root. The file is opened

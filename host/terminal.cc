@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/files.h"
 #include "host/screen_text.h"
 #include "host/terminal_io.h"
 
@@ -68,6 +69,8 @@ struct TerminalSignals {
   static void OnEnding(int signo) {
     const int savedErrno = errno;
     if (TerminalSession* session = g_session) session->LeaveFromSignal();
+    // A report cut short by the signal leaves no temporary file behind.
+    DiscardUnfinishedReports();
     RaiseWithDefault(signo);
     errno = savedErrno;
   }

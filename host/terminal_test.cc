@@ -12,7 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+
+#include "host/files.h"
+#include "tests/testing/temp_dir.h"
 
 namespace welkor {
 namespace {
@@ -131,6 +136,32 @@ TEST(TerminalSession, TheScreenTextIsWrittenOnEveryWayOut) {
     }
     close(output[0]);
   }
+}
+
+TEST(TerminalSession, AnEndingSignalTakesBackUnfinishedReports) {
+  testing::TempDir dir;
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(output[0]);
+    Machine machine;
+    TerminalOptions options = QuietOptions(output[1], output[1]);
+    options.catchSignals = true;
+    TerminalSession session(machine, options);
+    std::optional<ReportFile> report = ReportFile::Create((dir / "F0000001.TXT").string());
+    if (!report) _exit(98);
+    report->WriteLine("half a report");
+    raise(SIGINT);
+    _exit(99);
+  }
+  close(output[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(output[0]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 // A pseudo-terminal: the session gets the terminal side, the test plays the
