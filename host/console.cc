@@ -118,7 +118,10 @@ void ConsoleWrite(Console& console, std::string_view bytes) {
   ++console.revision;
 }
 
-void ConsoleWriteLn(Console& console) { ConsoleWrite(console, "\r\n"); }
+void ConsoleWriteLn(Console& console, std::string_view text) {
+  ConsoleWrite(console, text);
+  ConsoleWrite(console, "\r\n");
+}
 
 void TextColor(Console& console, uint8_t colour) {
   if (colour > 15) colour = static_cast<uint8_t>((colour & 0x0F) | 0x80);

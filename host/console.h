@@ -78,8 +78,8 @@ void ClrScr(Console& console);
 // window's right edge the moment the last column is written, and the window
 // scrolls up when the cursor moves past its bottom row.
 void ConsoleWrite(Console& console, std::string_view bytes);
-// Carriage return and line feed.
-void ConsoleWriteLn(Console& console);
+// Writes `text` (if any), then a carriage return and a line feed.
+void ConsoleWriteLn(Console& console, std::string_view text = {});
 
 // 0 to 15 are the sixteen colours; 16 or more gives the low four bits,
 // blinking.

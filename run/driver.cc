@@ -4,6 +4,7 @@
 #include <string>
 
 #include "allfix/lookups.h"
+#include "run/run_end.h"
 #include "run/statistics_run.h"
 #include "screen/screen_state.h"
 #include "textutil/strings.h"
@@ -30,17 +31,6 @@ void ShowTitle(Console& console, const BuildConfig& build) {
   WriteAt(console, 1, 2, 14, kMakersNotice);
 }
 
-int Closing(Toolkit& toolkit, int exitCode) {
-  Console& console = toolkit.machine.console;
-  TextColor(console, 14);
-  ConsoleWriteLn(console);
-  ConsoleWrite(console, "Done.");
-  ConsoleWriteLn(console);
-  TextColor(console, 7);
-  ShowCursor(toolkit);
-  return exitCode;
-}
-
 int ShowUsage(Toolkit& toolkit) {
   Console& console = toolkit.machine.console;
   WriteAt(console, 2, 5, 15, "Usage :");
@@ -50,7 +40,7 @@ int ShowUsage(Toolkit& toolkit) {
   WriteAt(console, 25, 7, 9, "<days>");
   WriteAt(console, 35, 7, 9, "<Allfix path>");
   WriteAt(console, 53, 7, 9, "<Statistic path>");
-  return Closing(toolkit, 99);
+  return CloseRun(toolkit, 99);
 }
 
 // `AF`: the DOS programs find only the name in capitals; the OS/2 programs
@@ -106,14 +96,7 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
     ShowCursor(toolkit);
     return 99;
   }
-  if (options->allfixPath.empty()) {
-    TextColor(console, 12);
-    ConsoleWrite(console, "Allfix configuration not found !");
-    ConsoleWriteLn(console);
-    TextColor(console, 7);
-    ShowCursor(toolkit);
-    return 99;
-  }
+  if (options->allfixPath.empty()) return RefuseRun(toolkit, "Allfix configuration not found !", 12);
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
 
@@ -124,7 +107,7 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
   if (const int exitCode = RunStatistics(toolkit, build, *options, lookups, groupName, input.today)) {
     return exitCode;
   }
-  return Closing(toolkit, 0);
+  return CloseRun(toolkit, 0);
 }
 
 }  // namespace welkor

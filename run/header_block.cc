@@ -38,10 +38,7 @@ void WriteHeaderBlock(ReportFile& report, ReportKind kind, const HeaderFacts& fa
 }
 
 void WriteHeaderBlock(Console& console, ReportKind kind, const HeaderFacts& facts) {
-  for (const CountedString& line : HeaderBlockLines(kind, facts)) {
-    ConsoleWrite(console, line);
-    ConsoleWriteLn(console);
-  }
+  for (const CountedString& line : HeaderBlockLines(kind, facts)) ConsoleWriteLn(console, line);
 }
 
 }  // namespace welkor

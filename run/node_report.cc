@@ -6,6 +6,12 @@
 #include "textutil/strings.h"
 
 namespace welkor {
+namespace {
+
+// Sysop name, from aka, Files, Bytes.
+constexpr int kNodeColumns[] = {34, 21, 7, 12};
+
+}  // namespace
 
 CountedString NodeReportName(int16_t group) { return "N" + ZeroPad(group, 7) + ".TXT"; }
 
@@ -19,17 +25,17 @@ bool WriteNodeReport(NodeTallyList& tally, const RunOptions& options, const Head
 
   WriteHeaderBlock(*report, ReportKind::NodeReport, facts);
   const std::string bar(1, kVertical);
-  report->WriteLine(Rule(kTopLeft, kTeeDown, kTopRight, {34, 21, 7, 12}));
+  report->WriteLine(TableTop(kNodeColumns));
   report->WriteLine(bar + " Sysop name                       " + bar + " from aka            " + bar +
                     " Files " + bar + " Bytes      " + bar);
-  report->WriteLine(Rule(kTeeRight, kCross, kTeeLeft, {34, 21, 7, 12}));
+  report->WriteLine(TableSeparator(kNodeColumns));
   for (int position = 1; position <= tally.nodeCount; ++position) {
     const NodeTally& node = TallyAt(tally, position);
     report->WriteLine(bar + " " + PadRight(node.sysopName, 32) + " " + bar + " " +
                       PadRight(AddressText(node.address), 19) + " " + bar + " " + PadLeft(node.files, 5) +
                       " " + bar + " " + PadLeft(node.bytes, 10) + " " + bar);
   }
-  report->WriteLine(Rule(kBottomLeft, kTeeUp, kBottomRight, {34, 21, 7, 12}));
+  report->WriteLine(TableBottom(kNodeColumns));
 
   const CountedString nodesText = DecimalText(tally.nodeCount);
   const int totalsLength = static_cast<int>(nodesText.size() + totals.sizeText.size() +

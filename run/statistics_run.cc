@@ -14,7 +14,7 @@
 #include "run/node_report.h"
 #include "run/node_tally.h"
 #include "run/report_text.h"
-#include "screen/screen_state.h"
+#include "run/run_end.h"
 #include "textutil/dates.h"
 #include "textutil/strings.h"
 
@@ -33,34 +33,22 @@ int32_t WrappingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
+// Date, Fileecho, Filename, Bytes, send from.
+constexpr int kFileColumns[] = {8, 24, 12, 10, 19};
+
 CountedString FileReportName(int16_t group) { return "F" + ZeroPad(group, 7) + ".TXT"; }
 
-void WriteLine(Console& console, const std::string& text) {
-  ConsoleWrite(console, text);
-  ConsoleWriteLn(console);
-}
-
-// A refusal or failure: the message at the cursor, the cursor shown, 99.
-int Fail(Toolkit& toolkit, const std::string& message, std::optional<uint8_t> colour = std::nullopt) {
-  Console& console = toolkit.machine.console;
-  if (colour) TextColor(console, *colour);
-  WriteLine(console, message);
-  TextColor(console, 7);
-  ShowCursor(toolkit);
-  return 99;
-}
-
 int ReportNotWritten(Toolkit& toolkit, const CountedString& fileName) {
-  return Fail(toolkit, fileName + " could not be written !", 12);
+  return RefuseRun(toolkit, fileName + " could not be written !", 12);
 }
 
 void ShowProgress(Console& console, PlatformTag tag, int64_t recordsRead, int64_t indexSize,
                   const RunTotals& totals, int16_t group) {
   GotoXY(console, 1, 12);
-  WriteLine(console, " Searching STATFILE.FIX : " + PercentText(tag, recordsRead, indexSize) + " %");
-  WriteLine(console, " Files found............: " + DecimalText(totals.fileCount) + " files");
-  WriteLine(console, " Bytes found............: " + DecimalText(totals.totalBytes) + " bytes");
-  WriteLine(console, " Writing statistic......: " + FileReportName(group));
+  ConsoleWriteLn(console, " Searching STATFILE.FIX : " + PercentText(tag, recordsRead, indexSize) + " %");
+  ConsoleWriteLn(console, " Files found............: " + DecimalText(totals.fileCount) + " files");
+  ConsoleWriteLn(console, " Bytes found............: " + DecimalText(totals.totalBytes) + " bytes");
+  ConsoleWriteLn(console, " Writing statistic......: " + FileReportName(group));
 }
 
 std::string TableRow(const StatRecord& record, const DateTimeParts& received) {
@@ -116,10 +104,10 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   const int32_t todayDayNumber = DayNumber(build.tag, date.year, date.month, date.day);
 
   std::optional<InputFile> index = InputFile::Open(options.allfixPath + "STATFILE.IDX");
-  if (!index) return Fail(toolkit, "STATFILE.IDX not found !");
+  if (!index) return RefuseRun(toolkit, "STATFILE.IDX not found !", 7);
   const int64_t indexSize = index->Size() / kStatIndexRecordBytes;
   std::optional<InputFile> data = InputFile::Open(options.allfixPath + "STATFILE.FIX");
-  if (!data) return Fail(toolkit, "STATFILE.FIX not found !");
+  if (!data) return RefuseRun(toolkit, "STATFILE.FIX not found !", 7);
 
   const CountedString reportName = FileReportName(options.group);
   std::optional<ReportFile> report = ReportFile::Create(options.statisticPath + reportName);
@@ -128,10 +116,10 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   const HeaderFacts facts{build.tag, options.group, options.days, groupName, date};
   WriteHeaderBlock(*report, ReportKind::FileReport, facts);
   const std::string bar(1, box::kVertical);
-  report->WriteLine(box::Rule(box::kTopLeft, box::kTeeDown, box::kTopRight, {8, 24, 12, 10, 19}));
+  report->WriteLine(box::TableTop(kFileColumns));
   report->WriteLine(bar + " Date   " + bar + " Fileecho               " + bar + " Filename   " + bar +
                     " Bytes    " + bar + " send from         " + bar);
-  report->WriteLine(box::Rule(box::kTeeRight, box::kCross, box::kTeeLeft, {8, 24, 12, 10, 19}));
+  report->WriteLine(box::TableSeparator(kFileColumns));
   WriteHeaderBlock(console, ReportKind::FileReport, facts);
 
   const std::size_t recordSize = StatRecordLayoutOf(build.generation).bytes;
@@ -160,7 +148,7 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
     totals.totalBytes = WrappingAdd(totals.totalBytes, record.size);
     report->WriteLine(TableRow(record, received));
   }
-  report->WriteLine(box::Rule(box::kBottomLeft, box::kTeeUp, box::kBottomRight, {8, 24, 12, 10, 19}));
+  report->WriteLine(box::TableBottom(kFileColumns));
 
   totals.bytesText = DecimalText(totals.totalBytes);
   totals.filesText = DecimalText(totals.fileCount);
@@ -168,7 +156,7 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   const auto totalsBox = TotalsBox(totals);
   for (const std::string& line : totalsBox) report->WriteLine(line);
   ConsoleWriteLn(console);
-  for (const std::string& line : totalsBox) WriteLine(console, line);
+  for (const std::string& line : totalsBox) ConsoleWriteLn(console, line);
   RefreshDisplay(toolkit.machine);
 
   const bool reportWritten = report->Commit();

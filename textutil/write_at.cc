@@ -8,8 +8,7 @@ void WriteAt(Console& console, uint8_t column, uint8_t row, uint8_t colour, cons
   TextColor(console, colour);
   TextBackground(console, 0);
   GotoXY(console, column, row);
-  ConsoleWrite(console, std::string_view(text).substr(0, kTextCapacity));
-  ConsoleWriteLn(console);
+  ConsoleWriteLn(console, std::string_view(text).substr(0, kTextCapacity));
 }
 
 }  // namespace welkor

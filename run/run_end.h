@@ -1,0 +1,18 @@
+#pragma once
+// How the program's run ends on the screen: the closing "Done.", or a
+// refusal with its message. Both leave colour 7 and the cursor shown.
+
+#include <cstdint>
+#include <string_view>
+
+#include "screen/toolkit.h"
+
+namespace welkor {
+
+// An empty line and "Done." in colour 14; gives `exitCode`.
+int CloseRun(Toolkit& toolkit, int exitCode);
+
+// `message` in `colour` at the cursor, ended by a line end; gives 99.
+int RefuseRun(Toolkit& toolkit, std::string_view message, uint8_t colour);
+
+}  // namespace welkor
