@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/posix_io.h"
+
 namespace welkor {
 namespace {
 
@@ -44,10 +46,16 @@ struct DosPath {
   std::vector<std::string_view> components;  // empty ones left out
 };
 
+// `path` without a drive prefix such as "C:".
+std::string_view WithoutDrive(std::string_view path) {
+  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') path.remove_prefix(2);
+  return path;
+}
+
 // Splits `path` (which must outlive the result) after dropping a drive prefix.
 DosPath SplitDosPath(std::string_view path) {
   DosPath result;
-  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') path.remove_prefix(2);
+  path = WithoutDrive(path);
   result.absolute = !path.empty() && IsSeparator(path.front());
   result.trailingSeparator = !path.empty() && IsSeparator(path.back());
   std::size_t start = 0;
@@ -243,6 +251,7 @@ NameCache& Cache() {
 struct FoundFile {
   std::string dir;       // the host directory
   std::string hostPath;  // the file's host path (spelt as on disk when it exists)
+  std::string name;      // the file name as the DOS path gives it
   bool exists = false;
 };
 
@@ -250,8 +259,7 @@ struct FoundFile {
 // exist or the path names no file name.
 std::optional<FoundFile> LookUpFile(std::string_view dosPath) {
   if (!UsableName(dosPath)) return std::nullopt;
-  std::string_view rest = dosPath;
-  if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == ':') rest.remove_prefix(2);
+  const std::string_view rest = WithoutDrive(dosPath);
   if (rest.empty() || IsSeparator(rest.back())) return std::nullopt;
   std::size_t cut = rest.size();
   while (cut > 0 && !IsSeparator(rest[cut - 1])) --cut;
@@ -262,6 +270,7 @@ std::optional<FoundFile> LookUpFile(std::string_view dosPath) {
   const Listing* listing = Cache().ResolveDirectory(rest.substr(0, cut), found.dir);
   if (listing == nullptr) return std::nullopt;
   const std::optional<std::string> onDisk = FindName(*listing, found.dir, name);
+  found.name = std::string(name);
   found.exists = onDisk.has_value();
   found.hostPath = Join(found.dir, onDisk ? *onDisk : std::string(name));
   return found;
@@ -284,17 +293,6 @@ int OpenRegular(const std::string& path, int flags, int64_t* size = nullptr) {
   }
   if (size != nullptr) *size = st.st_size;
   return fd;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -513,7 +511,7 @@ struct ReportFile::Impl {
   }
 
   void Flush() {
-    if (!failed && !pending.empty() && !WriteAll(fd, pending.data(), pending.size())) failed = true;
+    if (!failed && !pending.empty() && !WriteAll(fd, pending)) failed = true;
     pending.clear();
   }
 
@@ -535,9 +533,7 @@ std::optional<ReportFile> ReportFile::Create(std::string_view dosPath) {
   const std::optional<FoundFile> found = LookUpFile(dosPath);
   if (!found) return std::nullopt;
   auto impl = std::make_unique<Impl>();
-  std::size_t cut = dosPath.size();
-  while (cut > 0 && !IsSeparator(dosPath[cut - 1]) && dosPath[cut - 1] != ':') --cut;
-  impl->fileName = std::string(dosPath.substr(cut));
+  impl->fileName = found->name;
   impl->targetPath = found->hostPath;
 
   if (found->exists) {

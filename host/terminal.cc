@@ -9,7 +9,7 @@
 
 #include "host/files.h"
 #include "host/screen_text.h"
-#include "host/terminal_io.h"
+#include "host/posix_io.h"
 
 namespace welkor {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "host/machine.h"
-#include "host/terminal_io.h"
+#include "host/posix_io.h"
 #include "host/terminal_render.h"
 
 namespace welkor {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/terminal_io.h"
+#include "host/posix_io.h"
 
 namespace welkor {
 namespace {

@@ -1,6 +1,6 @@
 #include "host/terminal_speaker.h"
 
-#include "host/terminal_io.h"
+#include "host/posix_io.h"
 
 namespace welkor {
 

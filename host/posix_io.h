@@ -1,6 +1,6 @@
 #pragma once
-// The few POSIX terminal calls the terminal layer makes, in one place. All
-// of them may be called from a signal handler.
+// The few POSIX calls the host layer makes on descriptors and terminals, in
+// one place. All of them may be called from a signal handler.
 
 #include <csignal>
 #include <cstddef>

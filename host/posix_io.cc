@@ -1,4 +1,4 @@
-#include "host/terminal_io.h"
+#include "host/posix_io.h"
 
 #include <poll.h>
 #include <signal.h>
