@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/testing/fake_devices.h"
+#include "tests/testing/in_process.h"
 #include "tests/testing/temp_dir.h"
 
 namespace welkor {
@@ -87,12 +88,7 @@ struct ProgramOnMachine {
     machine.console.cursorEnd = 12;
   }
   int Run(std::vector<std::string> arguments) {
-    ProcessInput input;
-    input.arguments = std::move(arguments);
-    input.currentDirectory = dir.path().string();
-    machine.toolkit.help.currentDirectory = input.currentDirectory;
-    input.today = [] { return CalendarDate{1997, 3, 5}; };
-    return RunProgram(machine.toolkit, build, input);
+    return testing::RunInProcess(machine, build, std::move(arguments), dir.path());
   }
   BuildConfig build;
   ToolkitOnMachine machine;

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "host/screen_text.h"
-#include "run/driver.h"
 #include "screen/testing/fake_devices.h"
 #include "tests/testing/golden.h"
+#include "tests/testing/in_process.h"
 #include "tests/testing/nodelist_fixture.h"
 #include "tests/testing/temp_dir.h"
 
@@ -62,17 +62,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the program in process on an emulated machine, on 5 March 1997, in
-// `dir` as current directory; gives the exit code.
-int RunInProcess(testing::ToolkitOnMachine& machine, const BuildConfig& build,
-                 std::vector<std::string> arguments, const std::filesystem::path& dir) {
-  ProcessInput input;
-  input.arguments = std::move(arguments);
-  input.currentDirectory = dir.string();
-  input.today = [] { return CalendarDate{1997, 3, 5}; };
-  machine.toolkit.help.currentDirectory = input.currentDirectory;
-  return RunProgram(machine.toolkit, build, input);
-}
+using testing::RunInProcess;
 
 TEST(StatisticsRun, RunsInProcessAsTheProgramsDo) {
   const std::pair<BuildConfig, std::string> builds[] = {

@@ -1,0 +1,17 @@
+#include "tests/testing/in_process.h"
+
+#include "run/driver.h"
+
+namespace welkor::testing {
+
+int RunInProcess(ToolkitOnMachine& machine, const BuildConfig& build, std::vector<std::string> arguments,
+                 const std::filesystem::path& dir) {
+  ProcessInput input;
+  input.arguments = std::move(arguments);
+  input.currentDirectory = dir.string();
+  input.today = [] { return CalendarDate{1997, 3, 5}; };
+  machine.toolkit.help.currentDirectory = input.currentDirectory;
+  return RunProgram(machine.toolkit, build, input);
+}
+
+}  // namespace welkor::testing

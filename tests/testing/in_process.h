@@ -1,0 +1,18 @@
+#pragma once
+// The whole program run inside the test process, on an emulated machine.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run/build_config.h"
+#include "screen/testing/fake_devices.h"
+
+namespace welkor::testing {
+
+// Runs the program with `arguments` on 5 March 1997, with `dir` as its
+// current directory and an empty environment; gives the exit code.
+int RunInProcess(ToolkitOnMachine& machine, const BuildConfig& build, std::vector<std::string> arguments,
+                 const std::filesystem::path& dir);
+
+}  // namespace welkor::testing
