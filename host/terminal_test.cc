@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -96,6 +97,35 @@ TEST(TerminalSession, TheDestructorFinishesToo) {
   close(output[1]);
 }
 
+// How a child process ended: its standard output, and its wait status.
+struct ChildEnd {
+  std::string output;
+  int status = 0;
+};
+
+// Runs `body` in a child process that owns a session (signals included) with
+// standard output to a pipe; `body` ends the child.
+ChildEnd InChildWithSession(const std::function<void(Machine&)>& body) {
+  int output[2];
+  if (pipe(output) != 0) return {"<no pipe>", -1};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(output[0]);
+    Machine machine;
+    TerminalOptions options = QuietOptions(output[1], output[1]);
+    options.catchSignals = true;
+    TerminalSession session(machine, options);
+    body(machine);
+    _exit(99);
+  }
+  close(output[1]);
+  ChildEnd end;
+  if (child < 0 || waitpid(child, &end.status, 0) != child) end.status = -1;
+  end.output = ReadAvailable(output[0]);
+  close(output[0]);
+  return end;
+}
+
 TEST(TerminalSession, TheScreenTextIsWrittenOnEveryWayOut) {
   struct Case {
     const char* name;
@@ -111,56 +141,29 @@ TEST(TerminalSession, TheScreenTextIsWrittenOnEveryWayOut) {
       {"abort()", [] { std::abort(); }, true, SIGABRT},
   };
   for (const Case& c : cases) {
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(output[0]);
-      Machine machine;
-      TerminalOptions options = QuietOptions(output[1], output[1]);
-      options.catchSignals = true;
-      TerminalSession session(machine, options);
+    const ChildEnd end = InChildWithSession([&](Machine& machine) {
       ConsoleWrite(machine.console, "line one\r\nline two");
       c.end();
-      _exit(99);
-    }
-    close(output[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(ReadAvailable(output[0]), "line one\nline two\n") << c.name;
+    });
+    const int status = end.status;
+    EXPECT_EQ(end.output, "line one\nline two\n") << c.name;
     if (c.signalled) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.status) << c.name << " " << status;
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.name << " " << status;
     }
-    close(output[0]);
   }
 }
 
 TEST(TerminalSession, AnEndingSignalTakesBackUnfinishedReports) {
   testing::TempDir dir;
-  int output[2];
-  ASSERT_EQ(pipe(output), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(output[0]);
-    Machine machine;
-    TerminalOptions options = QuietOptions(output[1], output[1]);
-    options.catchSignals = true;
-    TerminalSession session(machine, options);
+  const ChildEnd end = InChildWithSession([&](Machine&) {
     std::optional<ReportFile> report = ReportFile::Create((dir / "F0000001.TXT").string());
     if (!report) _exit(98);
     report->WriteLine("half a report");
     raise(SIGINT);
-    _exit(99);
-  }
-  close(output[1]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  close(output[0]);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  });
+  EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGINT) << end.status;
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
