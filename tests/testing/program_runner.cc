@@ -13,7 +13,26 @@
 namespace welkor::testing {
 namespace {
 
-const char* kFakeTime = "/usr/bin/faketime";
+// libfaketime is preloaded directly rather than through the faketime
+// wrapper: the wrapper names a semaphore after its own process id and fails
+// with "File exists" whenever an earlier run left one behind.
+std::filesystem::path FakeTimeLibrary() {
+  std::error_code error;
+  for (const char* root : {"/usr/lib", "/usr/lib64", "/usr/local/lib"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
+      const auto candidate = entry.path() / "faketime" / "libfaketime.so.1";
+      if (access(candidate.c_str(), R_OK) == 0) return candidate;
+    }
+    const auto direct = std::filesystem::path(root) / "faketime" / "libfaketime.so.1";
+    if (access(direct.c_str(), R_OK) == 0) return direct;
+  }
+  return {};
+}
+
+const std::filesystem::path& FakeTimeLibraryOnce() {
+  static const std::filesystem::path library = FakeTimeLibrary();
+  return library;
+}
 
 }  // namespace
 
@@ -34,21 +53,24 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-bool FakeTimeAvailable() { return !kSanitized && access(kFakeTime, X_OK) == 0; }
+bool FakeTimeAvailable() { return !kSanitized && !FakeTimeLibraryOnce().empty(); }
 
 ProgramResult RunProgramProcess(const ProgramRun& run) {
   TempDir scratch;
   const std::filesystem::path outputPath = scratch / "stdout";
 
   std::vector<std::string> argv;
-  if (run.fakeDate) {
-    argv.push_back(kFakeTime);
-    argv.push_back(*run.fakeDate + " 12:00:00");
-  }
   argv.push_back((ProgramDirectory() / run.program).string());
   argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
 
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TZ=UTC", "LANG=C.UTF-8", "TERM=dumb"};
+  if (run.fakeDate) {
+    // "@" starts the clock at noon of that day and lets it run; the
+    // monotonic clock stays real so that timed waits still end.
+    env.push_back("LD_PRELOAD=" + FakeTimeLibraryOnce().string());
+    env.push_back("FAKETIME=@" + *run.fakeDate + " 12:00:00");
+    env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+  }
   for (const auto& [name, value] : run.environment) env.push_back(name + "=" + value);
 
   std::vector<char*> argvPointers;
