@@ -1,7 +1,7 @@
 #pragma once
 // Runs one of the real programs in a child process, as a sysop's batch file
 // or cron would: standard input from /dev/null, standard output to a file,
-// a chosen current directory, environment and (through faketime) date.
+// a chosen current directory, environment and (through libfaketime) date.
 
 #include <filesystem>
 #include <optional>
