@@ -63,8 +63,9 @@ CountedString LookupGroupName(AllfixLookups& lookups, int16_t group) {
   if (!file) return result;
   const GroupIndexLayout& layout = GroupIndexLayoutOf(lookups.generation);
   ForEachWholeRecord(*file, layout.bytes, lookups.readBuffer, [&](Bytes record) {
-    if (ReadU8(record, layout.groupNumber) != group) return true;
-    result = CountedString(ReadText(record, layout.groupName));
+    const GroupIndexRecord entry = DecodeGroupIndexRecord(record, lookups.generation);
+    if (entry.groupNumber != group) return true;
+    result = entry.groupName;
     return false;
   });
   return result;
@@ -75,6 +76,9 @@ bool AreaInGroup(AllfixLookups& lookups, int16_t group, const CountedString& are
   if (!file) return false;
   const AreaIndexLayout& layout = AreaIndexLayoutOf(lookups.generation);
   bool found = false;
+  // Runs for every record of the file for every entry of the scan: the two
+  // fields are read in place rather than decoded into a record with its own
+  // copy of the tag.
   ForEachWholeRecord(*file, layout.bytes, lookups.readBuffer, [&](Bytes record) {
     if (found || ReadU8(record, layout.groupNumber) != group) return true;
     std::string_view tag = ReadText(record, layout.areaName);
@@ -95,9 +99,9 @@ CountedString LookupSysopName(AllfixLookups& lookups, NodeAddress address) {
     for (;;) {
       std::size_t got = ReadUpTo(*nodes, lookups.nodeBuffer.data(), kNodeRecordBytes);
       position += static_cast<int64_t>(got);
-      Bytes record(lookups.nodeBuffer);
-      if (SameAddress(address, DecodeNodeAddress(record, kNodeAddress))) {
-        result = CountedString(ReadText(record, kNodeSysopName));
+      const NodeConfigRecord node = DecodeNodeConfigRecord(lookups.nodeBuffer);
+      if (SameAddress(address, node.address)) {
+        result = node.sysopName;
         break;
       }
       if (got < kNodeRecordBytes || position >= fileSize) break;

@@ -21,24 +21,26 @@
 #include <vector>
 
 #include "host/posix_io.h"
+#include "textutil/strings.h"
 
 namespace welkor {
+
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string_view WithoutDrive(std::string_view path) {
+  const char drive = path.empty() ? '\0' : path[0];
+  const bool letter = (drive >= 'a' && drive <= 'z') || (drive >= 'A' && drive <= 'Z');
+  if (path.size() >= 2 && letter && path[1] == ':') path.remove_prefix(2);
+  return path;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------
 // DOS paths
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string FoldCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-  }
-  return folded;
-}
+// Names are compared with a to z folded to A to Z.
+std::string FoldCase(std::string_view name) { return UpperCopy(std::string(name)); }
 
 struct DosPath {
   bool absolute = false;
@@ -46,22 +48,16 @@ struct DosPath {
   std::vector<std::string_view> components;  // empty ones left out
 };
 
-// `path` without a drive prefix such as "C:".
-std::string_view WithoutDrive(std::string_view path) {
-  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') path.remove_prefix(2);
-  return path;
-}
-
 // Splits `path` (which must outlive the result) after dropping a drive prefix.
 DosPath SplitDosPath(std::string_view path) {
   DosPath result;
   path = WithoutDrive(path);
-  result.absolute = !path.empty() && IsSeparator(path.front());
-  result.trailingSeparator = !path.empty() && IsSeparator(path.back());
+  result.absolute = !path.empty() && IsPathSeparator(path.front());
+  result.trailingSeparator = !path.empty() && IsPathSeparator(path.back());
   std::size_t start = 0;
   while (start < path.size()) {
     std::size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
     if (end > start) result.components.push_back(path.substr(start, end - start));
     start = end + 1;
   }
@@ -219,16 +215,25 @@ class NameCache {
     }
     const DosPath path = SplitDosPath(dosDir);
     dir = path.absolute ? "/" : ".";
-    for (std::string_view component : path.components) {
-      const Listing* listing = CurrentListing(dir);
-      if (listing == nullptr) return nullptr;
-      const std::optional<std::string> name = FindName(*listing, dir, component);
-      if (!name) return nullptr;
-      dir = Join(dir, *name);
-    }
+    if (Walk(path.components, dir) < path.components.size()) return nullptr;
     if (directories_.size() >= kMaxEntries) Clear();
     directories_.emplace(key, dir);
     return CurrentListing(dir);
+  }
+
+  // Follows `components` down from directory `dir`, adding each to `dir`
+  // spelt as on disk; stops at the first that does not exist. Gives how many
+  // were found.
+  std::size_t Walk(const std::vector<std::string_view>& components, std::string& dir) {
+    std::size_t found = 0;
+    for (; found < components.size(); ++found) {
+      const Listing* listing = CurrentListing(dir);
+      if (listing == nullptr) break;
+      const std::optional<std::string> name = FindName(*listing, dir, components[found]);
+      if (!name) break;
+      dir = Join(dir, *name);
+    }
+    return found;
   }
 
   void Clear() {
@@ -260,9 +265,9 @@ struct FoundFile {
 std::optional<FoundFile> LookUpFile(std::string_view dosPath) {
   if (!UsableName(dosPath)) return std::nullopt;
   const std::string_view rest = WithoutDrive(dosPath);
-  if (rest.empty() || IsSeparator(rest.back())) return std::nullopt;
+  if (rest.empty() || IsPathSeparator(rest.back())) return std::nullopt;
   std::size_t cut = rest.size();
-  while (cut > 0 && !IsSeparator(rest[cut - 1])) --cut;
+  while (cut > 0 && !IsPathSeparator(rest[cut - 1])) --cut;
   const std::string_view name = rest.substr(cut);
 
   std::lock_guard<std::mutex> lock(cacheMutex);
@@ -300,19 +305,12 @@ int OpenRegular(const std::string& path, int flags, int64_t* size = nullptr) {
 std::string ResolveHostPath(std::string_view dosPath) {
   const DosPath path = SplitDosPath(dosPath);
   std::string dir = path.absolute ? "/" : ".";
-  bool found = UsableName(dosPath);
-  {
+  std::size_t found = 0;
+  if (UsableName(dosPath)) {
     std::lock_guard<std::mutex> lock(cacheMutex);
-    for (std::string_view component : path.components) {
-      std::optional<std::string> name;
-      if (found) {
-        const Listing* listing = Cache().CurrentListing(dir);
-        if (listing != nullptr) name = FindName(*listing, dir, component);
-      }
-      found = name.has_value();
-      dir = Join(dir, found ? *name : std::string(component));
-    }
+    found = Cache().Walk(path.components, dir);
   }
+  for (std::size_t i = found; i < path.components.size(); ++i) dir = Join(dir, path.components[i]);
   if (dir == ".") return path.components.empty() ? "" : ".";
   if (path.trailingSeparator && dir.back() != '/') dir += '/';
   return dir;

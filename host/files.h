@@ -23,6 +23,12 @@
 
 namespace welkor {
 
+// "\" and "/" both separate the components of a DOS path.
+bool IsPathSeparator(char c);
+
+// `path` without a leading drive prefix such as "C:".
+std::string_view WithoutDrive(std::string_view path);
+
 // The host path that `dosPath` names: every component that exists is spelt as
 // on disk; the first one that does not exist, and all after it, stay as given.
 std::string ResolveHostPath(std::string_view dosPath);

@@ -194,13 +194,10 @@ std::optional<PcKey> AltKey(char byte) {
     if (lower != 0 && at != std::string_view::npos) return Scan(kFirstScan[r] + static_cast<int>(at));
   }
   // Digits and the symbols on the same US keys: Alt+1 to Alt+9, Alt+0.
-  static constexpr std::string_view kDigits = "1234567890";
-  static constexpr std::string_view kShiftedDigits = "!@#$%^&*()";
-  if (std::size_t at = kDigits.find(byte); byte != 0 && at != std::string_view::npos) {
-    return Scan(120 + static_cast<int>(at));
-  }
-  if (std::size_t at = kShiftedDigits.find(byte); byte != 0 && at != std::string_view::npos) {
-    return Scan(120 + static_cast<int>(at));
+  for (const std::string_view digits : {"1234567890", "!@#$%^&*()"}) {
+    if (std::size_t at = digits.find(byte); byte != 0 && at != std::string_view::npos) {
+      return Scan(120 + static_cast<int>(at));
+    }
   }
   struct Punctuation {
     char plain, shifted;

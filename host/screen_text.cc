@@ -5,16 +5,11 @@
 #include "host/cp437.h"
 
 namespace welkor {
-namespace {
-
-bool IsBlank(uint8_t ch) { return ch == ' ' || ch == 0; }
-
-}  // namespace
 
 int LastNonBlankRow(const Console& console) {
   for (int row = kScreenRows; row >= 1; --row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      if (!IsBlank(CellChar(console, column, row))) return row;
+      if (!IsBlankCharacter(CellChar(console, column, row))) return row;
     }
   }
   return 0;
@@ -25,7 +20,7 @@ std::size_t FormatScreenText(const Console& console, char* out) {
   const int lastRow = LastNonBlankRow(console);
   for (int row = 1; row <= lastRow; ++row) {
     int lastColumn = kScreenColumns;
-    while (lastColumn >= 1 && IsBlank(CellChar(console, lastColumn, row))) --lastColumn;
+    while (lastColumn >= 1 && IsBlankCharacter(CellChar(console, lastColumn, row))) --lastColumn;
     for (int column = 1; column <= lastColumn; ++column) {
       const std::string_view glyph = Cp437Utf8(CellChar(console, column, row));
       std::memcpy(out + length, glyph.data(), glyph.size());

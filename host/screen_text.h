@@ -21,6 +21,9 @@ std::size_t FormatScreenText(const Console& console, char* out);
 
 std::string ScreenText(const Console& console);
 
+// A character that shows as nothing: a blank or 00h.
+inline bool IsBlankCharacter(uint8_t ch) { return ch == ' ' || ch == 0; }
+
 // The last row (1 to 25) holding a character other than a blank or 00h; 0
 // when the screen is blank.
 int LastNonBlankRow(const Console& console);

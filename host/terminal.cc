@@ -32,13 +32,20 @@ bool g_exitHookRegistered = false;
 // The screen as text, formatted in a signal handler.
 char g_screenText[kScreenTextMaxBytes];
 
+sigset_t AllHandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : kEndingSignals) sigaddset(&set, s);
+  for (const int s : kTerminalSignals) sigaddset(&set, s);
+  return set;
+}
+
+// A handler runs with every handled signal held back.
 void SetDisposition(int signo, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  for (const int s : kEndingSignals) sigaddset(&action.sa_mask, s);
-  for (const int s : kTerminalSignals) sigaddset(&action.sa_mask, s);
+  action.sa_mask = AllHandledSignals();
   sigaction(signo, &action, nullptr);
 }
 
@@ -49,14 +56,6 @@ void RaiseWithDefault(int signo) {
   sigaddset(&only, signo);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signo);
-}
-
-sigset_t AllHandledSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : kEndingSignals) sigaddset(&set, s);
-  for (const int s : kTerminalSignals) sigaddset(&set, s);
-  return set;
 }
 
 void FinishAtExit() {

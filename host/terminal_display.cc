@@ -8,22 +8,22 @@ TerminalDisplay::TerminalDisplay(int fd, const TerminalCaps& caps,
   leave_.Set("\x1b[0m\x1b[?25h");
 }
 
+bool TerminalDisplay::Disturbed() const { return disturbances_ != disturbancesSeen_; }
+
+bool TerminalDisplay::UpToDate(const Console& console) const {
+  return drawn_ && console.revision == drawnRevision_ && console.pendingBells == bellsHeard_ &&
+         !Disturbed();
+}
+
 void TerminalDisplay::Refresh(const Console& console) {
-  const bool disturbed = disturbances_ != disturbancesSeen_;
-  if (drawn_ && console.revision == drawnRevision_ && console.pendingBells == bellsHeard_ &&
-      !disturbed) {
-    return;
-  }
+  if (UpToDate(console)) return;
   const auto now = std::chrono::steady_clock::now();
-  if (drawn_ && !disturbed && now - lastDraw_ < interval_) return;
+  if (drawn_ && !Disturbed() && now - lastDraw_ < interval_) return;
   Draw(console, now);
 }
 
 void TerminalDisplay::Flush(const Console& console) {
-  if (drawn_ && console.revision == drawnRevision_ && console.pendingBells == bellsHeard_ &&
-      disturbances_ == disturbancesSeen_) {
-    return;
-  }
+  if (UpToDate(console)) return;
   Draw(console, std::chrono::steady_clock::now());
 }
 
@@ -38,7 +38,7 @@ void TerminalDisplay::Draw(const Console& console, std::chrono::steady_clock::ti
     out = RenderEnter(caps_);
     entered_ = true;
   }
-  if (disturbances_ != disturbancesSeen_) {
+  if (Disturbed()) {
     ReadSize();
     out += RenderClear();
     shadow_ = MirrorShadow{};
@@ -68,7 +68,7 @@ void TerminalDisplay::ReadSize() {
 
 void TerminalDisplay::Finish(const Console& console) {
   if (finished_) return;
-  if (disturbances_ != disturbancesSeen_) {
+  if (Disturbed()) {
     ReadSize();
     shadow_ = MirrorShadow{};
     if (entered_ && Fits() && !broken_) broken_ = !WriteAll(fd_, RenderClear());

@@ -25,11 +25,14 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
+// A terminal type that can take escape sequences.
+bool DrawableTerm(const std::string& term) { return !term.empty() && term != "dumb"; }
+
 }  // namespace
 
 TerminalMode ChooseTerminalMode(const TerminalFacts& facts) {
   TerminalMode mode;
-  mode.live = facts.outputIsTerminal && !facts.term.empty() && facts.term != "dumb";
+  mode.live = facts.outputIsTerminal && DrawableTerm(facts.term);
   mode.keyboard = mode.live && facts.inputIsTerminal && facts.inForeground;
   mode.caps.utf8 = facts.utf8;
   if (facts.noColor || (facts.colours >= 0 && facts.colours < 8)) {
@@ -57,7 +60,7 @@ TerminalFacts ReadTerminalFacts(int inputFd, int outputFd) {
   facts.utf8 = LocaleIsUtf8();
   if (facts.outputIsTerminal) {
     TerminalSize(outputFd, &facts.columns, &facts.rows);
-    if (!facts.term.empty() && facts.term != "dumb") facts.colours = TerminfoColours(facts.term);
+    if (DrawableTerm(facts.term)) facts.colours = TerminfoColours(facts.term);
   }
   return facts;
 }

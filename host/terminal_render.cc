@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/cp437.h"
+#include "host/screen_text.h"
 
 namespace welkor {
 namespace {
@@ -10,7 +11,6 @@ namespace {
 // ANSI colour number of each PC colour 0-7 (PC: blue bit 0, red bit 2).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-bool IsBlank(uint8_t ch) { return ch == ' ' || ch == 0; }
 int Background(uint8_t attr) { return (attr >> 4) & 0x07; }
 int Foreground(uint8_t attr) { return attr & 0x0F; }
 bool Blinks(uint8_t attr) { return (attr & 0x80) != 0; }
@@ -43,7 +43,7 @@ int VisibleRows(const TerminalCaps& caps) { return std::clamp(caps.rows, 0, kScr
 
 bool RowUsed(const Console& console, int row, int* lastColumn) {
   for (int column = kScreenColumns; column >= 1; --column) {
-    if (!IsBlank(CellChar(console, column, row)) || Background(CellAttr(console, column, row)) != 0) {
+    if (!IsBlankCharacter(CellChar(console, column, row)) || Background(CellAttr(console, column, row)) != 0) {
       if (lastColumn) *lastColumn = column;
       return true;
     }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "run/wrapping.h"
+
 namespace welkor {
 namespace {
 
@@ -19,7 +21,7 @@ void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sende
   for (int position = 1; position <= tally.nodeCount; ++position) {
     NodeTally& entry = tally.entries[tally.order[static_cast<std::size_t>(position)]];
     if (SameAddress(entry.address, sender)) {
-      entry.bytes = static_cast<int32_t>(static_cast<uint32_t>(entry.bytes) + static_cast<uint32_t>(size));
+      entry.bytes = WrappingAdd(entry.bytes, size);
       ++entry.files;
       return;
     }

@@ -15,6 +15,7 @@
 #include "run/node_tally.h"
 #include "run/report_text.h"
 #include "run/run_end.h"
+#include "run/wrapping.h"
 #include "textutil/dates.h"
 #include "textutil/strings.h"
 
@@ -29,10 +30,6 @@ double RoundToReal48(double value) {
   return std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
 }
 
-int32_t WrappingAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 // Date, Fileecho, Filename, Bytes, send from.
 constexpr int kFileColumns[] = {8, 24, 12, 10, 19};
 
@@ -43,12 +40,12 @@ int ReportNotWritten(Toolkit& toolkit, const CountedString& fileName) {
 }
 
 void ShowProgress(Console& console, PlatformTag tag, int64_t recordsRead, int64_t indexSize,
-                  const RunTotals& totals, int16_t group) {
+                  const RunTotals& totals, const CountedString& reportName) {
   GotoXY(console, 1, 12);
   ConsoleWriteLn(console, " Searching STATFILE.FIX : " + PercentText(tag, recordsRead, indexSize) + " %");
   ConsoleWriteLn(console, " Files found............: " + DecimalText(totals.fileCount) + " files");
   ConsoleWriteLn(console, " Bytes found............: " + DecimalText(totals.totalBytes) + " bytes");
-  ConsoleWriteLn(console, " Writing statistic......: " + FileReportName(group));
+  ConsoleWriteLn(console, " Writing statistic......: " + reportName);
 }
 
 std::string TableRow(const StatRecord& record, const DateTimeParts& received) {
@@ -128,7 +125,7 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   int64_t recordsRead = 0;
   while (index->Read(indexBytes, sizeof indexBytes) == sizeof indexBytes) {
     ++recordsRead;
-    ShowProgress(console, build.tag, recordsRead, indexSize, totals, options.group);
+    ShowProgress(console, build.tag, recordsRead, indexSize, totals, reportName);
     RefreshDisplay(toolkit.machine);
 
     // An entry whose record cannot be read whole is skipped.

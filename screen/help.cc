@@ -1,12 +1,10 @@
 #include "screen/help.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "host/process.h"
 #include "screen/runtime_error.h"
 #include "screen/toolkit.h"
 #include "textutil/strings.h"
@@ -14,15 +12,11 @@
 namespace welkor {
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // Adds the components of `path` to `parts`, resolving "." and "..".
 void AddComponents(std::string_view path, std::vector<std::string_view>& parts) {
   while (!path.empty()) {
     std::size_t end = 0;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
     const std::string_view part = path.substr(0, end);
     path.remove_prefix(end < path.size() ? end + 1 : end);
     if (part.empty() || part == ".") continue;
@@ -32,12 +26,6 @@ void AddComponents(std::string_view path, std::vector<std::string_view>& parts) 
     }
     parts.push_back(part);
   }
-}
-
-std::string ProcessCurrentDirectory() {
-  std::error_code error;
-  std::filesystem::path directory = std::filesystem::current_path(error);
-  return error ? std::string() : directory.string();
 }
 
 }  // namespace
@@ -51,7 +39,7 @@ MaybeStop InitHelp(Toolkit& toolkit) {
 
 MaybeStop OpenHelpFile(Toolkit& toolkit, std::optional<InputFile>& file, CountedString& name) {
   const std::string& given = toolkit.help.currentDirectory;
-  name = ExpandPath(name, given.empty() ? ProcessCurrentDirectory() : given);
+  name = ExpandPath(name, given.empty() ? HostCurrentDirectory() : given);
   if (!FileExists(name)) return std::nullopt;
   errno = 0;
   std::optional<InputFile> opened = InputFile::Open(name);
@@ -62,12 +50,12 @@ MaybeStop OpenHelpFile(Toolkit& toolkit, std::optional<InputFile>& file, Counted
 }
 
 CountedString ExpandPath(std::string_view name, std::string_view currentDirectory) {
-  if (name.size() >= 2 && name[1] == ':' && IsLetter(name[0])) name.remove_prefix(2);
+  name = WithoutDrive(name);
   std::vector<std::string_view> parts;
   // Without a known current directory a relative name stays relative.
   bool rooted = true;
-  if (name.empty() || !IsSeparator(name.front())) {
-    rooted = !currentDirectory.empty() && IsSeparator(currentDirectory.front());
+  if (name.empty() || !IsPathSeparator(name.front())) {
+    rooted = !currentDirectory.empty() && IsPathSeparator(currentDirectory.front());
     AddComponents(currentDirectory, parts);
   }
   AddComponents(name, parts);
@@ -84,7 +72,7 @@ CountedString ExpandPath(std::string_view name, std::string_view currentDirector
 }
 
 bool FileExists(std::string_view name) {
-  name = name.substr(0, std::min(name.size(), kToolkitTextCapacity));
+  name = ToolkitText(name);
   // An empty name never stands for the standard input, and on this host no
   // stand-in name is sure to be missing: it simply counts as missing.
   if (name.empty()) return false;

@@ -136,28 +136,30 @@ int32_t StatRecordPosition(std::size_t index, FormatGeneration generation) {
   return static_cast<int32_t>(index * StatRecordLayoutOf(generation).bytes);
 }
 
-std::string EncodeStatRecord(const StatEntry& entry, const WriterOptions& options) {
+namespace {
+template <typename Entry>
+std::string EncodeOne(void (*append)(std::string&, const Entry&, const WriterOptions&),
+                      const Entry& entry, const WriterOptions& options) {
   std::string out;
-  AppendStatRecord(out, entry, options);
+  append(out, entry, options);
   return out;
+}
+}  // namespace
+
+std::string EncodeStatRecord(const StatEntry& entry, const WriterOptions& options) {
+  return EncodeOne(AppendStatRecord, entry, options);
 }
 
 std::string EncodeAreaIndexRecord(const AreaEntry& entry, const WriterOptions& options) {
-  std::string out;
-  AppendAreaIndexRecord(out, entry, options);
-  return out;
+  return EncodeOne(AppendAreaIndexRecord, entry, options);
 }
 
 std::string EncodeGroupIndexRecord(const GroupEntry& entry, const WriterOptions& options) {
-  std::string out;
-  AppendGroupIndexRecord(out, entry, options);
-  return out;
+  return EncodeOne(AppendGroupIndexRecord, entry, options);
 }
 
 std::string EncodeNodeConfigRecord(const NodeEntry& entry, const WriterOptions& options) {
-  std::string out;
-  AppendNodeConfigRecord(out, entry, options);
-  return out;
+  return EncodeOne(AppendNodeConfigRecord, entry, options);
 }
 
 std::string AllfixFileBytes(AllfixFile file, const AllfixData& data, const WriterOptions& options) {

@@ -15,22 +15,22 @@ namespace {
 
 // libfaketime is preloaded directly rather than through the faketime
 // wrapper: the wrapper names a semaphore after its own process id and fails
-// with "File exists" whenever an earlier run left one behind.
-std::filesystem::path FakeTimeLibrary() {
-  std::error_code error;
-  for (const char* root : {"/usr/lib", "/usr/lib64", "/usr/local/lib"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
-      const auto candidate = entry.path() / "faketime" / "libfaketime.so.1";
+// with "File exists" whenever an earlier run left one behind. Debian keeps
+// the library in /usr/lib/<architecture>/faketime/; empty when it is missing.
+const std::filesystem::path& FakeTimeLibrary() {
+  namespace fs = std::filesystem;
+  static const fs::path library = [] {
+    std::vector<fs::path> directories = {"/usr/lib"};
+    std::error_code error;
+    for (fs::directory_iterator it("/usr/lib", error), end; !error && it != end; it.increment(error)) {
+      directories.push_back(it->path());
+    }
+    for (const fs::path& directory : directories) {
+      const fs::path candidate = directory / "faketime" / "libfaketime.so.1";
       if (access(candidate.c_str(), R_OK) == 0) return candidate;
     }
-    const auto direct = std::filesystem::path(root) / "faketime" / "libfaketime.so.1";
-    if (access(direct.c_str(), R_OK) == 0) return direct;
-  }
-  return {};
-}
-
-const std::filesystem::path& FakeTimeLibraryOnce() {
-  static const std::filesystem::path library = FakeTimeLibrary();
+    return fs::path();
+  }();
   return library;
 }
 
@@ -53,7 +53,7 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-bool FakeTimeAvailable() { return !kSanitized && !FakeTimeLibraryOnce().empty(); }
+bool FakeTimeAvailable() { return !kSanitized && !FakeTimeLibrary().empty(); }
 
 ProgramResult RunProgramProcess(const ProgramRun& run) {
   TempDir scratch;
@@ -67,7 +67,7 @@ ProgramResult RunProgramProcess(const ProgramRun& run) {
   if (run.fakeDate) {
     // "@" starts the clock at noon of that day and lets it run; the
     // monotonic clock stays real so that timed waits still end.
-    env.push_back("LD_PRELOAD=" + FakeTimeLibraryOnce().string());
+    env.push_back("LD_PRELOAD=" + FakeTimeLibrary().string());
     env.push_back("FAKETIME=@" + *run.fakeDate + " 12:00:00");
     env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
   }
