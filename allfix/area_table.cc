@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace welkor {
 namespace {
@@ -20,8 +21,10 @@ uint32_t HashOf(uint8_t group, std::string_view tag) {
 
 bool SlotHolds(const AreaTable& table, const AreaTable::Slot& slot, uint32_t hash, uint8_t group,
                std::string_view tag) {
-  return slot.hash == hash && slot.group == group && slot.length == tag.size() &&
-         std::string_view(table.tags).substr(slot.offset, slot.length) == tag;
+  if (slot.hash != hash || slot.group != group || slot.length != tag.size()) return false;
+  const std::size_t head = std::min(tag.size(), AreaTable::kHeadBytes);
+  if (std::memcmp(slot.head, tag.data(), head) != 0) return false;
+  return tag.size() <= head || std::string_view(table.tags).substr(slot.offset, slot.length) == tag;
 }
 
 // The slot that holds (group, tag), or the free slot where it belongs.
@@ -52,7 +55,8 @@ AreaTable BuildAreaTable(Bytes file, FormatGeneration generation) {
     const uint32_t hash = HashOf(group, tag);
     AreaTable::Slot& slot = table.slots[Probe(table, hash, group, tag)];
     if (slot.used) continue;  // listed before
-    slot = {hash, static_cast<uint32_t>(table.tags.size()), static_cast<uint8_t>(tag.size()), group, true};
+    slot = {hash, static_cast<uint32_t>(table.tags.size()), static_cast<uint8_t>(tag.size()), group, true, {}};
+    std::memcpy(slot.head, tag.data(), std::min(tag.size(), AreaTable::kHeadBytes));
     table.tags += tag;
   }
   return table;
@@ -62,6 +66,13 @@ bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag
   if (table.slots.empty() || upperTag.size() > 255) return false;
   const uint32_t hash = HashOf(group, upperTag);
   return table.slots[Probe(table, hash, group, upperTag)].used;
+}
+
+void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view upperTag) {
+  if (table.slots.empty()) return;
+  const AreaTable::Slot* slot = &table.slots[HashOf(group, upperTag) & (table.slots.size() - 1)];
+  __builtin_prefetch(slot);
+  __builtin_prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
 }
 
 }  // namespace welkor

@@ -108,6 +108,10 @@ bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaNam
   return AreaListed(*lookups.areas, static_cast<uint8_t>(group), areaName);
 }
 
+void PrefetchAreaInGroup(const AllfixLookups& lookups, int16_t group, std::string_view areaName) {
+  if (lookups.areas && group >= 0 && group <= 255) PrefetchArea(*lookups.areas, static_cast<uint8_t>(group), areaName);
+}
+
 CountedString LookupSysopName(AllfixLookups& lookups, NodeAddress address) {
   if (!lookups.nodes) lookups.nodes = ReadNodeFile(lookups);
   if (lookups.nodes->file.present) {

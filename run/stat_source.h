@@ -38,6 +38,9 @@ class StatSource {
   // The next index entry; false after the last whole one (a trailing part of
   // an entry ends the index).
   bool Next(StatSourceEntry& entry);
+  // The record of the entry `ahead` entries after the last one given, when
+  // it is already fetched and readable; empty otherwise.
+  Bytes Peek(std::size_t ahead) const;
 
  private:
   bool ReadBlock();

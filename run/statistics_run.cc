@@ -47,16 +47,27 @@ struct DateFilter {
 
 // The area filter keeps records whose area, upper-cased, FAREAS.IDX lists
 // under the group.
+// With thousands of areas their table outgrows the processor's cache; the
+// scan then tells it the areas of the records a few entries ahead.
 struct AreaFilter {
+  static constexpr std::size_t kLookahead = 8;
+
   AllfixLookups& lookups;
   int16_t group;
 
   bool Passes(std::string_view areaName) const {
     std::array<char, 256> upper;
-    const std::size_t length = std::min(areaName.size(), upper.size());
-    std::transform(areaName.begin(), areaName.begin() + static_cast<std::ptrdiff_t>(length), upper.begin(),
+    return AreaInGroup(lookups, group, Upper(areaName, upper));
+  }
+  void Prefetch(std::string_view areaName) const {
+    std::array<char, 256> upper;
+    PrefetchAreaInGroup(lookups, group, Upper(areaName, upper));
+  }
+  static std::string_view Upper(std::string_view text, std::array<char, 256>& into) {
+    const std::size_t length = std::min(text.size(), into.size());
+    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), into.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; });
-    return AreaInGroup(lookups, group, std::string_view(upper.data(), length));
+    return {into.data(), length};
   }
 };
 
@@ -133,6 +144,9 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   int64_t recordsRead = 0;
   while (source.Next(entry)) {
     progress.Update(++recordsRead, totals);
+    if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
+      areaFilter.Prefetch(DecodeStatRecordView(ahead, build.generation).areaName);
+    }
     if (!entry.readable) continue;
     const StatRecordView record = DecodeStatRecordView(entry.record, build.generation);
     const DateTimeParts received = UnpackDosDateTime(record.received);
