@@ -179,8 +179,10 @@ class Pty : public ::testing::Test {
       GTEST_SKIP() << "no pseudo-terminals here";
     }
     facts_.outputIsTerminal = facts_.inputIsTerminal = facts_.inForeground = true;
-    facts_.term = "xterm";
-    facts_.colours = 16;
+    facts_.term = "ansi-16";
+    facts_.terminfo = TerminfoEntry{};  // ECMA-48 wherever an entry is silent
+    facts_.terminfo->colours = 16;
+    facts_.terminfo->cursorAddress = kEcma48CursorAddress;
     facts_.utf8 = true;
     facts_.columns = 80;
     facts_.rows = 25;
