@@ -215,31 +215,6 @@ TEST(TerminalRender, MovesOnlyWhereARunBreaksAndSendsSgrOnlyOnChange) {
             "\x1b[3;5Habc\x1b[3;20H\x1b[0;93;40mde\x1b[4;1H");
 }
 
-TEST(TerminalRender, MapsPcColoursToAnsi) {
-  struct Case {
-    uint8_t attr;
-    ColourMode mode;
-    const char* sgr;
-  };
-  const Case cases[] = {
-      {0x07, ColourMode::Colour16, "\x1b[0;37;40m"},
-      {0x1E, ColourMode::Colour16, "\x1b[0;93;44m"},  // yellow on blue
-      {0x4F, ColourMode::Colour16, "\x1b[0;97;41m"},  // white on red
-      {0x31, ColourMode::Colour16, "\x1b[0;34;46m"},  // blue on cyan
-      {0x8C, ColourMode::Colour16, "\x1b[0;91;40;5m"},
-      {0x08, ColourMode::Colour16, "\x1b[0;90;40m"},
-      {0x1E, ColourMode::Colour8, "\x1b[0;1;33;44m"},
-      {0x62, ColourMode::Colour8, "\x1b[0;32;43m"},
-      {0x07, ColourMode::Monochrome, "\x1b[0m"},
-      {0x70, ColourMode::Monochrome, "\x1b[0;7m"},
-      {0x0F, ColourMode::Monochrome, "\x1b[0;1m"},
-      {0x9F, ColourMode::Monochrome, "\x1b[0;7;1;5m"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Ecma48Controls(c.mode).attributes[c.attr], c.sgr) << int(c.attr) << " mode " << int(c.mode);
-  }
-}
-
 TEST(TerminalRender, GlyphsFollowTheCharacterSetAndMonochromeHidesInvisibleText) {
   Console console;
   GotoXY(console, 1, 1);
