@@ -261,6 +261,28 @@ TEST_F(Pty, TheScreenIsMirroredAndLeftForTheShell) {
   EXPECT_EQ(last.substr(last.size() - leave.size()), leave);
 }
 
+TEST_F(Pty, ATerminalWithoutCursorAddressingGetsThePlainTextInTheLocalesCharacterSet) {
+  for (const bool utf8 : {true, false}) {
+    facts_.term = "dumb";
+    facts_.terminfo = TerminfoEntry{};
+    facts_.utf8 = utf8;
+    termios before{};
+    ASSERT_EQ(tcgetattr(terminal_, &before), 0);
+    Machine machine;
+    TerminalSession session(machine, Options());
+    EXPECT_FALSE(session.mode().live);
+    EXPECT_FALSE(session.mode().keyboard);
+    ConsoleWrite(machine.console, "\xC9\xCD\xBB\r\nDone.");
+    RefreshDisplay(machine);
+    EXPECT_EQ(ReadAvailable(emulator_), "") << "nothing while running";
+    session.Finish();
+    EXPECT_EQ(ReadAvailable(emulator_), utf8 ? "╔═╗\r\nDone.\r\n" : "+=+\r\nDone.\r\n");
+    termios after{};
+    ASSERT_EQ(tcgetattr(terminal_, &after), 0);
+    EXPECT_TRUE(SameMode(before, after)) << "the mode is left alone";
+  }
+}
+
 TEST_F(Pty, AnEndedInputGivesEscForever) {
   Machine machine;
   TerminalSession session(machine, Options());
