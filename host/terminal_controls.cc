@@ -14,7 +14,9 @@ bool Blinks(int attr) { return (attr & 0x80) != 0; }
 
 std::string Sgr(int parameter) { return "\x1b[" + std::to_string(parameter) + "m"; }
 
-std::string Or(const std::string& capability, const std::string& fallback) {
+// The entry's capability without its padding, or `fallback` where the entry
+// has none.
+std::string OwnOr(const std::string& capability, const std::string& fallback) {
   const std::string own = WithoutPadding(capability);
   return own.empty() ? fallback : own;
 }
@@ -91,24 +93,25 @@ std::string WithoutPadding(const std::string& capability) {
 TerminalControls MakeTerminalControls(const TerminfoEntry& entry, ColourMode colours) {
   TerminalControls controls;
   controls.colours = colours;
-  controls.cursorAddress = Or(entry.cursorAddress, kEcma48CursorAddress);
+  controls.cursorAddress = OwnOr(entry.cursorAddress, kEcma48CursorAddress);
+  // Without home, the top-left cell by cup; without an entry, ECMA-48's.
   controls.home = WithoutPadding(entry.cursorHome);
   if (controls.home.empty()) {
-    if (entry.cursorAddress.empty()) {
+    if (WithoutPadding(entry.cursorAddress).empty()) {
       controls.home = "\x1b[H";
     } else {
       AppendMove(controls.home, controls, 1, 1);
     }
   }
-  controls.clear = Or(entry.clearScreen, "\x1b[H\x1b[2J");
-  controls.hideCursor = Or(entry.hideCursor, "\x1b[?25l");
-  controls.showCursor = Or(entry.showCursor, "\x1b[?25h");
+  controls.clear = OwnOr(entry.clearScreen, "\x1b[H\x1b[2J");
+  controls.hideCursor = OwnOr(entry.hideCursor, "\x1b[?25l");
+  controls.showCursor = OwnOr(entry.showCursor, "\x1b[?25h");
 
-  const std::string reset = Or(entry.exitAttributes, "\x1b[0m");
+  const std::string reset = OwnOr(entry.exitAttributes, "\x1b[0m");
   controls.reset = PlainReset(reset) ? "\x1b[0m" : reset;
-  const std::string bold = Or(entry.bold, Sgr(1));
-  const std::string blink = Or(entry.blink, Sgr(5));
-  const std::string reverse = Or(entry.reverse, Sgr(7));
+  const std::string bold = OwnOr(entry.bold, Sgr(1));
+  const std::string blink = OwnOr(entry.blink, Sgr(5));
+  const std::string reverse = OwnOr(entry.reverse, Sgr(7));
 
   std::array<std::string, 16> foreground;
   std::array<std::string, 8> background;
