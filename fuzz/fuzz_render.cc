@@ -1,68 +1,149 @@
 // The terminal renderer over any console: any characters and attributes,
-// cursor, cursor shape, colour mode, character set and terminal size.
+// cursor, cursor shape, colour mode, character set, terminal size, and the
+// controls of ECMA-48 or of a terminal type from the terminfo database.
 //
 // Input: a control piece, kPieceSeparator, the first frame's 4000 console
 // bytes (missing bytes keep a fresh console's), kPieceSeparator, changes
 // for the second frame as (offset high, offset low, byte) triples.
 // Control bytes: 0: bits 0-1 colour mode, bit 2 UTF-8, bit 3 the OS/2
-// cursor hidden; 1, 2: the terminal's columns and rows; 3, 4: the cursor's
-// column and row; 5: the cursor's start line; 6, 7: the cursor of the
-// second frame.
+// cursor hidden, bits 4-7 the terminal type (0: ECMA-48 without an entry,
+// else one of kTerminalTypes); 1, 2: the terminal's columns and rows; 3, 4:
+// the cursor's column and row; 5: the cursor's start line; 6, 7: the cursor
+// of the second frame.
 //
 // Properties, for both frames drawn one after the other and for the other
 // renderings (enter, leave, coloured text, clear):
-// - Every control byte of the output belongs to one of the renderer's own
-//   sequences: CSI row;column H and CSI H, SGR with the parameters the
-//   colours use, CSI 2 J, CSI ? 25 h and l; CR and LF only where a rendering
-//   moves to new lines (never in a frame). Everything else is text: printable
-//   ASCII, and with UTF-8 whole characters that are not C1 controls.
+// - Every control byte of the output (below 20h, and 7Fh) starts one of the
+//   renderer's own sequences: the terminal's cursor address for a cell of
+//   the console (or the row below it), home, clear, reset, hide and show the
+//   cursor, the sequence of an attribute; CR and LF only where a rendering
+//   moves to new lines, never in a frame. Everything else is text: printable
+//   ASCII, and with UTF-8 whole characters that are not C1 controls. So no
+//   byte of the console can act on the terminal.
 // - After each frame a terminal that obeys these sequences shows every
-//   visible cell's glyph in its attribute's colours, and the cursor where
-//   the console has it, shown or hidden as the console has it.
+//   visible cell's glyph with its attribute's sequence, and the cursor where
+//   the console has it, shown or hidden as the console has it; a third frame
+//   of the same console sends nothing.
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "host/console.h"
 #include "host/cp437.h"
+#include "host/terminal_controls.h"
 #include "host/terminal_render.h"
+#include "host/terminfo_entry.h"
 
 namespace welkor::fuzz {
 namespace {
 
-// Parses the output as a terminal of columns x rows would and keeps the
-// glyph and SGR of each cell; stops the fuzzer on any byte that is not
-// the renderer's own.
+// Terminal types of the ncurses base database, with cursor addressing of
+// several kinds (vt52's is not ECMA-48's).
+constexpr const char* kTerminalTypes[] = {"xterm-256color", "linux", "vt100", "screen", "rxvt-unicode",
+                                          "vt52",           "ansi",  "xterm-mono"};
+
+// One of the renderer's own sequences and what a terminal does with it.
+struct Control {
+  enum Kind { Move, Home, Clear, Attributes, Hide, Show } kind;
+  int column = 0, row = 0;  // of a Move
+};
+
+// Every sequence of one set of controls, found by its bytes: the cursor
+// address of each cell of the console and of the row below it, and the
+// fixed sequences.
+class ControlTable {
+ public:
+  explicit ControlTable(const TerminalControls& controls) {
+    Add(controls.hideCursor, {Control::Hide});
+    Add(controls.showCursor, {Control::Show});
+    Add(controls.reset, {Control::Attributes});
+    for (const std::string& sequence : controls.attributes) Add(sequence, {Control::Attributes});
+    Add(controls.clear, {Control::Clear});
+    Add(controls.home, {Control::Home});
+    for (int row = 1; row <= kScreenRows + 1; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        std::string move;
+        AppendMove(move, controls, column, row);
+        Add(move, {Control::Move, column, row});
+      }
+    }
+  }
+
+  // The longest sequence at the start of `bytes`.
+  std::optional<std::pair<std::string_view, Control>> Match(std::string_view bytes) const {
+    for (auto length = byLength_.rbegin(); length != byLength_.rend(); ++length) {
+      if (length->first > bytes.size()) continue;
+      const auto found = length->second.find(bytes.substr(0, length->first));
+      if (found != length->second.end()) return std::pair{bytes.substr(0, length->first), found->second};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  void Add(const std::string& sequence, Control control) {
+    if (sequence.empty()) return;
+    const std::string& kept = sequences_.emplace_back(sequence);
+    byLength_[kept.size()].emplace(kept, control);
+  }
+  std::deque<std::string> sequences_;
+  std::map<std::size_t, std::unordered_map<std::string_view, Control>> byLength_;
+};
+
+struct Terminal {
+  TerminalControls controls;
+  std::unique_ptr<ControlTable> table;
+};
+
+// The controls of terminal type `type` shown in `colours`, made once.
+const Terminal& TerminalOf(std::size_t type, ColourMode colours) {
+  static std::map<std::pair<std::size_t, ColourMode>, Terminal> made;
+  Terminal& terminal = made[{type, colours}];
+  if (!terminal.table) {
+    std::optional<TerminfoEntry> entry;
+    if (type > 0) entry = ReadTerminfo(kTerminalTypes[(type - 1) % std::size(kTerminalTypes)]);
+    terminal.controls = MakeTerminalControls(entry.value_or(TerminfoEntry{}), colours);
+    terminal.table = std::make_unique<ControlTable>(terminal.controls);
+  }
+  return terminal;
+}
+
+// Reads the output as a terminal of columns x rows would and keeps each
+// cell's glyph and attribute sequence; stops the fuzzer on any control byte
+// that does not start one of the renderer's own sequences.
 class StrictTerminal {
  public:
-  StrictTerminal(int columns, int rows, bool utf8)
-      : columns_(std::max(columns, 1)), rows_(std::max(rows, 1)), utf8_(utf8),
+  StrictTerminal(const ControlTable& table, int columns, int rows, bool utf8)
+      : table_(table), columns_(std::max(columns, 1)), rows_(std::max(rows, 1)), utf8_(utf8),
         cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {}
 
   void Feed(std::string_view bytes, bool linesAllowed) {
     for (std::size_t i = 0; i < bytes.size();) {
       const auto b = static_cast<uint8_t>(bytes[i]);
-      if (b == 0x1B) {
-        i = Sequence(bytes, i);
-      } else if (b == '\r' || b == '\n') {
-        Check(linesAllowed, "CR or LF inside a frame");
+      if (b >= 0x20 && b != 0x7F) {
+        i = Text(bytes, i);
+      } else if (const auto control = table_.Match(bytes.substr(i))) {
+        Obey(control->first, control->second);
+        i += control->first.size();
+      } else {
+        Check(linesAllowed && (b == '\r' || b == '\n'), "a control byte outside the renderer's sequences");
         if (b == '\r') column_ = 1;
         if (b == '\n' && row_ < rows_) ++row_;
         ++i;
-      } else {
-        Check(b >= 0x20 && b != 0x7F, "a control byte outside the renderer's sequences");
-        i = Text(bytes, i);
       }
     }
   }
 
   char32_t Glyph(int column, int row) const { return At(column, row).glyph; }
-  const std::string& Sgr(int column, int row) const { return At(column, row).sgr; }
+  const std::string& Attributes(int column, int row) const { return At(column, row).attributes; }
   int column() const { return column_; }
   int row() const { return row_; }
   bool cursorVisible = true;
@@ -70,7 +151,7 @@ class StrictTerminal {
  private:
   struct Cell {
     char32_t glyph = U' ';
-    std::string sgr;
+    std::string attributes;
   };
 
   Cell& At(int column, int row) {
@@ -79,55 +160,30 @@ class StrictTerminal {
   }
   const Cell& At(int column, int row) const { return const_cast<StrictTerminal*>(this)->At(column, row); }
 
-  static bool IsSgrParameter(int value) {
-    return value == 0 || value == 1 || value == 5 || value == 7 || (value >= 30 && value <= 37) ||
-           (value >= 40 && value <= 47) || (value >= 90 && value <= 97);
-  }
-
-  std::size_t Sequence(std::string_view bytes, std::size_t at) {
-    Check(at + 1 < bytes.size() && bytes[at + 1] == '[', "ESC starts a CSI");
-    std::size_t i = at + 2;
-    const bool privateMode = i < bytes.size() && bytes[i] == '?';
-    if (privateMode) ++i;
-    std::vector<int> parameters;
-    bool any = false;
-    int value = 0;
-    for (; i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';'); ++i) {
-      if (bytes[i] == ';') {
-        parameters.push_back(value);
-        value = 0;
-        any = false;
-      } else {
-        Check(value < 100000, "a parameter of reasonable size");
-        value = value * 10 + (bytes[i] - '0');
-        any = true;
-      }
+  void Obey(std::string_view sequence, const Control& control) {
+    switch (control.kind) {
+      case Control::Move:
+        Check(control.column <= columns_, "the cursor moves onto the terminal");
+        column_ = control.column;
+        // Leaving, the renderer may address the row below the console on a
+        // tall terminal; a terminal keeps the cursor on its last row.
+        row_ = std::min(control.row, rows_);
+        break;
+      case Control::Clear:
+        for (Cell& cell : cells_) cell = Cell{U' ', attributes_};
+        [[fallthrough]];
+      case Control::Home:
+        column_ = 1;
+        row_ = 1;
+        break;
+      case Control::Attributes:
+        attributes_ = std::string(sequence);
+        break;
+      case Control::Hide:
+      case Control::Show:
+        cursorVisible = control.kind == Control::Show;
+        break;
     }
-    if (any || !parameters.empty()) parameters.push_back(value);
-    Check(i < bytes.size(), "a sequence is finished");
-    const char final = bytes[i];
-    if (privateMode) {
-      Check(parameters == std::vector<int>{25} && (final == 'h' || final == 'l'), "only CSI ? 25 h and l");
-      cursorVisible = final == 'h';
-    } else if (final == 'H') {
-      Check(parameters.empty() || parameters.size() == 2, "CSI H has no parameter or two");
-      row_ = parameters.empty() ? 1 : parameters[0];
-      column_ = parameters.empty() ? 1 : parameters[1];
-      Check(row_ >= 1 && column_ >= 1 && column_ <= columns_, "the cursor moves onto the terminal");
-      // Leaving, the renderer may address the row below the console on a
-      // tall terminal; the terminal keeps the cursor on its last row.
-      row_ = std::min(row_, rows_);
-    } else if (final == 'm') {
-      Check(!parameters.empty() && parameters[0] == 0, "an SGR starts from the reset");
-      for (int p : parameters) Check(IsSgrParameter(p), "an SGR of the colours the renderer uses");
-      sgr_ = std::string(bytes.substr(at, i + 1 - at));
-    } else if (final == 'J') {
-      Check(parameters == std::vector<int>{2}, "only CSI 2 J");
-      for (Cell& cell : cells_) cell = Cell{U' ', sgr_};
-    } else {
-      Check(false, "a sequence the renderer does not send");
-    }
-    return i + 1;
   }
 
   std::size_t Text(std::string_view bytes, std::size_t at) {
@@ -152,16 +208,17 @@ class StrictTerminal {
       column_ = 1;
       if (row_ < rows_) ++row_;
     }
-    At(column_, row_) = Cell{value, sgr_};
+    At(column_, row_) = Cell{value, attributes_};
     ++column_;
     return at + length;
   }
 
+  const ControlTable& table_;
   int columns_, rows_;
   bool utf8_;
   std::vector<Cell> cells_;
   int column_ = 1, row_ = 1;
-  std::string sgr_;
+  std::string attributes_;
 };
 
 uint8_t Byte(std::string_view bytes, std::size_t at) {
@@ -176,10 +233,11 @@ void CheckShows(const StrictTerminal& terminal, const Console& console, const Te
       uint8_t ch = CellChar(console, column, row);
       const uint8_t attr = CellAttr(console, column, row);
       // Without colours, text in its background's colour shows nothing.
-      if (caps.colours == ColourMode::Monochrome && (attr & 0x0F) == (attr >> 4 & 0x07)) ch = ' ';
+      if (caps.controls.colours == ColourMode::Monochrome && (attr & 0x0F) == (attr >> 4 & 0x07)) ch = ' ';
       const char32_t glyph = caps.utf8 ? Cp437ToUnicode(ch) : static_cast<char32_t>(Cp437Ascii(ch));
       Check(terminal.Glyph(column, row) == glyph, "the terminal shows each cell's glyph");
-      Check(terminal.Sgr(column, row) == AttributeSgr(attr, caps.colours), "the terminal shows each cell's colours");
+      Check(terminal.Attributes(column, row) == caps.controls.attributes[attr],
+            "the terminal shows each cell in its attribute");
     }
   }
   const bool onTerminal = console.cursorColumn <= columns && console.cursorRow <= rows;
@@ -191,9 +249,12 @@ void CheckShows(const StrictTerminal& terminal, const Console& console, const Te
 }
 
 void RenderFrames(std::string_view control, std::string_view screen, std::string_view changes) {
-  TerminalCaps caps;
   const uint8_t flags = Byte(control, 0);
-  caps.colours = (flags & 3) == 1 ? ColourMode::Colour8 : (flags & 3) == 2 ? ColourMode::Monochrome : ColourMode::Colour16;
+  const ColourMode colours =
+      (flags & 3) == 1 ? ColourMode::Colour8 : (flags & 3) == 2 ? ColourMode::Monochrome : ColourMode::Colour16;
+  const Terminal& terminalType = TerminalOf(flags >> 4, colours);
+  TerminalCaps caps;
+  caps.controls = terminalType.controls;
   caps.utf8 = (flags & 4) != 0;
   caps.columns = Byte(control, 1);
   caps.rows = Byte(control, 2);
@@ -205,7 +266,7 @@ void RenderFrames(std::string_view control, std::string_view screen, std::string
   console.cursorTypeHidden = (flags & 8) != 0;
   console.cursorStart = Byte(control, 5);
 
-  StrictTerminal terminal(caps.columns, caps.rows, caps.utf8);
+  StrictTerminal terminal(*terminalType.table, caps.columns, caps.rows, caps.utf8);
   terminal.Feed(RenderEnter(caps), true);
   MirrorShadow shadow;
   terminal.Feed(Render(shadow, console, caps), false);
@@ -223,9 +284,9 @@ void RenderFrames(std::string_view control, std::string_view screen, std::string
 
   terminal.Feed(RenderLeave(console, caps), true);
   Check(terminal.cursorVisible, "the cursor is shown after leaving");
-  StrictTerminal plain(caps.columns, caps.rows, caps.utf8);
+  StrictTerminal plain(*terminalType.table, caps.columns, caps.rows, caps.utf8);
   plain.Feed(RenderColouredText(console, caps), true);
-  plain.Feed(RenderClear(), false);
+  plain.Feed(RenderClear(caps), false);
 }
 
 }  // namespace

@@ -102,12 +102,27 @@ bool StartsWithFolded(const std::string& text, const std::string& prefix) {
   return UpperCopy(text.substr(0, prefix.size())) == UpperCopy(prefix);
 }
 
+// Where the run writes its reports, as the host's paths resolve them: the
+// statistics path and the report's name, joined as given (a path cut at
+// 255 characters keeps no "\" of its own).
+struct ReportPaths {
+  fs::path file, node;
+};
+
+std::optional<ReportPaths> ReportPathsOf(const BuildConfig& build, const ProcessInput& input) {
+  std::optional<RunOptions> options = ParseArguments(build, input);
+  if (!options) return std::nullopt;
+  AddBackslash(options->statisticPath);
+  const CountedString number = ZeroPad(options->group, 7);
+  return ReportPaths{ResolveHostPath(options->statisticPath + "F" + number + ".TXT"),
+                     ResolveHostPath(options->statisticPath + "N" + number + ".TXT")};
+}
+
 // What a plain reading of the carved files says the run must end with.
 struct Expected {
   int exitCode = 99;
   bool reports = false;  // the run reaches its reports
-  fs::path statisticDirectory;
-  int16_t group = 0;
+  ReportPaths paths;
   bool nodeReport = false;
   CountedString groupName;
   int32_t fileCount = 0;
@@ -154,12 +169,11 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   const std::optional<std::string>& data = files[static_cast<std::size_t>(AllfixFile::StatData)];
   if (!index || !data) return expected;
   std::error_code error;
-  expected.statisticDirectory = ResolveHostPath(options->statisticPath);
-  if (!fs::is_directory(expected.statisticDirectory, error)) return expected;
+  expected.paths = *ReportPathsOf(run.build, input);
+  if (!fs::is_directory(expected.paths.file.parent_path(), error)) return expected;
 
   expected.exitCode = 0;
   expected.reports = true;
-  expected.group = options->group;
   expected.nodeReport = options->nodeReport;
   const FormatGeneration generation = run.build.generation;
   expected.groupName =
@@ -224,8 +238,8 @@ std::optional<int64_t> NumberAfter(const std::string& report, std::string_view l
 }
 
 void CheckReports(const Expected& expected) {
-  const fs::path fileReport = expected.statisticDirectory / ("F" + ZeroPad(expected.group, 7) + ".TXT");
-  const fs::path nodeReport = expected.statisticDirectory / ("N" + ZeroPad(expected.group, 7) + ".TXT");
+  const fs::path& fileReport = expected.paths.file;
+  const fs::path& nodeReport = expected.paths.node;
   std::error_code error;
   Check(fs::is_regular_file(fileReport, error), "the file report is written");
   const std::string report = ReadFile(fileReport);
@@ -240,10 +254,6 @@ void CheckReports(const Expected& expected) {
   Check(NumberAfter(byNode, "Totally ") == static_cast<int64_t>(expected.nodeCount), "the node report's nodes");
   Check(NumberAfter(byNode, " nodes sended ") == expected.totalBytes, "the node report's bytes");
   Check(NumberAfter(byNode, ") in ") == expected.fileCount, "the node report's files");
-}
-
-bool IsReportName(const std::string& name) {
-  return name.size() == 12 && (name[0] == 'F' || name[0] == 'N') && name.compare(8, 4, ".TXT") == 0;
 }
 
 void CheckScreen(const Console& console) {
@@ -299,6 +309,7 @@ void RunOne(const RunCase& run) {
           "harness: the statistics path leaves the run's directory");
   }
   const std::optional<Expected> expected = Predict(run, input, allfix);
+  const std::optional<ReportPaths> reportPaths = ReportPathsOf(run.build, input);
 
   testing::ToolkitOnMachine machine(run.build.tag);
   const int exitCode = RunProgram(machine.toolkit, run.build, input);
@@ -309,7 +320,8 @@ void RunOne(const RunCase& run) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
     if (entry.is_directory()) continue;
     if (carved.count(entry.path()) != 0) continue;
-    Check(entry.is_regular_file() && IsReportName(entry.path().filename().string()),
+    Check(entry.is_regular_file() && reportPaths &&
+              (entry.path() == reportPaths->file || entry.path() == reportPaths->node),
           "no file is left behind but the reports");
     CheckReportShape(ReadFile(entry.path()));
     anyReport = true;

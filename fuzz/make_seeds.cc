@@ -191,6 +191,17 @@ void WriteRenderSeeds(const fs::path& corpus, const fs::path& samplePre500) {
     WriteFile(dir / name, control + std::string(fuzz::kPieceSeparator) + screen +
                               std::string(fuzz::kPieceSeparator) + changes);
   }
+  // Terminal types from the terminfo database (fuzz_render.cc), over the
+  // first rows of the screen only.
+  const std::pair<const char*, std::string> terminals[] = {
+      {"xterm-colour8-ascii", std::string("\x11\x50\x19\x05\x02\x00\x00\x01", 8)},
+      {"linux-colour16-utf8", std::string("\x24\x50\x19\x05\x02\x20\x10\x03", 8)},
+      {"vt52-mono-small", std::string("\x66\x50\x18\x05\x02\x00\x00\x01", 8)},
+  };
+  for (const auto& [name, control] : terminals) {
+    WriteFile(dir / name, control + std::string(fuzz::kPieceSeparator) + screen.substr(0, 480) +
+                              std::string(fuzz::kPieceSeparator) + changes);
+  }
 }
 
 }  // namespace
