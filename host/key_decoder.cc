@@ -286,7 +286,7 @@ KeyMatch MatchEscapeSequence(std::string_view bytes) {
   if (at >= bytes.size()) {
     if (at < kMaxSequence) return Partial();
     KeyMatch overlong = Complete(at, std::nullopt);
-    overlong.overlong = true;
+    overlong.overlong = parametersEnd == at ? Overlong::InParameters : Overlong::InIntermediates;
     return overlong;
   }
   const char final = bytes[at];
@@ -334,19 +334,25 @@ void KeyDecoder::Feed(std::string_view bytes, std::string& keys) {
 
 void KeyDecoder::TimeOut(std::string& keys) {
   Drain(true, keys);
-  skipping_ = false;  // the rest of an overlong sequence never came
+  skipping_ = Overlong::No;  // the rest of an overlong sequence never came
 }
 
 void KeyDecoder::Drain(bool timedOut, std::string& keys) {
   std::size_t at = 0;
   while (at < held_.size()) {
-    if (skipping_) {
+    if (skipping_ != Overlong::No) {
+      // The rest of an overlong sequence, by the same grammar as a whole one.
       const char c = held_[at];
-      if (IsParameterByte(c) || IsIntermediateByte(c)) {
+      if (skipping_ == Overlong::InParameters && IsParameterByte(c)) {
         ++at;
         continue;
       }
-      skipping_ = false;
+      if (IsIntermediateByte(c)) {
+        skipping_ = Overlong::InIntermediates;
+        ++at;
+        continue;
+      }
+      skipping_ = Overlong::No;
       if (IsFinalByte(c)) {
         ++at;
         continue;

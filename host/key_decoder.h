@@ -37,14 +37,16 @@ enum class MatchStatus {
   Partial,   // could still become one: more bytes are needed
 };
 
+// Where a sequence too long to hold stood when its bytes ran out: the rest
+// of it (more of these bytes, then intermediate bytes, then its final byte)
+// is to be dropped as it comes.
+enum class Overlong { No, InParameters, InIntermediates };
+
 struct KeyMatch {
   MatchStatus status = MatchStatus::NotMine;
   std::size_t length = 0;
   std::optional<PcKey> key;  // none: drop the bytes
-  // The first bytes of a sequence too long to hold, whose end has not come:
-  // its further parameter and intermediate bytes and its final byte are to
-  // be dropped as they come.
-  bool overlong = false;
+  Overlong overlong = Overlong::No;
 };
 
 // Matches a CSI or SS3 sequence (ESC [ or ESC O ...) at the start of `bytes`.
@@ -65,7 +67,7 @@ class KeyDecoder {
   void Feed(std::string_view bytes, std::string& keys);
   // True while bytes wait for the rest of their key, or the rest of an
   // overlong sequence is being dropped.
-  bool Pending() const { return !held_.empty() || skipping_; }
+  bool Pending() const { return !held_.empty() || skipping_ != Overlong::No; }
   // The wait ran out: the waiting bytes are decoded as they stand.
   void TimeOut(std::string& keys);
 
@@ -73,7 +75,7 @@ class KeyDecoder {
   void Drain(bool timedOut, std::string& keys);
 
   std::string held_;
-  bool skipping_ = false;  // dropping the rest of an overlong sequence
+  Overlong skipping_ = Overlong::No;  // dropping the rest of an overlong sequence
   bool utf8_;
 };
 

@@ -233,6 +233,12 @@ TEST(KeyDecoder, AnOverlongSequenceIsDroppedWholeHoweverItsBytesCome) {
   EXPECT_FALSE(decoder.Pending());
   decoder.Feed("22", keys);
   EXPECT_EQ(keys, "22");
+
+  // An intermediate byte ends the parameters: one after it breaks the
+  // sequence off and is a key of its own, in one read or in many.
+  const std::string broken = "\x1bO" + std::string(40, '6') + "-6x";
+  EXPECT_EQ(Decode(broken), "6x");
+  EXPECT_EQ(DecodeByteByByte(broken), "6x");
 }
 
 TEST(KeyDecoder, TextBecomesCodePage437) {
