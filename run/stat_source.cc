@@ -6,6 +6,11 @@
 #include "allfix/records.h"
 
 namespace welkor {
+namespace {
+
+constexpr std::size_t kFirstIndexBytes = 4096;
+
+}  // namespace
 
 StatSource::StatSource(InputFile& index, InputFile& data, std::size_t recordBytes, StatSourceTuning tuning)
     : index_(index), data_(data), recordBytes_(recordBytes), tuning_(tuning) {
@@ -30,11 +35,13 @@ Bytes StatSource::Peek(std::size_t ahead) const {
 bool StatSource::ReadBlock() {
   count_ = next_ = 0;
   if (indexEnded_) return false;
+  // The buffer grows with what the index holds, up to a block: a small
+  // index costs a small buffer.
   const std::size_t want = tuning_.entriesPerBlock * kStatIndexRecordBytes;
-  indexBytes_.resize(want);
   std::size_t got = 0;
   while (got < want) {
-    const std::size_t n = index_.Read(indexBytes_.data() + got, want - got);
+    if (got == indexBytes_.size()) indexBytes_.resize(std::min(want, std::max(kFirstIndexBytes, 2 * got)));
+    const std::size_t n = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
     if (n == 0) break;
     got += n;
   }
@@ -64,7 +71,6 @@ void StatSource::FetchRecords() {
   const int64_t record = static_cast<int64_t>(recordBytes_);
   const int64_t near = static_cast<int64_t>(tuning_.nearBytes);
   const int64_t largest = static_cast<int64_t>(tuning_.largestRead);
-  window_.resize(tuning_.largestRead);
   for (std::size_t first = 0; first < fetchOrder_.size();) {
     // One read from the first record's position over every following record
     // that lies near the end of the read so far, within the largest read.
@@ -76,8 +82,11 @@ void StatSource::FetchRecords() {
       if (position - end > near || position + record - start > largest) break;
       end = std::max(end, position + record);
     }
-    const int64_t got = static_cast<int64_t>(
-        data_.ReadAt(start, window_.data(), static_cast<std::size_t>(end - start)));
+    const auto length = static_cast<std::size_t>(end - start);
+    if (window_.size() < length) {
+      window_.resize(std::min(tuning_.largestRead, std::max(length, 2 * window_.size())));
+    }
+    const int64_t got = static_cast<int64_t>(data_.ReadAt(start, window_.data(), length));
     for (std::size_t k = first; k < last; ++k) {
       const uint32_t entry = fetchOrder_[k];
       const int64_t offset = positions_[entry] - start;
