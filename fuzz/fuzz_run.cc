@@ -156,7 +156,8 @@ CountedString GroupNamePlainly(const std::optional<std::string>& groups, FormatG
 
 // Nothing when the run reads Allfix's files from somewhere else than the
 // harness's Allfix directory (a path the input chose).
-std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, const fs::path& allfixDirectory) {
+std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, const fs::path& allfixDirectory,
+                                const ReportPaths& reportPaths) {
   Expected expected;
   if (input.arguments.empty()) return expected;
   std::optional<RunOptions> options = ParseArguments(run.build, input);
@@ -169,7 +170,7 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   const std::optional<std::string>& data = files[static_cast<std::size_t>(AllfixFile::StatData)];
   if (!index || !data) return expected;
   std::error_code error;
-  expected.paths = *ReportPathsOf(run.build, input);
+  expected.paths = reportPaths;
   if (!fs::is_directory(expected.paths.file.parent_path(), error)) return expected;
 
   expected.exitCode = 0;
@@ -308,8 +309,9 @@ void RunOne(const RunCase& run) {
     Check(StartsWithFolded(options->statisticPath, root.string()),
           "harness: the statistics path leaves the run's directory");
   }
-  const std::optional<Expected> expected = Predict(run, input, allfix);
   const std::optional<ReportPaths> reportPaths = ReportPathsOf(run.build, input);
+  const std::optional<Expected> expected =
+      reportPaths ? Predict(run, input, allfix, *reportPaths) : std::optional<Expected>(Expected{});
 
   testing::ToolkitOnMachine machine(run.build.tag);
   const int exitCode = RunProgram(machine.toolkit, run.build, input);
