@@ -34,6 +34,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -99,19 +100,19 @@ class ControlTable {
 };
 
 struct Terminal {
-  TerminalControls controls;
+  TerminalCaps caps;  // the controls; the rest is set for each input
   std::unique_ptr<ControlTable> table;
 };
 
 // The controls of terminal type `type` shown in `colours`, made once.
-const Terminal& TerminalOf(std::size_t type, ColourMode colours) {
+Terminal& TerminalOf(std::size_t type, ColourMode colours) {
   static std::map<std::pair<std::size_t, ColourMode>, Terminal> made;
   Terminal& terminal = made[{type, colours}];
   if (!terminal.table) {
     std::optional<TerminfoEntry> entry;
     if (type > 0) entry = ReadTerminfo(kTerminalTypes[(type - 1) % std::size(kTerminalTypes)]);
-    terminal.controls = MakeTerminalControls(entry.value_or(TerminfoEntry{}), colours);
-    terminal.table = std::make_unique<ControlTable>(terminal.controls);
+    terminal.caps.controls = MakeTerminalControls(entry.value_or(TerminfoEntry{}), colours);
+    terminal.table = std::make_unique<ControlTable>(terminal.caps.controls);
   }
   return terminal;
 }
@@ -121,9 +122,12 @@ const Terminal& TerminalOf(std::size_t type, ColourMode colours) {
 // that does not start one of the renderer's own sequences.
 class StrictTerminal {
  public:
+  // Only the cells the console can cover are kept: the renderer draws no
+  // other.
   StrictTerminal(const ControlTable& table, int columns, int rows, bool utf8)
       : table_(table), columns_(std::max(columns, 1)), rows_(std::max(rows, 1)), utf8_(utf8),
-        cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {}
+        keptColumns_(std::min(columns_, kScreenColumns)), keptRows_(std::min(rows_, kScreenRows)),
+        cells_(static_cast<std::size_t>(keptColumns_ * keptRows_)) {}
 
   void Feed(std::string_view bytes, bool linesAllowed) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -154,11 +158,11 @@ class StrictTerminal {
     std::string attributes;
   };
 
-  Cell& At(int column, int row) {
-    return cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
-                  static_cast<std::size_t>(column - 1)];
+  const Cell& At(int column, int row) const {
+    Check(column <= keptColumns_ && row <= keptRows_, "harness: a cell the console cannot cover");
+    return cells_[static_cast<std::size_t>((row - 1) * keptColumns_ + column - 1)];
   }
-  const Cell& At(int column, int row) const { return const_cast<StrictTerminal*>(this)->At(column, row); }
+  Cell& At(int column, int row) { return const_cast<Cell&>(std::as_const(*this).At(column, row)); }
 
   void Obey(std::string_view sequence, const Control& control) {
     switch (control.kind) {
@@ -208,7 +212,8 @@ class StrictTerminal {
       column_ = 1;
       if (row_ < rows_) ++row_;
     }
-    At(column_, row_) = Cell{value, attributes_};
+    Check(column_ <= kScreenColumns, "text beyond the console's columns");
+    if (row_ <= keptRows_) At(column_, row_) = Cell{value, attributes_};
     ++column_;
     return at + length;
   }
@@ -216,6 +221,7 @@ class StrictTerminal {
   const ControlTable& table_;
   int columns_, rows_;
   bool utf8_;
+  int keptColumns_, keptRows_;
   std::vector<Cell> cells_;
   int column_ = 1, row_ = 1;
   std::string attributes_;
@@ -252,9 +258,8 @@ void RenderFrames(std::string_view control, std::string_view screen, std::string
   const uint8_t flags = Byte(control, 0);
   const ColourMode colours =
       (flags & 3) == 1 ? ColourMode::Colour8 : (flags & 3) == 2 ? ColourMode::Monochrome : ColourMode::Colour16;
-  const Terminal& terminalType = TerminalOf(flags >> 4, colours);
-  TerminalCaps caps;
-  caps.controls = terminalType.controls;
+  Terminal& terminalType = TerminalOf(flags >> 4, colours);
+  TerminalCaps& caps = terminalType.caps;
   caps.utf8 = (flags & 4) != 0;
   caps.columns = Byte(control, 1);
   caps.rows = Byte(control, 2);
