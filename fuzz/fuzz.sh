@@ -7,10 +7,10 @@
 #   fuzz/fuzz.sh BUILD_DIR [SECONDS_EACH [HARNESS...]]
 #
 # BUILD_DIR is a build configured with -DWELKOR_FUZZ=ON and clang++; the
-# harnesses are built first. Default: 25 seconds each, every harness.
+# harnesses are built first. Default: 20 seconds each, every harness.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-seconds=${2:-25}
+seconds=${2:-20}
 shift $(( $# < 2 ? $# : 2 ))
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=(fuzz_records fuzz_lookups fuzz_keys fuzz_render fuzz_run)

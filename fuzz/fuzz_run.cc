@@ -50,39 +50,77 @@ using testing::kAllfixFiles;
 constexpr CalendarDate kToday{1997, 3, 5};
 constexpr std::size_t kLongestReportLine = 85;  // a node report's totals line with every number at its widest
 
-// This process's directory on a tmpfs; the carved directory of each input
-// is made inside it and removed after the run.
-const fs::path& ProcessRoot() {
-  static const fs::path root = [] {
-    std::error_code error;
-    const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path made = base / ("welkor-fuzz-" + std::to_string(getpid()));
-    fs::create_directories(made);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(ProcessRoot(), ignored);
-    });
-    return made;
-  }();
-  return root;
-}
-
 std::string FileNameOnDisk(std::size_t file, bool lowerCase) {
   std::string name(testing::AllfixFileName(kAllfixFiles[file]));
   if (lowerCase) std::transform(name.begin(), name.end(), name.begin(), [](char c) { return std::tolower(c); });
   return name;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  Check(out.good(), "the harness could not write a carved file");
-}
+// The directory carved for one input, on a tmpfs (/dev/shm where there is
+// one): the only files the harness touches. Fresh for each input, removed
+// after it, and removed with the process. (For a run on a file system in
+// memory, this is what changes; the run gets that file system in its
+// ProcessInput.)
+class CarvedDirectory {
+ public:
+  CarvedDirectory() {
+    std::error_code error;
+    fs::remove_all(Root(), error);
+    fs::create_directories(Root());
+  }
+  ~CarvedDirectory() {
+    std::error_code error;
+    fs::remove_all(Root(), error);
+  }
+  CarvedDirectory(const CarvedDirectory&) = delete;
+  CarvedDirectory& operator=(const CarvedDirectory&) = delete;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+  const fs::path& root() const { return Root(); }
+
+  void MakeDirectory(const fs::path& path) { fs::create_directories(path); }
+  void Put(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    Check(out.good(), "harness: a carved file could not be written");
+    written_.insert(path);
+  }
+  std::string Get(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bool IsDirectory(const fs::path& path) const {
+    std::error_code error;
+    return fs::is_directory(path, error);
+  }
+  // Every file below the root that the harness did not put there; false
+  // for anything but a regular file among them.
+  bool NewFiles(std::vector<fs::path>& files) const {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Root())) {
+      if (entry.is_directory() || written_.count(entry.path()) != 0) continue;
+      if (!entry.is_regular_file()) return false;
+      files.push_back(entry.path());
+    }
+    return true;
+  }
+
+ private:
+  // Never destroyed, so that the removal at exit can still name it.
+  static const fs::path& Root() {
+    static const fs::path* const root = [] {
+      std::error_code error;
+      const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+      return new fs::path(base / ("welkor-fuzz-" + std::to_string(getpid())) / "run");
+    }();
+    static const bool removedAtExit = std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(Root().parent_path(), ignored);
+    }) == 0;
+    (void)removedAtExit;
+    return *root;
+  }
+
+  std::set<fs::path> written_;
+};
 
 // An argument of the input with -A or -S (as the program reads the key) gets
 // a path inside the run's directory: the input's text after the key, its
@@ -156,8 +194,8 @@ CountedString GroupNamePlainly(const std::optional<std::string>& groups, FormatG
 
 // Nothing when the run reads Allfix's files from somewhere else than the
 // harness's Allfix directory (a path the input chose).
-std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, const fs::path& allfixDirectory,
-                                const ReportPaths& reportPaths) {
+std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, const CarvedDirectory& carved,
+                                const fs::path& allfixDirectory, const ReportPaths& reportPaths) {
   Expected expected;
   if (input.arguments.empty()) return expected;
   std::optional<RunOptions> options = ParseArguments(run.build, input);
@@ -169,9 +207,8 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   const std::optional<std::string>& index = files[static_cast<std::size_t>(AllfixFile::StatIndex)];
   const std::optional<std::string>& data = files[static_cast<std::size_t>(AllfixFile::StatData)];
   if (!index || !data) return expected;
-  std::error_code error;
   expected.paths = reportPaths;
-  if (!fs::is_directory(expected.paths.file.parent_path(), error)) return expected;
+  if (!carved.IsDirectory(expected.paths.file.parent_path())) return expected;
 
   expected.exitCode = 0;
   expected.reports = true;
@@ -238,20 +275,19 @@ std::optional<int64_t> NumberAfter(const std::string& report, std::string_view l
   return negative ? -value : value;
 }
 
-void CheckReports(const Expected& expected) {
-  const fs::path& fileReport = expected.paths.file;
-  const fs::path& nodeReport = expected.paths.node;
-  std::error_code error;
-  Check(fs::is_regular_file(fileReport, error), "the file report is written");
-  const std::string report = ReadFile(fileReport);
+// The reports among the run's new files say what a plain reading does.
+void CheckReports(const Expected& expected, const CarvedDirectory& carved, const std::vector<fs::path>& newFiles) {
+  auto written = [&](const fs::path& path) { return std::find(newFiles.begin(), newFiles.end(), path) != newFiles.end(); };
+  Check(written(expected.paths.file), "the file report is written");
+  const std::string report = carved.Get(expected.paths.file);
   const std::string nameLine = "\xB3 Name  : " + expected.groupName;
   Check(report.find(nameLine) != std::string::npos, "the file report names the group as GRPFILE.IDX does");
   Check(NumberAfter(report, "Totally found ") == expected.totalBytes, "the file report's bytes");
   Check(NumberAfter(report, ") in ") == expected.fileCount, "the file report's files");
   const bool nodes = expected.nodeReport && expected.fileCount != 0;
-  Check(fs::exists(nodeReport, error) == nodes, "a node report exactly when -N and a kept file");
+  Check(written(expected.paths.node) == nodes, "a node report exactly when -N and a kept file");
   if (!nodes) return;
-  const std::string byNode = ReadFile(nodeReport);
+  const std::string byNode = carved.Get(expected.paths.node);
   Check(NumberAfter(byNode, "Totally ") == static_cast<int64_t>(expected.nodeCount), "the node report's nodes");
   Check(NumberAfter(byNode, " nodes sended ") == expected.totalBytes, "the node report's bytes");
   Check(NumberAfter(byNode, ") in ") == expected.fileCount, "the node report's files");
@@ -268,24 +304,16 @@ void CheckScreen(const Console& console) {
 }
 
 void RunOne(const RunCase& run) {
-  const fs::path root = ProcessRoot() / "run";
-  std::error_code error;
-  fs::remove_all(root, error);
+  CarvedDirectory carved;
+  const fs::path& root = carved.root();
   const fs::path allfix = root / "allfix";
   const fs::path stats = root / "stats";
-  fs::create_directories(allfix);
-  fs::create_directories(stats);
-  std::set<fs::path> carved;
+  carved.MakeDirectory(allfix);
+  carved.MakeDirectory(stats);
   for (std::size_t i = 0; i < kAllfixFiles.size(); ++i) {
-    if (!run.files[i]) continue;
-    const fs::path path = allfix / FileNameOnDisk(i, run.lowerCaseNames);
-    WriteFile(path, *run.files[i]);
-    carved.insert(path);
+    if (run.files[i]) carved.Put(allfix / FileNameOnDisk(i, run.lowerCaseNames), *run.files[i]);
   }
-  if (run.helpFile) {
-    WriteFile(root / "SysHelp.Hlp", "help");
-    carved.insert(root / "SysHelp.Hlp");
-  }
+  if (run.helpFile) carved.Put(root / "SysHelp.Hlp", "help");
 
   ProcessInput input;
   const std::vector<std::string> harnessArguments = [&] {
@@ -296,8 +324,12 @@ void RunOne(const RunCase& run) {
   }();
   if (!run.harnessPathsLast) input.arguments = harnessArguments;
   for (const std::string& argument : run.arguments) input.arguments.push_back(InsideRoot(argument, root.string()));
-  if (run.harnessPathsLast) input.arguments.insert(input.arguments.end(), harnessArguments.begin(), harnessArguments.end());
-  if (run.allfixInEnvironment) input.environment.emplace_back(run.lowerCaseEnvironmentName ? "af" : "AF", allfix.string());
+  if (run.harnessPathsLast) {
+    input.arguments.insert(input.arguments.end(), harnessArguments.begin(), harnessArguments.end());
+  }
+  if (run.allfixInEnvironment) {
+    input.environment.emplace_back(run.lowerCaseEnvironmentName ? "af" : "AF", allfix.string());
+  }
   input.currentDirectory = root.string();
   input.today = [] { return kToday; };
 
@@ -311,34 +343,30 @@ void RunOne(const RunCase& run) {
   }
   const std::optional<ReportPaths> reportPaths = ReportPathsOf(run.build, input);
   const std::optional<Expected> expected =
-      reportPaths ? Predict(run, input, allfix, *reportPaths) : std::optional<Expected>(Expected{});
+      reportPaths ? Predict(run, input, carved, allfix, *reportPaths) : std::optional<Expected>(Expected{});
 
   testing::ToolkitOnMachine machine(run.build.tag);
   const int exitCode = RunProgram(machine.toolkit, run.build, input);
 
   Check(exitCode == 0 || exitCode == 99, "the run ends with 0 or 99");
   CheckScreen(machine.console);
-  bool anyReport = false;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_directory()) continue;
-    if (carved.count(entry.path()) != 0) continue;
-    Check(entry.is_regular_file() && reportPaths &&
-              (entry.path() == reportPaths->file || entry.path() == reportPaths->node),
+  std::vector<fs::path> newFiles;
+  Check(carved.NewFiles(newFiles), "nothing but regular files is made");
+  for (const fs::path& file : newFiles) {
+    Check(reportPaths && (file == reportPaths->file || file == reportPaths->node),
           "no file is left behind but the reports");
-    CheckReportShape(ReadFile(entry.path()));
-    anyReport = true;
+    CheckReportShape(carved.Get(file));
   }
   for (std::size_t i = 0; i < kAllfixFiles.size(); ++i) {
     if (run.files[i]) {
-      Check(ReadFile(allfix / FileNameOnDisk(i, run.lowerCaseNames)) == *run.files[i], "Allfix's files never change");
+      Check(carved.Get(allfix / FileNameOnDisk(i, run.lowerCaseNames)) == *run.files[i], "Allfix's files never change");
     }
   }
   if (expected) {
     Check(exitCode == expected->exitCode, "the exit code of a plain reading of the files");
-    if (expected->reports) CheckReports(*expected);
-    if (!expected->reports) Check(!anyReport, "no report from a run that was refused");
+    if (expected->reports) CheckReports(*expected, carved, newFiles);
+    if (!expected->reports) Check(newFiles.empty(), "no report from a run that was refused");
   }
-  fs::remove_all(root, error);
 }
 
 }  // namespace
