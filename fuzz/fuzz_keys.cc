@@ -166,11 +166,11 @@ void DecodeStream(std::string_view control, std::string_view stream) {
     stretchStart = at;
   };
   for (std::size_t i = 1; i < control.size(); ++i) {
-    const auto spec = static_cast<uint8_t>(control[i]);
-    const std::size_t length = std::min<std::size_t>(spec & 0x3F, stream.size() - at);
+    const auto chunk = static_cast<uint8_t>(control[i]);
+    const std::size_t length = std::min<std::size_t>(chunk & 0x3F, stream.size() - at);
     decoder.Feed(stream.substr(at, length), keys);
     at += length;
-    if ((spec & 0x40) != 0) timeOut();
+    if ((chunk & 0x40) != 0) timeOut();
   }
   decoder.Feed(stream.substr(at), keys);
   at = stream.size();
