@@ -3,6 +3,26 @@
 install(TARGETS welkor welkor5 welkor2 welkor52 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The license once more as Debian reads it: share/doc/<package>/copyright, in
+# the machine-readable format (text lines indented, empty lines as " .").
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${license}")
+set(holder "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" terms "${license}")
+string(REGEX REPLACE "\n$" "" terms "${terms}")
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " terms "${terms}")
+file(CONFIGURE OUTPUT copyright CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: welkor
+
+Files: *
+Copyright: ${holder}
+License: Expat
+ ${terms}
+")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME welkor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

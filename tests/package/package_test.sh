@@ -59,7 +59,7 @@ for page in welkor5 welkor2 welkor52; do
   [ -L "$man1/$page.1.gz" ] && [ "$(readlink "$man1/$page.1.gz")" = welkor.1.gz ] \
     || fail "$page.1.gz is not a link to welkor.1.gz"
 done
-for doc in README.md LICENSE CHANGELOG.md; do
+for doc in README.md LICENSE CHANGELOG.md copyright; do
   [ -s "$root/usr/share/doc/welkor/$doc" ] || fail "no share/doc/welkor/$doc"
 done
 
