@@ -125,7 +125,8 @@ Positions ReadPositions(std::string_view allfixPath) {
   if (!index) return positions;
   const std::vector<uint8_t> head = ReadHead(*index, kSampleRecords * kStatIndexRecordBytes);
   for (std::size_t at = 0; at + kStatIndexRecordBytes <= head.size(); at += kStatIndexRecordBytes) {
-    positions.sample.push_back(DecodeStatIndexRecord(Bytes(head).subspan(at, kStatIndexRecordBytes)).dataPosition);
+    const Bytes entry = Bytes(head).subspan(at, kStatIndexRecordBytes);
+    positions.sample.push_back(DecodeStatIndexRecord(entry).dataPosition);
   }
   return positions;
 }

@@ -114,9 +114,8 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
   lookups.allfixPath = options->allfixPath;
   lookups.generation = build.generation;
   const CountedString groupName = LookupGroupName(lookups, options->group);
-  if (const int exitCode = RunStatistics(toolkit, diagnostics, build, *options, lookups, groupName, input.today)) {
-    return exitCode;
-  }
+  const int exitCode = RunStatistics(toolkit, diagnostics, build, *options, lookups, groupName, input.today);
+  if (exitCode != 0) return exitCode;
   return CloseRun(toolkit, 0);
 }
 
