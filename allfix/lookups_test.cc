@@ -41,6 +41,13 @@ struct AllfixDir {
   void Remove(AllfixFile file) {
     std::filesystem::remove(dir / std::string(testing::AllfixFileName(file)));
   }
+  // The lookups of a new run, which reads the files as they are now.
+  AllfixLookups NewRun() const {
+    AllfixLookups fresh;
+    fresh.generation = lookups.generation;
+    fresh.allfixPath = lookups.allfixPath;
+    return fresh;
+  }
 };
 
 TEST(Lookups, GroupName) {
@@ -70,7 +77,9 @@ TEST(Lookups, GroupName) {
       EXPECT_EQ(LookupGroupName(allfix.lookups, c.group), c.name) << c.group;
     }
     allfix.Remove(AllfixFile::GroupIndex);
-    EXPECT_EQ(LookupGroupName(allfix.lookups, 5), "");
+    EXPECT_EQ(LookupGroupName(allfix.lookups, 5), "Utilities");  // the run keeps what it read
+    AllfixLookups next = allfix.NewRun();
+    EXPECT_EQ(LookupGroupName(next, 5), "");
   }
 }
 
@@ -113,7 +122,9 @@ TEST(Lookups, AreaInGroup) {
           << c.group << " " << c.area;
     }
     allfix.Remove(AllfixFile::AreaIndex);
-    EXPECT_FALSE(AreaInGroup(allfix.lookups, 5, "UTILS"));
+    EXPECT_TRUE(AreaInGroup(allfix.lookups, 5, "UTILS"));  // the run keeps what it read
+    AllfixLookups next = allfix.NewRun();
+    EXPECT_FALSE(AreaInGroup(next, 5, "UTILS"));
   }
 }
 
@@ -191,7 +202,8 @@ TEST_P(SysopLookup, MissingFiles) {
   EXPECT_EQ(Lookup({2, 280, 1, 0}), "Unknown");
   EXPECT_EQ(Lookup({2, 280, 100, 7}), "Own Sysop");
   allfix.Remove(AllfixFile::Setup);
-  EXPECT_EQ(Lookup({2, 280, 100, 7}), "Unknown");
+  AllfixLookups next = allfix.NewRun();
+  EXPECT_EQ(LookupSysopName(next, {2, 280, 100, 7}), "Unknown");
 }
 
 TEST_P(SysopLookup, DirectoryInPlaceOfNodeFile) {
@@ -211,14 +223,39 @@ TEST_P(SysopLookup, EmptyNodeFileComparesTheBuffer) {
   EXPECT_EQ(Lookup({2, 280, 1, 0}), "Unknown");
 }
 
-// The buffer keeps what the last read left in it: a later empty file is
-// compared against the last record read before.
+// Each file is read once, at its first use: a run keeps the answers of the
+// files as they were then, also when Allfix rewrites or removes them later.
+TEST_P(SysopLookup, FilesAreReadOncePerRun) {
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
+  EXPECT_EQ(Lookup({2, 280, 100, 0}), "Own Sysop");
+  data.nodes = {{{2, 280, 4, 1}, "New Sysop"}};
+  data.setupSysopName = "New Own Sysop";
+  allfix.Write(data);
+  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
+  EXPECT_EQ(Lookup({2, 280, 100, 7}), "Own Sysop");
+  allfix.Remove(AllfixFile::NodeConfig);
+  allfix.Remove(AllfixFile::Setup);
+  EXPECT_EQ(Lookup({2, 280, 1, 0}), "Hub Sysop");
+  AllfixLookups next = allfix.NewRun();
+  EXPECT_EQ(LookupSysopName(next, {2, 280, 4, 1}), "Unknown");
+}
+
+// The node buffer keeps what the last read left in it, for the whole run: a
+// search that reads no whole record compares what an earlier one left.
 TEST_P(SysopLookup, NodeBufferLastsForTheRun) {
-  allfix.Write(data);
-  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
   data.nodes.clear();
+  allfix.options.File(AllfixFile::NodeConfig).trailing =
+      testing::EncodeNodeConfigRecord({{7, 7, 7, 7}, "Bob Smith"}, allfix.options).substr(0, 4);
   allfix.Write(data);
-  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
+  // Only the zone and net of 7:7/7.7 are in the file; node and point come
+  // from the buffer as the run found it.
+  allfix.lookups.nodeBuffer.fill(0);
+  EXPECT_EQ(Lookup({7, 7, 0, 0}), "");
+  allfix.lookups.nodeBuffer[4] = 7;
+  allfix.lookups.nodeBuffer[6] = 7;
+  EXPECT_EQ(Lookup({7, 7, 7, 7}), "");
+  EXPECT_EQ(Lookup({7, 7, 0, 0}), "Unknown");
 }
 
 // A partial last record is read into the front of the buffer and compared
@@ -243,16 +280,15 @@ TEST_P(SysopLookup, ShortSetupFile) {
 
   allfix.options.setupLength = 1099;  // ends before the sysop name
   allfix.Write(data);
-  AllfixLookups fresh;
-  fresh.generation = GetParam();
-  fresh.allfixPath = allfix.lookups.allfixPath;
+  AllfixLookups fresh = allfix.NewRun();
   fresh.nodeBuffer.fill(0xFF);  // keep 0:0/0.0 away from the node buffer
   EXPECT_EQ(LookupSysopName(fresh, {2, 280, 100, 0}), "Unknown");
   EXPECT_EQ(LookupSysopName(fresh, {0, 0, 0, 0}), "");  // AKA 0, name beyond the end
 
   allfix.options.setupLength = 30000;  // only the first 17884 bytes count
   allfix.Write(data);
-  EXPECT_EQ(Lookup({2, 280, 100, 7}), "Own Sysop");
+  AllfixLookups longer = allfix.NewRun();
+  EXPECT_EQ(LookupSysopName(longer, {2, 280, 100, 7}), "Own Sysop");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, SysopLookup, ::testing::ValuesIn(kGenerations),

@@ -438,6 +438,18 @@ std::size_t InputFile::Read(void* into, std::size_t count) {
   return done;
 }
 
+std::size_t InputFile::ReadAt(int64_t position, void* into, std::size_t count) {
+  if (position < 0) return 0;
+  char* out = static_cast<char*>(into);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = impl_->ReadAt(out + done, count - done, position + static_cast<int64_t>(done));
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 // ---------------------------------------------------------------------------
 // ReportFile
 

@@ -52,6 +52,10 @@ class InputFile {
   // Reads up to `count` bytes at the read position and moves past them; gives
   // how many came (fewer at the end of the file or on a read error).
   std::size_t Read(void* into, std::size_t count);
+  // Reads up to `count` bytes at `position`, unbuffered and without moving
+  // the read position; gives how many came (fewer at the end of the file or
+  // on a read error). For callers that plan their own reads.
+  std::size_t ReadAt(int64_t position, void* into, std::size_t count);
 
  private:
   struct Impl;

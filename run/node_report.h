@@ -2,10 +2,10 @@
 // The node report: the tally sorted by bytes, one row per sending node with
 // its sysop's name, and the file report's totals repeated.
 
-#include "host/files.h"
 #include "run/header_block.h"
 #include "run/node_tally.h"
-#include "run/statistics_run.h"
+#include "run/run_options.h"
+#include "run/run_totals.h"
 
 namespace welkor {
 
