@@ -7,16 +7,24 @@
 namespace welkor {
 namespace {
 
-// FNV-1a over the group byte and the tag.
+// The group byte and the tag, mixed eight bytes at a time.
 uint32_t HashOf(uint8_t group, std::string_view tag) {
-  uint64_t hash = 14695981039346656037ull;
-  auto mix = [&hash](uint8_t byte) {
-    hash ^= byte;
-    hash *= 1099511628211ull;
-  };
-  mix(group);
-  for (const char c : tag) mix(static_cast<uint8_t>(c));
-  return static_cast<uint32_t>(hash ^ hash >> 32);
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = (uint64_t{group} << 8 | tag.size()) * kMultiplier;
+  std::size_t at = 0;
+  for (; at + 8 <= tag.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, tag.data() + at, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  if (at < tag.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, tag.data() + at, tag.size() - at);
+    hash = (hash ^ word) * kMultiplier;
+  }
+  hash ^= hash >> 32;
+  return static_cast<uint32_t>(hash * kMultiplier >> 32);
 }
 
 bool SlotHolds(const AreaTable& table, const AreaTable::Slot& slot, uint32_t hash, uint8_t group,

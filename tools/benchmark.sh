@@ -107,7 +107,10 @@ e=\$(date +%s.%N)
 echo "\$s \$e" > '$work/tmux-wall.tmp' && mv '$work/tmux-wall.tmp' '$work/tmux-wall'
 SCRIPT
     tmux -L welkor-bench new-session -d -x 80 -y 25 "bash '$work/in-tmux.sh'"
-    for ((t = 0; t < 600 && ! -s $work/tmux-wall; t++)); do sleep 0.1; done
+    for ((t = 0; t < 600; t++)); do
+      [[ -s $work/tmux-wall ]] && break
+      sleep 0.1
+    done
     tmux -L welkor-bench kill-server 2>/dev/null || true
     tty_wall=$(awk '{ printf "%.4f", $2 - $1 }' "$work/tmux-wall")
     time_run "$build/welkor5" -G1 -D27 -N "-A$work/v500" "-S$work/reports"
