@@ -31,7 +31,7 @@ bool SlotHolds(const AreaTable& table, const AreaTable::Slot& slot, uint32_t has
                std::string_view tag) {
   if (slot.hash != hash || slot.group != group || slot.length != tag.size()) return false;
   const std::size_t head = std::min(tag.size(), AreaTable::kHeadBytes);
-  if (std::memcmp(slot.head, tag.data(), head) != 0) return false;
+  if (head > 0 && std::memcmp(slot.head, tag.data(), head) != 0) return false;
   return tag.size() <= head || std::string_view(table.tags).substr(slot.offset, slot.length) == tag;
 }
 
@@ -64,7 +64,7 @@ AreaTable BuildAreaTable(Bytes file, FormatGeneration generation) {
     AreaTable::Slot& slot = table.slots[Probe(table, hash, group, tag)];
     if (slot.used) continue;  // listed before
     slot = {hash, static_cast<uint32_t>(table.tags.size()), static_cast<uint8_t>(tag.size()), group, true, {}};
-    std::memcpy(slot.head, tag.data(), std::min(tag.size(), AreaTable::kHeadBytes));
+    tag.copy(slot.head, AreaTable::kHeadBytes);
     table.tags += tag;
   }
   return table;

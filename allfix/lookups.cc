@@ -71,7 +71,7 @@ std::optional<CountedString> SearchNodeFile(AllfixLookups& lookups, NodeAddress 
   }
   const std::size_t partial = bytes.size() % kNodeRecordBytes;
   if (partial == 0 && !bytes.empty()) return std::nullopt;
-  std::memcpy(lookups.nodeBuffer.data(), bytes.data() + wholeRecords * kNodeRecordBytes, partial);
+  if (partial > 0) std::memcpy(lookups.nodeBuffer.data(), bytes.data() + wholeRecords * kNodeRecordBytes, partial);
   const NodeConfigRecord node = DecodeNodeConfigRecord(lookups.nodeBuffer);
   if (!SameAddress(address, node.address)) return std::nullopt;
   return node.sysopName;
