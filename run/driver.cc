@@ -4,6 +4,7 @@
 #include <string>
 
 #include "allfix/lookups.h"
+#include "run/argument_check.h"
 #include "run/run_end.h"
 #include "run/statistics_run.h"
 #include "screen/screen_state.h"
@@ -13,7 +14,6 @@
 namespace welkor {
 namespace {
 
-constexpr std::size_t kMaxArguments = 5;
 constexpr const char* kMakersNotice =
     "Freeware by the Welkor developers - file echo statistics from Allfix's files";
 
@@ -78,7 +78,8 @@ std::optional<RunOptions> ParseArguments(const BuildConfig& build, const Process
   return options;
 }
 
-int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input) {
+int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input,
+               Diagnostics& diagnostics) {
   toolkit.help.currentDirectory = input.currentDirectory;
   if (MaybeStop stop = StartToolkit(toolkit)) return stop->exitCode;
 
@@ -90,23 +91,31 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
   ConsoleWriteLn(console);
   TextColor(console, 7);
 
-  if (input.arguments.empty()) return ShowUsage(toolkit);
+  if (input.arguments.empty()) {
+    Note(diagnostics, "no arguments: the usage is on the screen; " + std::string(ProgramName(build)) +
+                          " --help tells more");
+    return ShowUsage(toolkit);
+  }
+  NoteArgumentProblems(diagnostics, input.arguments);
   std::optional<RunOptions> options = ParseArguments(build, input);
   if (!options) {
     ShowCursor(toolkit);
     return 99;
   }
-  if (options->allfixPath.empty()) return RefuseRun(toolkit, "Allfix configuration not found !", 12);
+  if (options->allfixPath.empty()) {
+    return RefuseRun(toolkit, diagnostics, "Allfix configuration not found !", 12,
+                     NoAllfixDirectoryReason(build, input));
+  }
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
+  NoteOtherGenerationFiles(diagnostics, build, options->allfixPath);
 
   AllfixLookups lookups;
   lookups.allfixPath = options->allfixPath;
   lookups.generation = build.generation;
   const CountedString groupName = LookupGroupName(lookups, options->group);
-  if (const int exitCode = RunStatistics(toolkit, build, *options, lookups, groupName, input.today)) {
-    return exitCode;
-  }
+  const int exitCode = RunStatistics(toolkit, diagnostics, build, *options, lookups, groupName, input.today);
+  if (exitCode != 0) return exitCode;
   return CloseRun(toolkit, 0);
 }
 

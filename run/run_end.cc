@@ -1,5 +1,7 @@
 #include "run/run_end.h"
 
+#include <string>
+
 #include "screen/screen_state.h"
 
 namespace welkor {
@@ -23,7 +25,12 @@ int CloseRun(Toolkit& toolkit, int exitCode) {
   return End(toolkit, exitCode);
 }
 
-int RefuseRun(Toolkit& toolkit, std::string_view message, uint8_t colour) {
+int RefuseRun(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view message, uint8_t colour,
+              std::string_view reason) {
+  std::string line(message.substr(0, message.find(" !")));
+  line += ": ";
+  line += reason;
+  Note(diagnostics, line);
   TextColor(toolkit.machine.console, colour);
   ConsoleWriteLn(toolkit.machine.console, message);
   return End(toolkit, 99);

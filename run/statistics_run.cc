@@ -8,6 +8,7 @@
 #include "allfix/layout.h"
 #include "allfix/records.h"
 #include "host/files.h"
+#include "host/path_problem.h"
 #include "run/header_block.h"
 #include "run/node_report.h"
 #include "run/node_tally.h"
@@ -30,8 +31,10 @@ constexpr box::Column kFileTable[] = {
 
 CountedString FileReportName(int16_t group) { return "F" + ZeroPad(group, 7) + ".TXT"; }
 
-int ReportNotWritten(Toolkit& toolkit, const CountedString& fileName) {
-  return RefuseRun(toolkit, fileName + " could not be written !", 12);
+int ReportNotWritten(Toolkit& toolkit, Diagnostics& diagnostics, const CountedString& directory,
+                     const CountedString& fileName) {
+  return RefuseRun(toolkit, diagnostics, fileName + " could not be written !", 12,
+                   WhyNotWritable(directory + fileName));
 }
 
 // The date filter keeps records received on or after the day `days` days
@@ -105,8 +108,8 @@ std::array<std::string, 3> TotalsBox(const RunTotals& totals) {
 
 }  // namespace
 
-int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& options,
-                  AllfixLookups& lookups, const CountedString& groupName,
+int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
+                  const RunOptions& options, AllfixLookups& lookups, const CountedString& groupName,
                   const std::function<CalendarDate()>& today) {
   Console& console = toolkit.machine.console;
   RunTotals totals;
@@ -116,14 +119,20 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   const int32_t todayDayNumber = DayNumber(build.tag, date.year, date.month, date.day);
 
   std::optional<InputFile> index = InputFile::Open(options.allfixPath + "STATFILE.IDX");
-  if (!index) return RefuseRun(toolkit, "STATFILE.IDX not found !", 7);
+  if (!index) {
+    return RefuseRun(toolkit, diagnostics, "STATFILE.IDX not found !", 7,
+                     WhyNotReadable(options.allfixPath + "STATFILE.IDX"));
+  }
   const int64_t indexSize = index->Size() / kStatIndexRecordBytes;
   std::optional<InputFile> data = InputFile::Open(options.allfixPath + "STATFILE.FIX");
-  if (!data) return RefuseRun(toolkit, "STATFILE.FIX not found !", 7);
+  if (!data) {
+    return RefuseRun(toolkit, diagnostics, "STATFILE.FIX not found !", 7,
+                     WhyNotReadable(options.allfixPath + "STATFILE.FIX"));
+  }
 
   const CountedString reportName = FileReportName(options.group);
   std::optional<ReportFile> report = ReportFile::Create(options.statisticPath + reportName);
-  if (!report) return ReportNotWritten(toolkit, reportName);
+  if (!report) return ReportNotWritten(toolkit, diagnostics, options.statisticPath, reportName);
 
   const HeaderFacts facts{build.tag, options.group, options.days, groupName, date};
   WriteHeaderBlock(*report, ReportKind::FileReport, facts);
@@ -171,10 +180,10 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   report.reset();
   data.reset();
   index.reset();
-  if (!reportWritten) return ReportNotWritten(toolkit, reportName);
+  if (!reportWritten) return ReportNotWritten(toolkit, diagnostics, options.statisticPath, reportName);
 
   if (options.nodeReport && tally.nodeCount > 0 && !WriteNodeReport(tally, options, facts, totals)) {
-    return ReportNotWritten(toolkit, NodeReportName(options.group));
+    return ReportNotWritten(toolkit, diagnostics, options.statisticPath, NodeReportName(options.group));
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "allfix/lookups.h"
 #include "host/process.h"
 #include "run/build_config.h"
+#include "run/diagnostics.h"
 #include "run/run_options.h"
 #include "screen/toolkit.h"
 #include "textutil/counted_string.h"
@@ -17,9 +18,10 @@ namespace welkor {
 
 // Runs the scan and both reports. Gives the exit code: 0 after both reports
 // are written, 99 when a statistics file cannot be opened or a report cannot
-// be written (the message is on the screen and the cursor shown again).
-int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& options,
-                  AllfixLookups& lookups, const CountedString& groupName,
+// be written (the message is on the screen, its reason in `diagnostics`, and
+// the cursor shown again).
+int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
+                  const RunOptions& options, AllfixLookups& lookups, const CountedString& groupName,
                   const std::function<CalendarDate()>& today);
 
 }  // namespace welkor

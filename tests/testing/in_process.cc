@@ -11,7 +11,8 @@ int RunInProcess(ToolkitOnMachine& machine, const BuildConfig& build, std::vecto
   input.currentDirectory = dir.string();
   input.today = [] { return CalendarDate{1997, 3, 5}; };
   machine.toolkit.help.currentDirectory = input.currentDirectory;
-  return RunProgram(machine.toolkit, build, input);
+  Diagnostics diagnostics{std::string(ProgramName(build)), {}};
+  return RunProgram(machine.toolkit, build, input, diagnostics);
 }
 
 }  // namespace welkor::testing
