@@ -4,7 +4,8 @@
 //
 // Every run must end by itself with 0 or 99, leave the emulated screen in
 // order (window and cursor on the screen, the cursor shown, colour 7), leave
-// no file behind but its reports, and never change Allfix's files. Each
+// no file behind but its reports, never change Allfix's files, and write no
+// control byte into its diagnostics. Each
 // report must be whole: its box's first and last lines, no line wider than
 // the widest the layout allows. When the run reads the harness's own Allfix
 // directory, its exit code and the totals of both reports are compared with
@@ -35,6 +36,7 @@
 #include "fuzz/run_case.h"
 #include "host/console.h"
 #include "host/files.h"
+#include "run/diagnostics.h"
 #include "run/driver.h"
 #include "screen/testing/fake_devices.h"
 #include "textutil/dates.h"
@@ -303,6 +305,17 @@ void CheckScreen(const Console& console) {
   Check((console.textAttr & 0x0F) == 7, "colour 7 at the end");
 }
 
+// Standard error may be a terminal: no byte of an argument or a file may
+// act on it there.
+void CheckDiagnostics(const Diagnostics& diagnostics) {
+  for (const std::string& line : diagnostics.lines) {
+    Check(line.compare(0, diagnostics.program.size() + 2, diagnostics.program + ": ") == 0,
+          "a diagnostic line starts with the program's name");
+    Check(std::none_of(line.begin(), line.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; }),
+          "no control byte in a diagnostic line");
+  }
+}
+
 void RunOne(const RunCase& run) {
   CarvedDirectory carved;
   const fs::path& root = carved.root();
@@ -346,10 +359,12 @@ void RunOne(const RunCase& run) {
       reportPaths ? Predict(run, input, carved, allfix, *reportPaths) : std::optional<Expected>(Expected{});
 
   testing::ToolkitOnMachine machine(run.build.tag);
-  const int exitCode = RunProgram(machine.toolkit, run.build, input);
+  Diagnostics diagnostics{std::string(ProgramName(run.build)), {}};
+  const int exitCode = RunProgram(machine.toolkit, run.build, input, diagnostics);
 
   Check(exitCode == 0 || exitCode == 99, "the run ends with 0 or 99");
   CheckScreen(machine.console);
+  CheckDiagnostics(diagnostics);
   std::vector<fs::path> newFiles;
   Check(carved.NewFiles(newFiles), "nothing but regular files is made");
   for (const fs::path& file : newFiles) {

@@ -15,6 +15,7 @@
 #include "allfix/layout.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/run_case.h"
+#include "run/diagnostics.h"
 #include "run/driver.h"
 #include "screen/testing/fake_devices.h"
 #include "textutil/strings.h"
@@ -179,7 +180,8 @@ void WriteRenderSeeds(const fs::path& corpus, const fs::path& samplePre500) {
   input.arguments = {"-G1", "-D30", "-A" + samplePre500.string(), "-S" + scratch.string()};
   input.currentDirectory = scratch.string();
   input.today = [] { return CalendarDate{1997, 3, 5}; };
-  RunProgram(machine.toolkit, {}, input);
+  Diagnostics diagnostics;
+  RunProgram(machine.toolkit, {}, input, diagnostics);
   fs::remove_all(scratch);
   const std::string screen(machine.console.buffer.begin(), machine.console.buffer.end());
   const std::string changes = std::string("\x00\x02\xdb\x1e\x40\x06\x07\x8c", 8);
