@@ -5,20 +5,20 @@
 // Every run must end by itself with 0 or 99, leave the emulated screen in
 // order (window and cursor on the screen, the cursor shown, colour 7), leave
 // no file behind but its reports, never change Allfix's files, and write no
-// control byte into its diagnostics. Each
-// report must be whole: its box's first and last lines, no line wider than
-// the widest the layout allows. When the run reads the harness's own Allfix
-// directory, its exit code and the totals of both reports are compared with
-// those of a plain reading of the carved files, record by record.
+// control byte into its diagnostics. Each report must be whole: its box's
+// first and last lines, no line wider than the widest the layout allows.
+// When the run reads the harness's own Allfix directory, its exit code and
+// the totals of both reports are compared with those of a plain reading of
+// the carved files, record by record.
 //
 // The carved directory is written to a tmpfs (/dev/shm when there is one)
 // for each input and removed after it; every path the run is given lies
 // inside it, and paths from the input are rewritten to stay there.
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +28,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "allfix/layout.h"
@@ -279,7 +280,9 @@ std::optional<int64_t> NumberAfter(const std::string& report, std::string_view l
 
 // The reports among the run's new files say what a plain reading does.
 void CheckReports(const Expected& expected, const CarvedDirectory& carved, const std::vector<fs::path>& newFiles) {
-  auto written = [&](const fs::path& path) { return std::find(newFiles.begin(), newFiles.end(), path) != newFiles.end(); };
+  auto written = [&](const fs::path& path) {
+    return std::find(newFiles.begin(), newFiles.end(), path) != newFiles.end();
+  };
   Check(written(expected.paths.file), "the file report is written");
   const std::string report = carved.Get(expected.paths.file);
   const std::string nameLine = "\xB3 Name  : " + expected.groupName;
@@ -374,7 +377,8 @@ void RunOne(const RunCase& run) {
   }
   for (std::size_t i = 0; i < kAllfixFiles.size(); ++i) {
     if (run.files[i]) {
-      Check(carved.Get(allfix / FileNameOnDisk(i, run.lowerCaseNames)) == *run.files[i], "Allfix's files never change");
+      Check(carved.Get(allfix / FileNameOnDisk(i, run.lowerCaseNames)) == *run.files[i],
+            "Allfix's files never change");
     }
   }
   if (expected) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "allfix/layout.h"
@@ -140,7 +142,8 @@ void WriteLookupSeeds(const fs::path& corpus, const Pieces& pre500, const Pieces
                                 std::string("\x04\x00\x04\x05\x04\x07\x05\x00\x05\x01", 10) +
                                 std::string("\x06\x02\x00\x61\x09\x67\x00\x01\x00", 9) +
                                 std::string("\x02\x01\x00\x04PICS", 8);
-  for (const auto& [name, flags, pieces] : {std::tuple{"pre500", '\x3E', &pre500}, std::tuple{"v500", '\x3F', &v500}}) {
+  for (const auto& [name, flags, pieces] :
+       {std::tuple{"pre500", '\x3E', &pre500}, std::tuple{"v500", '\x3F', &v500}}) {
     const std::string input = std::string(1, flags) + questions +
                               std::string(fuzz::kPieceSeparator) + (*pieces)[3] + std::string(fuzz::kPieceSeparator) +
                               (*pieces)[2] + std::string(fuzz::kPieceSeparator) + (*pieces)[4] +
