@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/files.h"
+#include "host/report_file.h"
 #include "host/screen_text.h"
 #include "host/posix_io.h"
 

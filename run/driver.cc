@@ -8,7 +8,7 @@
 #include "run/statistics_run.h"
 #include "screen/screen_state.h"
 #include "textutil/strings.h"
-#include "textutil/write_at.h"
+#include "screen/write_at.h"
 
 namespace welkor {
 namespace {

@@ -168,7 +168,7 @@ TEST(Program, DosStartUpOpensAWritableHelpFileAndKeepsItOpen) {
       }
     }
     EXPECT_EQ(program.Run({"-G1"}), 99) << c.what;
-    EXPECT_EQ(program.machine.toolkit.help.helpFile.has_value(), c.opened) << c.what;
+    EXPECT_EQ(program.machine.toolkit.help.helpFile != nullptr, c.opened) << c.what;
     EXPECT_EQ(program.machine.toolkit.saves.depth, 1) << c.what;
   }
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/posix_file_system.h"
 #include "screen/runtime_error.h"
 #include "screen/testing/fake_devices.h"
 #include "tests/testing/temp_dir.h"
@@ -57,12 +58,12 @@ TEST(Help, FileExistsOnlyForFilesOpenForReadingAndWriting) {
                                std::filesystem::perm_options::remove);
   std::filesystem::create_directory(dir / "folder");
 
-  EXPECT_TRUE(FileExists((dir / "present.dat").string()));
-  EXPECT_TRUE(FileExists(Upper((dir / "present.dat").string())));
-  EXPECT_FALSE(FileExists((dir / "readonly.dat").string()));  // also for root
-  EXPECT_FALSE(FileExists((dir / "folder").string()));
-  EXPECT_FALSE(FileExists((dir / "missing.dat").string()));
-  EXPECT_FALSE(FileExists(""));
+  EXPECT_TRUE(FileExists(HostFileSystem(), (dir / "present.dat").string()));
+  EXPECT_TRUE(FileExists(HostFileSystem(), Upper((dir / "present.dat").string())));
+  EXPECT_FALSE(FileExists(HostFileSystem(), (dir / "readonly.dat").string()));  // also for root
+  EXPECT_FALSE(FileExists(HostFileSystem(), (dir / "folder").string()));
+  EXPECT_FALSE(FileExists(HostFileSystem(), (dir / "missing.dat").string()));
+  EXPECT_FALSE(FileExists(HostFileSystem(), ""));
 }
 
 TEST(Help, FileExistsUsesTheFirst79Characters) {
@@ -71,9 +72,9 @@ TEST(Help, FileExistsUsesTheFirst79Characters) {
   if (base.size() >= 70) GTEST_SKIP() << "temporary directory too deep for this case";
   const std::string name = base + std::string(79 - base.size(), 'f');
   WriteWholeFile(name, "");
-  EXPECT_TRUE(FileExists(name));
-  EXPECT_TRUE(FileExists(name + "tail"));
-  EXPECT_FALSE(FileExists(name.substr(0, 78)));
+  EXPECT_TRUE(FileExists(HostFileSystem(), name));
+  EXPECT_TRUE(FileExists(HostFileSystem(), name + "tail"));
+  EXPECT_FALSE(FileExists(HostFileSystem(), name.substr(0, 78)));
 }
 
 // The help hook in a directory prepared by the test.
@@ -90,7 +91,7 @@ TEST(Help, WithoutTheFileNothingOpensAndTheScreenIsStillSaved) {
   SetWindow(h.m.toolkit, 5, 5, 20, 10);
   const ScreenBuffer before = h.m.console.buffer;
   EXPECT_FALSE(h.Init());
-  EXPECT_FALSE(h.m.toolkit.help.helpFile.has_value());
+  EXPECT_EQ(h.m.toolkit.help.helpFile, nullptr);
   EXPECT_EQ(h.m.toolkit.help.helpFileName, Upper(h.dir.path().string()) + "/SYSHELP.HLP");
   EXPECT_EQ(h.m.toolkit.saves.depth, 1);
   EXPECT_EQ(*h.m.toolkit.saves.levels[0].block, before);
@@ -103,7 +104,7 @@ TEST(Help, PresentFileIsOpenedAndLeftOpen) {
   HelpHook h;
   WriteWholeFile(h.dir / "syshelp.hlp", std::string("\x00\xff not text\x1a", 12));
   EXPECT_FALSE(h.Init());
-  EXPECT_TRUE(h.m.toolkit.help.helpFile.has_value());
+  EXPECT_NE(h.m.toolkit.help.helpFile, nullptr);
   EXPECT_EQ(h.m.toolkit.saves.depth, 1);
   EXPECT_EQ(ScreenText(h.m.console, 1, 1, 80), std::string(80, ' '));
 }
@@ -112,7 +113,7 @@ TEST(Help, EmptyFileIsOpenedToo) {
   HelpHook h;
   WriteWholeFile(h.dir / "SysHelp.Hlp", "");
   EXPECT_FALSE(h.Init());
-  EXPECT_TRUE(h.m.toolkit.help.helpFile.has_value());
+  EXPECT_NE(h.m.toolkit.help.helpFile, nullptr);
 }
 
 TEST(Help, ReadOnlyFileOrDirectoryCountsAsMissing) {
@@ -122,14 +123,14 @@ TEST(Help, ReadOnlyFileOrDirectoryCountsAsMissing) {
     std::filesystem::permissions(h.dir / "SysHelp.Hlp", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     EXPECT_FALSE(h.Init());
-    EXPECT_FALSE(h.m.toolkit.help.helpFile.has_value());
+    EXPECT_EQ(h.m.toolkit.help.helpFile, nullptr);
     EXPECT_EQ(h.m.toolkit.saves.depth, 1);
   }
   {
     HelpHook h;
     std::filesystem::create_directory(h.dir / "SYSHELP.HLP");
     EXPECT_FALSE(h.Init());
-    EXPECT_FALSE(h.m.toolkit.help.helpFile.has_value());
+    EXPECT_EQ(h.m.toolkit.help.helpFile, nullptr);
     EXPECT_EQ(h.m.toolkit.saves.depth, 1);
   }
 }
@@ -144,7 +145,7 @@ TEST(Help, FullPathOver79CharactersIsCutAndNotFound) {
   EXPECT_FALSE(h.Init());
   EXPECT_EQ(h.m.toolkit.help.helpFileName.size(), 79u);
   EXPECT_EQ(h.m.toolkit.help.helpFileName, Upper((deep / "SysHelp.Hlp").string()).substr(0, 79));
-  EXPECT_FALSE(h.m.toolkit.help.helpFile.has_value());
+  EXPECT_EQ(h.m.toolkit.help.helpFile, nullptr);
   EXPECT_EQ(h.m.toolkit.saves.depth, 1);
 }
 

@@ -68,7 +68,7 @@ TEST(Toolkit, Os2StartUpDoesNothing) {
   EXPECT_EQ(m.console.textAttr, 0x1E);
   EXPECT_EQ(WhereX(m.console), 30);
   EXPECT_EQ(m.toolkit.saves.depth, 0);
-  EXPECT_FALSE(m.toolkit.help.helpFile.has_value());
+  EXPECT_EQ(m.toolkit.help.helpFile, nullptr);
   EXPECT_FALSE(m.toolkit.state.cursorShapeRead);
 }
 
