@@ -31,7 +31,7 @@ enum class FileOperation {
 std::string_view OperationName(FileOperation operation);
 
 struct Fault {
-  int64_t at = 0;              // the k-th counted operation, from 1; 0: none
+  int64_t at = 0;              // the k-th counted operation since the start, from 1; 0: none
   int error = 0;               // its errno value
   bool shortTransfer = false;  // instead: a read or write of 2 bytes or more moves half
   bool persistent = false;     // every counted operation from the k-th on fails (a full disk)
