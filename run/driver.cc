@@ -80,6 +80,7 @@ std::optional<RunOptions> ParseArguments(const BuildConfig& build, const Process
 
 int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input) {
   toolkit.help.currentDirectory = input.currentDirectory;
+  toolkit.help.fileSystem = input.fileSystem;
   if (MaybeStop stop = StartToolkit(toolkit)) return stop->exitCode;
 
   Console& console = toolkit.machine.console;
