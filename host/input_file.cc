@@ -116,8 +116,8 @@ bool InputFile::Seek(int64_t position) {
 }
 
 IoResult<std::size_t> InputFile::ReadAt(int64_t position, void* into, std::size_t count) {
-  if (!Seek(position)) return IoFailure<std::size_t>(EINVAL);
-  return ReadChecked(into, count);
+  if (position < 0) return IoFailure<std::size_t>(EINVAL);
+  return impl_->ReadAt(static_cast<char*>(into), count, position);
 }
 
 IoResult<std::size_t> InputFile::ReadChecked(void* into, std::size_t count) {

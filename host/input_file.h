@@ -35,7 +35,9 @@ class InputFile {
   // value is how many came: fewer only at the end of the file or when a read
   // failed, which the error tells.
   IoResult<std::size_t> ReadChecked(void* into, std::size_t count);
-  // The same at `position`, which the read position then is past.
+  // Reads up to `count` bytes at `position`, unbuffered and without moving
+  // the read position, for callers that plan their own reads; the value is
+  // as for ReadChecked.
   IoResult<std::size_t> ReadAt(int64_t position, void* into, std::size_t count);
   // How many bytes came (a failed read ends them).
   std::size_t Read(void* into, std::size_t count) { return ReadChecked(into, count).value; }

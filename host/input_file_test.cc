@@ -90,7 +90,8 @@ TEST(InputFile, SeeksAndReadsAnywhere) {
   };
   std::string got(300000, '\0');
   for (const Step& step : steps) {
-    const IoResult<std::size_t> read = file->ReadAt(step.position, got.data(), step.count);
+    ASSERT_TRUE(file->Seek(step.position));
+    const IoResult<std::size_t> read = file->ReadChecked(got.data(), step.count);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.value, step.expected) << step.position;
     const std::size_t from = std::min(static_cast<std::size_t>(step.position), bytes.size());
@@ -113,6 +114,12 @@ TEST(InputFile, SeeksAndReadsAnywhere) {
   EXPECT_EQ(sequential, bytes.substr(1000, sequential.size()));
   EXPECT_EQ(sequential.size(), 59040u);
   EXPECT_LE(fs.operations() - before, 6);
+
+  // A read at a position leaves the read position alone.
+  const int64_t position = file->Position();
+  EXPECT_EQ(file->ReadAt(299999, got.data(), 48).value, 1u);
+  EXPECT_EQ(got[0], bytes[299999]);
+  EXPECT_EQ(file->Position(), position);
 
   // A moved-to object keeps the file.
   InputFile moved = std::move(*file);
