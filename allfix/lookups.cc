@@ -1,124 +1,134 @@
 #include "allfix/lookups.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
-#include "allfix/records.h"
-#include "host/files.h"
-#include "textutil/strings.h"
+#include "host/input_file.h"
 
 namespace welkor {
 namespace {
 
 constexpr std::string_view kUnknownSysop = "Unknown";
 
-// GRPFILE.IDX and FAREAS.IDX are read in blocks of about this size.
-constexpr std::size_t kReadBlockBytes = 64 * 1024;
+void NoteFailure(AllfixLookups& lookups, std::string_view fileName, int error) {
+  if (!lookups.failure) lookups.failure = AllfixReadFailure{fileName, error};
+}
 
-std::optional<InputFile> OpenAllfixFile(const AllfixLookups& lookups, std::string_view name) {
+// Reads Allfix's file `name`: its first `limit` bytes at most, and none past
+// the length it had when it was opened. A file that cannot be read for
+// another reason than absence leaves the snapshot empty and the failure
+// noted.
+FileSnapshot ReadSnapshot(AllfixLookups& lookups, std::string_view name, std::size_t limit = SIZE_MAX) {
+  FileSnapshot snapshot;
   std::string path = lookups.allfixPath;
   path += name;
-  return InputFile::Open(path);
+  FileResult<InputFile> file = InputFile::Open(*lookups.names, path);
+  if (!file) {
+    if (file.error().kind == FileErrorKind::IoError) NoteFailure(lookups, name, file.error().code);
+    return snapshot;
+  }
+  snapshot.bytes.resize(std::min(static_cast<std::size_t>(std::max<int64_t>(0, file->Size())), limit));
+  const IoResult<std::size_t> got = file->Read(snapshot.bytes.data(), snapshot.bytes.size());
+  if (!got.ok()) {
+    NoteFailure(lookups, name, got.error);
+    snapshot.bytes.clear();
+    return snapshot;
+  }
+  snapshot.present = true;
+  snapshot.bytes.resize(got.value);  // fewer when the file got shorter
+  return snapshot;
 }
 
-// Reads until `count` bytes came or the file ends; gives how many came.
-std::size_t ReadUpTo(InputFile& file, uint8_t* into, std::size_t count) {
-  std::size_t total = 0;
-  while (total < count) {
-    std::size_t got = file.Read(into + total, count - total);
-    if (got == 0) break;
-    total += got;
-  }
-  return total;
+uint64_t AddressKey(NodeAddress address) {
+  return uint64_t{address.zone} | uint64_t{address.net} << 16 | uint64_t{address.node} << 32 |
+         uint64_t{address.point} << 48;
 }
 
-// Calls visit(record) for each whole record of `recordBytes` bytes, in file
-// order, until it returns false or no whole record is left. A trailing
-// partial record is never visited. The file is read in large blocks, none
-// past the length it had when it was opened.
-template <typename Visit>
-void ForEachWholeRecord(InputFile& file, std::size_t recordBytes, std::vector<uint8_t>& buffer,
-                        Visit visit) {
-  buffer.resize(std::max<std::size_t>(1, kReadBlockBytes / recordBytes) * recordBytes);
-  for (int64_t remaining = file.Size(); remaining > 0;) {
-    std::size_t want = static_cast<std::size_t>(
-        std::min(remaining, static_cast<int64_t>(buffer.size())));
-    std::size_t got = ReadUpTo(file, buffer.data(), want);
-    remaining -= static_cast<int64_t>(got);
-    // Only the last block can end inside a record.
-    Bytes block(buffer.data(), got - got % recordBytes);
-    for (std::size_t at = 0; at < block.size(); at += recordBytes) {
-      if (!visit(block.subspan(at, recordBytes))) return;
-    }
-    if (got < want) return;  // the file got shorter
+NodeFileSnapshot ReadNodeFile(AllfixLookups& lookups) {
+  NodeFileSnapshot nodes;
+  nodes.file = ReadSnapshot(lookups, "NODEFILE.FIX");
+  const Bytes bytes(nodes.file.bytes);
+  for (std::size_t i = 0; (i + 1) * kNodeRecordBytes <= bytes.size(); ++i) {
+    const NodeAddress address = DecodeNodeAddress(bytes.subspan(i * kNodeRecordBytes), kNodeAddress);
+    nodes.firstRecord.emplace(AddressKey(address), i);
   }
+  return nodes;
+}
+
+// Reading NODEFILE.FIX 388 bytes at a time into the node buffer, comparing
+// each block's address, until a match or the end of the file: the first
+// block is compared even when the file is empty, and a partial last block
+// overwrites only the front of the buffer. Gives the matching name.
+std::optional<CountedString> SearchNodeFile(AllfixLookups& lookups, NodeAddress address) {
+  const NodeFileSnapshot& nodes = *lookups.nodes;
+  const Bytes bytes(nodes.file.bytes);
+  const std::size_t wholeRecords = bytes.size() / kNodeRecordBytes;
+  const auto first = nodes.firstRecord.find(AddressKey(address));
+  if (first != nodes.firstRecord.end()) {
+    std::memcpy(lookups.nodeBuffer.data(), bytes.data() + first->second * kNodeRecordBytes, kNodeRecordBytes);
+    return DecodeNodeConfigRecord(lookups.nodeBuffer).sysopName;
+  }
+  // No whole record matched: the buffer holds the last of them, then the
+  // partial block (if any) over its front, and an empty file compares the
+  // buffer as it stands.
+  if (wholeRecords > 0) {
+    std::memcpy(lookups.nodeBuffer.data(), bytes.data() + (wholeRecords - 1) * kNodeRecordBytes,
+                kNodeRecordBytes);
+  }
+  const std::size_t partial = bytes.size() % kNodeRecordBytes;
+  if (partial == 0 && !bytes.empty()) return std::nullopt;
+  std::memcpy(lookups.nodeBuffer.data(), bytes.data() + wholeRecords * kNodeRecordBytes, partial);
+  const NodeConfigRecord node = DecodeNodeConfigRecord(lookups.nodeBuffer);
+  if (!SameAddress(address, node.address)) return std::nullopt;
+  return node.sysopName;
+}
+
+// SETUP.FIX's first 17884 bytes, read once into the setup buffer.
+std::optional<SetupImage> ReadSetup(AllfixLookups& lookups) {
+  const FileSnapshot setup = ReadSnapshot(lookups, "SETUP.FIX", kSetupImageBytes);
+  if (!setup.present) return std::nullopt;
+  lookups.setupBuffer.resize(kSetupImageBytes);
+  std::copy(setup.bytes.begin(), setup.bytes.end(), lookups.setupBuffer.begin());
+  return DecodeSetupImage(lookups.setupBuffer, lookups.generation);
 }
 
 }  // namespace
 
 CountedString LookupGroupName(AllfixLookups& lookups, int16_t group) {
-  CountedString result;
-  std::optional<InputFile> file = OpenAllfixFile(lookups, "GRPFILE.IDX");
-  if (!file) return result;
-  const GroupIndexLayout& layout = GroupIndexLayoutOf(lookups.generation);
-  ForEachWholeRecord(*file, layout.bytes, lookups.readBuffer, [&](Bytes record) {
-    const GroupIndexRecord entry = DecodeGroupIndexRecord(record, lookups.generation);
-    if (entry.groupNumber != group) return true;
-    result = entry.groupName;
-    return false;
-  });
-  return result;
+  if (!lookups.groups) lookups.groups = ReadSnapshot(lookups, "GRPFILE.IDX");
+  const Bytes bytes(lookups.groups->bytes);
+  const std::size_t recordBytes = GroupIndexLayoutOf(lookups.generation).bytes;
+  for (std::size_t at = 0; at + recordBytes <= bytes.size(); at += recordBytes) {
+    const GroupIndexRecord entry = DecodeGroupIndexRecord(bytes.subspan(at, recordBytes), lookups.generation);
+    if (entry.groupNumber == group) return entry.groupName;
+  }
+  return {};
 }
 
-bool AreaInGroup(AllfixLookups& lookups, int16_t group, const CountedString& areaName) {
-  std::optional<InputFile> file = OpenAllfixFile(lookups, "FAREAS.IDX");
-  if (!file) return false;
-  const AreaIndexLayout& layout = AreaIndexLayoutOf(lookups.generation);
-  bool found = false;
-  // Runs for every record of the file for every entry of the scan: the two
-  // fields are read in place rather than decoded into a record with its own
-  // copy of the tag.
-  ForEachWholeRecord(*file, layout.bytes, lookups.readBuffer, [&](Bytes record) {
-    if (found || ReadU8(record, layout.groupNumber) != group) return true;
-    std::string_view tag = ReadText(record, layout.areaName);
-    // Only a tag of the same length can match; upper-case only those.
-    if (tag.size() == areaName.size() && UpperCopy(CountedString(tag)) == areaName) found = true;
-    return true;  // the whole file is always read
-  });
-  return found;
+bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName) {
+  if (!lookups.areas) {
+    const FileSnapshot file = ReadSnapshot(lookups, "FAREAS.IDX");
+    lookups.areas = BuildAreaTable(file.bytes, lookups.generation);
+  }
+  if (group < 0 || group > 255) return false;
+  return AreaListed(*lookups.areas, static_cast<uint8_t>(group), areaName);
 }
 
 CountedString LookupSysopName(AllfixLookups& lookups, NodeAddress address) {
-  CountedString result(kUnknownSysop);
-  if (std::optional<InputFile> nodes = OpenAllfixFile(lookups, "NODEFILE.FIX")) {
-    const int64_t fileSize = nodes->Size();
-    int64_t position = 0;
-    // The first block is compared before the end of the file is tested, so
-    // an empty file still compares the buffer as it stands.
-    for (;;) {
-      std::size_t got = ReadUpTo(*nodes, lookups.nodeBuffer.data(), kNodeRecordBytes);
-      position += static_cast<int64_t>(got);
-      const NodeConfigRecord node = DecodeNodeConfigRecord(lookups.nodeBuffer);
-      if (SameAddress(address, node.address)) {
-        result = node.sysopName;
-        break;
-      }
-      if (got < kNodeRecordBytes || position >= fileSize) break;
+  if (!lookups.nodes) lookups.nodes = ReadNodeFile(lookups);
+  if (lookups.nodes->file.present) {
+    std::optional<CountedString> name = SearchNodeFile(lookups, address);
+    if (name && *name != kUnknownSysop) return *name;
+  }
+  if (!lookups.setup) lookups.setup = ReadSetup(lookups);
+  if (const std::optional<SetupImage>& image = *lookups.setup) {
+    for (NodeAddress aka : image->akaTable) {
+      if (SameAddress(address, aka)) return image->sysopName;
     }
   }
-  if (result != kUnknownSysop) return result;
-
-  std::optional<InputFile> setup = OpenAllfixFile(lookups, "SETUP.FIX");
-  if (!setup) return result;
-  lookups.setupBuffer.resize(kSetupImageBytes);
-  ReadUpTo(*setup, lookups.setupBuffer.data(), kSetupImageBytes);
-  setup.reset();
-  SetupImage image = DecodeSetupImage(lookups.setupBuffer, lookups.generation);
-  for (NodeAddress aka : image.akaTable) {
-    if (SameAddress(address, aka)) return image.sysopName;
-  }
-  return result;
+  return CountedString(kUnknownSysop);
 }
 
 }  // namespace welkor

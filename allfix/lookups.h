@@ -1,32 +1,72 @@
 #pragma once
-// The three questions the statistics run asks of Allfix's configuration. Each
-// call opens its file afresh, reads it and closes it; a file that cannot be
-// opened, or a question without an answer, gives a default. Files are opened
-// for reading only and never written or locked.
+// The three questions the statistics run asks of Allfix's configuration.
+//
+// Each file (GRPFILE.IDX, FAREAS.IDX, NODEFILE.FIX, SETUP.FIX) is read at
+// most once per run, whole, at the first question that needs it; every later
+// question is answered from that snapshot, so a run sees one version of each
+// file even when Allfix rewrites it meanwhile. The answers are those of
+// reading the snapshot record by record: the first match wins, a file that
+// cannot be opened gives the default, and the node record buffer keeps what
+// the last record read left in it. Files are opened for reading only and
+// never written or locked.
+//
+// A file that is missing or may not be read gives the defaults. Any other
+// failure to open or read one (an I/O error, too many open files) is kept in
+// `failure`, and the lookups then answer with the defaults; the run ends
+// with that failure before it publishes a report built on them.
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "allfix/area_table.h"
 #include "allfix/generation.h"
 #include "allfix/layout.h"
+#include "allfix/records.h"
+#include "host/name_cache.h"
 #include "textutil/counted_string.h"
 #include "textutil/node_address.h"
 
 namespace welkor {
 
+// One of Allfix's files as read at its first use.
+struct FileSnapshot {
+  bool present = false;  // the file could be opened
+  std::vector<uint8_t> bytes;
+};
+
+// A failure to read one of Allfix's files.
+struct AllfixReadFailure {
+  std::string_view fileName;  // "FAREAS.IDX", ...
+  int error = 0;              // its errno value
+};
+
+// NODEFILE.FIX as read, and where each address first appears in it.
+struct NodeFileSnapshot {
+  FileSnapshot file;
+  std::unordered_map<uint64_t, std::size_t> firstRecord;  // by address, whole records only
+};
+
 // The lookups' state for one run: where Allfix's files are, their
-// generation, and the two read buffers that live for the whole run. Both are
-// all zero at start and never cleared: each read overwrites them from their
-// first byte, so a short read leaves the rest as it was.
+// generation, the snapshots read so far, and the two read buffers of the
+// run. Both buffers are all zero at start and never cleared: each read
+// overwrites them from their first byte, so a short read leaves the rest as
+// it was.
 struct AllfixLookups {
   CountedString allfixPath;  // ends with "\"; the file name is appended directly
   FormatGeneration generation = FormatGeneration::Pre500;
+  NameCache* names = nullptr;  // where the files are found; the run's
+  std::optional<AllfixReadFailure> failure;  // the first, when one was met
   std::array<uint8_t, kNodeRecordBytes> nodeBuffer{};
   std::vector<uint8_t> setupBuffer = std::vector<uint8_t>(kSetupImageBytes, 0);
-  // Scratch space for reading GRPFILE.IDX and FAREAS.IDX in large blocks;
-  // holds nothing from one call to the next.
-  std::vector<uint8_t> readBuffer;
+
+  std::optional<FileSnapshot> groups;       // GRPFILE.IDX
+  std::optional<AreaTable> areas;           // FAREAS.IDX
+  std::optional<NodeFileSnapshot> nodes;    // NODEFILE.FIX
+  std::optional<std::optional<SetupImage>> setup;  // SETUP.FIX; nothing inside when it is missing
 };
 
 // The name of the first GRPFILE.IDX record of `group`, or the empty text. A
@@ -35,8 +75,7 @@ CountedString LookupGroupName(AllfixLookups& lookups, int16_t group);
 
 // True when some FAREAS.IDX record of `group` has an area tag that,
 // upper-cased, equals `areaName` exactly (which the caller has upper-cased).
-// Reads the whole file on every call.
-bool AreaInGroup(AllfixLookups& lookups, int16_t group, const CountedString& areaName);
+bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName);
 
 // The sysop of `address` from NODEFILE.FIX, else this system's sysop when the
 // address is one of SETUP.FIX's AKAs (entries 0 to 40), else "Unknown".

@@ -37,16 +37,21 @@ StatIndexRecord DecodeStatIndexRecord(Bytes bytes) {
   return {ReadI32(record, kStatIndexDataPosition)};
 }
 
-StatRecord DecodeStatRecord(Bytes bytes, FormatGeneration generation) {
+StatRecordView DecodeStatRecordView(Bytes bytes, FormatGeneration generation) {
   const StatRecordLayout& layout = StatRecordLayoutOf(generation);
   Bytes record = OneRecord(bytes, layout.bytes);
-  StatRecord decoded;
-  decoded.areaName = TextOf(record, layout.areaName);
+  StatRecordView decoded;
+  decoded.areaName = ReadText(record, layout.areaName);
   decoded.received = ReadU32(record, layout.received);
-  decoded.fileName = TextOf(record, layout.fileName);
+  decoded.fileName = ReadText(record, layout.fileName);
   decoded.size = ReadI32(record, layout.size);
   decoded.sender = DecodeNodeAddress(record, layout.sender);
   return decoded;
+}
+
+StatRecord DecodeStatRecord(Bytes bytes, FormatGeneration generation) {
+  const StatRecordView view = DecodeStatRecordView(bytes, generation);
+  return {CountedString(view.areaName), view.received, CountedString(view.fileName), view.size, view.sender};
 }
 
 AreaIndexRecord DecodeAreaIndexRecord(Bytes bytes, FormatGeneration generation) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "allfix/generation.h"
 #include "allfix/layout.h"
@@ -31,6 +32,15 @@ struct StatRecord {
   CountedString areaName;  // at most 12 (Pre500) or 40 (V500) characters
   DosDateTime received = 0;
   CountedString fileName;  // at most 12 characters
+  int32_t size = 0;
+  NodeAddress sender;
+};
+
+// A StatRecord read in place: its texts are views into the record's bytes.
+struct StatRecordView {
+  std::string_view areaName;
+  DosDateTime received = 0;
+  std::string_view fileName;
   int32_t size = 0;
   NodeAddress sender;
 };
@@ -62,6 +72,8 @@ struct SetupImage {
 NodeAddress DecodeNodeAddress(Bytes bytes, std::size_t offset);
 StatIndexRecord DecodeStatIndexRecord(Bytes bytes);
 StatRecord DecodeStatRecord(Bytes bytes, FormatGeneration generation);
+// The same fields without a copy; valid as long as `bytes`.
+StatRecordView DecodeStatRecordView(Bytes bytes, FormatGeneration generation);
 AreaIndexRecord DecodeAreaIndexRecord(Bytes bytes, FormatGeneration generation);
 GroupIndexRecord DecodeGroupIndexRecord(Bytes bytes, FormatGeneration generation);
 NodeConfigRecord DecodeNodeConfigRecord(Bytes bytes);

@@ -5,8 +5,8 @@
 namespace welkor {
 namespace {
 
-// A read or write that keeps being interrupted or moving nothing is given up
-// after this many tries in a row.
+// A write that keeps being interrupted or moving nothing is given up after
+// this many tries in a row.
 constexpr int kMostStalls = 1000;
 
 template <typename Call>
@@ -55,21 +55,6 @@ IoResult<FileStatus> StatOpenRetrying(FileSystem& fs, int fd) {
 
 IoResult<std::vector<std::string>> ListRetrying(FileSystem& fs, const std::string& path) {
   return Retrying([&] { return fs.ListDirectory(path); });
-}
-
-IoResult<std::size_t> ReadFully(FileSystem& fs, int fd, void* into, std::size_t count, int64_t offset) {
-  char* out = static_cast<char*>(into);
-  std::size_t done = 0;
-  int interruptions = 0;
-  while (done < count) {
-    const IoResult<std::size_t> got = fs.ReadAt(fd, out + done, count - done, offset + static_cast<int64_t>(done));
-    if (got.error == EINTR && ++interruptions < kMostStalls) continue;
-    if (!got.ok()) return {done, got.error};
-    if (got.value == 0) break;  // the end of the file
-    interruptions = 0;
-    done += got.value;
-  }
-  return {done, 0};
 }
 
 int WriteFully(FileSystem& fs, int fd, const void* from, std::size_t count) {

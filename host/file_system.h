@@ -147,16 +147,13 @@ auto RetryInterrupted(Call call) {
   return result;
 }
 
-// The common operations retried so, and reads and writes continued after a
-// short transfer.
+// The common operations retried so, and writes continued after a short
+// transfer.
 IoResult<int> OpenRetrying(FileSystem& fs, const std::string& path, bool write);
 IoResult<FileStatus> StatRetrying(FileSystem& fs, const std::string& path);
 IoResult<FileStatus> LinkStatRetrying(FileSystem& fs, const std::string& path);
 IoResult<FileStatus> StatOpenRetrying(FileSystem& fs, int fd);
 IoResult<std::vector<std::string>> ListRetrying(FileSystem& fs, const std::string& path);
-// Reads until `count` bytes came, the file ended or a read failed; the value
-// is how many came (also on failure).
-IoResult<std::size_t> ReadFully(FileSystem& fs, int fd, void* into, std::size_t count, int64_t offset);
 // Writes every byte; 0 or the errno value of the failure.
 int WriteFully(FileSystem& fs, int fd, const void* from, std::size_t count);
 int SyncRetrying(FileSystem& fs, int fd);

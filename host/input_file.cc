@@ -6,10 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
-#include "host/posix_file_system.h"
 
 namespace welkor {
 namespace {
@@ -44,10 +42,21 @@ struct InputFile::Impl {
     if (bufferCapacity == kLargestRefill && !spareBuffer) spareBuffer = std::move(buffer);
   }
 
+  // Reads until `count` bytes came or the end: a short read that stops
+  // before the size the file had when opened is continued, one that reaches
+  // that size is taken for the end without asking again.
   IoResult<std::size_t> ReadAt(char* into, std::size_t count, int64_t at) {
-    const IoResult<std::size_t> got = ReadFully(*fs, fd, into, count, at);
-    if (got.ok() && got.value < count) endSeen = std::min(endSeen, at + static_cast<int64_t>(got.value));
-    return got;
+    std::size_t done = 0;
+    while (done < count) {
+      const int64_t from = at + static_cast<int64_t>(done);
+      const IoResult<std::size_t> got =
+          RetryInterrupted([&] { return fs->ReadAt(fd, into + done, count - done, from); });
+      if (!got.ok()) return {done, got.error};
+      done += got.value;
+      if (got.value == 0 || from + static_cast<int64_t>(got.value) >= size) break;
+    }
+    if (done < count) endSeen = std::min(endSeen, at + static_cast<int64_t>(done));
+    return {done, 0};
   }
 
   // Fills the buffer at the read position; 0 bytes at the end.
@@ -99,12 +108,6 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
   return InputFile(std::move(impl));
 }
 
-std::optional<InputFile> InputFile::Open(std::string_view dosPath) {
-  FileResult<InputFile> file = Open(HostNames(), dosPath);
-  if (!file) return std::nullopt;
-  return std::move(*file);
-}
-
 int64_t InputFile::Size() const { return impl_->size; }
 
 int64_t InputFile::Position() const { return impl_->position; }
@@ -120,7 +123,7 @@ IoResult<std::size_t> InputFile::ReadAt(int64_t position, void* into, std::size_
   return impl_->ReadAt(static_cast<char*>(into), count, position);
 }
 
-IoResult<std::size_t> InputFile::ReadChecked(void* into, std::size_t count) {
+IoResult<std::size_t> InputFile::Read(void* into, std::size_t count) {
   Impl& f = *impl_;
   char* out = static_cast<char*>(into);
   std::size_t done = 0;
@@ -162,13 +165,6 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   const IoResult<FileStatus> opened = StatOpenRetrying(fs, fd.value);
   fs.Close(fd.value);
   return opened.ok() && opened.value.kind == FileKind::Regular;
-}
-
-bool CanOpenForReadWrite(std::string_view dosPath) { return CanOpenForReadWrite(HostNames(), dosPath); }
-
-NameCache& HostNames() {
-  static NameCache names(HostFileSystem());
-  return names;
 }
 
 }  // namespace welkor

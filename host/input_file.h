@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "host/file_system.h"
@@ -19,8 +18,6 @@ namespace welkor {
 class InputFile {
  public:
   static FileResult<InputFile> Open(NameCache& names, std::string_view dosPath);
-  // Through a cache over this host's files, kept for the whole process.
-  static std::optional<InputFile> Open(std::string_view dosPath);
   InputFile(InputFile&&) noexcept;
   InputFile& operator=(InputFile&&) noexcept;
   ~InputFile();
@@ -34,13 +31,11 @@ class InputFile {
   // Reads up to `count` bytes at the read position and moves past them. The
   // value is how many came: fewer only at the end of the file or when a read
   // failed, which the error tells.
-  IoResult<std::size_t> ReadChecked(void* into, std::size_t count);
+  IoResult<std::size_t> Read(void* into, std::size_t count);
   // Reads up to `count` bytes at `position`, unbuffered and without moving
   // the read position, for callers that plan their own reads; the value is
-  // as for ReadChecked.
+  // as for Read.
   IoResult<std::size_t> ReadAt(int64_t position, void* into, std::size_t count);
-  // How many bytes came (a failed read ends them).
-  std::size_t Read(void* into, std::size_t count) { return ReadChecked(into, count).value; }
 
  private:
   struct Impl;
@@ -54,9 +49,5 @@ class InputFile {
 // that cannot be looked at. The file is opened and closed at once; nothing
 // is written.
 bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath);
-bool CanOpenForReadWrite(std::string_view dosPath);
-
-// The cache over this host's files that the calls without one use.
-NameCache& HostNames();
 
 }  // namespace welkor

@@ -19,7 +19,7 @@ std::string ReadAll(InputFile& file) {
   std::string bytes;
   char chunk[100];
   for (;;) {
-    const IoResult<std::size_t> got = file.ReadChecked(chunk, sizeof chunk);
+    const IoResult<std::size_t> got = file.Read(chunk, sizeof chunk);
     bytes.append(chunk, got.value);
     if (!got.ok()) return bytes + "(error " + std::to_string(got.error) + ")";
     if (got.value == 0) return bytes;
@@ -91,7 +91,7 @@ TEST(InputFile, SeeksAndReadsAnywhere) {
   std::string got(300000, '\0');
   for (const Step& step : steps) {
     ASSERT_TRUE(file->Seek(step.position));
-    const IoResult<std::size_t> read = file->ReadChecked(got.data(), step.count);
+    const IoResult<std::size_t> read = file->Read(got.data(), step.count);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.value, step.expected) << step.position;
     const std::size_t from = std::min(static_cast<std::size_t>(step.position), bytes.size());
@@ -108,7 +108,7 @@ TEST(InputFile, SeeksAndReadsAnywhere) {
   ASSERT_TRUE(file->Seek(1000));
   std::string sequential;
   char record[48];
-  while (file->Position() < 60000 && file->Read(record, sizeof record) == sizeof record) {
+  while (file->Position() < 60000 && file->Read(record, sizeof record).value == sizeof record) {
     sequential.append(record, sizeof record);
   }
   EXPECT_EQ(sequential, bytes.substr(1000, sequential.size()));
@@ -156,7 +156,7 @@ TEST(InputFile, ReadFaults) {
     std::string chunk(48, '\0');
     IoResult<std::size_t> read;
     do {
-      read = file->ReadChecked(chunk.data(), chunk.size());
+      read = file->Read(chunk.data(), chunk.size());
       got.append(chunk, 0, read.value);
     } while (read.ok() && read.value == chunk.size());
     EXPECT_TRUE(fs.faultHit()) << c.what;

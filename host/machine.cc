@@ -16,6 +16,10 @@ void RefreshDisplay(Machine& machine) {
   if (machine.display) machine.display->Refresh(machine.console);
 }
 
+bool DisplayFrameDue(const Machine& machine) {
+  return machine.display != nullptr && machine.display->FrameDue();
+}
+
 void FlushDisplay(Machine& machine) {
   if (machine.display) machine.display->Flush(machine.console);
 }

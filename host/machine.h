@@ -35,6 +35,10 @@ class Display {
   // Something changed; draw it when enough time has passed since the last
   // drawing. Cheap to call often.
   virtual void Refresh(const Console& console) = 0;
+  // Whether a Refresh now would draw: a program that shows fast-changing
+  // counters builds their text only when it would be seen. Drawing every
+  // change is the default.
+  virtual bool FrameDue() const { return true; }
   // Draw now (before a wait, a beep, or the end).
   virtual void Flush(const Console& console) = 0;
 };
@@ -53,6 +57,8 @@ struct Machine {
 uint8_t ReadKey(Machine& machine);
 void SoundBeep(Machine& machine, uint16_t hertz, uint16_t milliseconds);
 void RefreshDisplay(Machine& machine);
+// False without a display, or when the display would not draw now.
+bool DisplayFrameDue(const Machine& machine);
 void FlushDisplay(Machine& machine);
 
 }  // namespace welkor

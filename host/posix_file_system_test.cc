@@ -36,7 +36,7 @@ std::string Contents(NameCache& names, const std::string& dosPath) {
   FileResult<InputFile> file = InputFile::Open(names, dosPath);
   if (!file) return "(missing)";
   std::string bytes(static_cast<std::size_t>(file->Size()), '\0');
-  bytes.resize(file->ReadChecked(bytes.data(), bytes.size()).value);
+  bytes.resize(file->Read(bytes.data(), bytes.size()).value);
   return bytes;
 }
 

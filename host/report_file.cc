@@ -9,10 +9,10 @@
 #include <csignal>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "host/dos_path.h"
-#include "host/input_file.h"
 
 namespace welkor {
 namespace {
@@ -231,12 +231,6 @@ FileResult<ReportFile> ReportFile::Create(NameCache& names, std::string_view dos
   }
   impl->pending.reserve(kReportBufferSize + 512);
   return ReportFile(std::move(impl));
-}
-
-std::optional<ReportFile> ReportFile::Create(std::string_view dosPath) {
-  FileResult<ReportFile> report = Create(HostNames(), dosPath);
-  if (!report) return std::nullopt;
-  return std::move(*report);
 }
 
 void ReportFile::WriteLine(std::string_view line) {

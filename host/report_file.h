@@ -19,7 +19,6 @@
 // for it, when the process that made them no longer exists.
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +30,6 @@ namespace welkor {
 class ReportFile {
  public:
   static FileResult<ReportFile> Create(NameCache& names, std::string_view dosPath);
-  // Through the cache over this host's files (input_file.h).
-  static std::optional<ReportFile> Create(std::string_view dosPath);
   ReportFile(ReportFile&&) noexcept;
   ReportFile& operator=(ReportFile&&) noexcept;
   ~ReportFile();  // discards the temporary file unless committed

@@ -22,6 +22,12 @@ void TerminalDisplay::Refresh(const Console& console) {
   Draw(console, now);
 }
 
+bool TerminalDisplay::FrameDue() const {
+  if (finished_ || broken_) return false;
+  if (!drawn_ || Disturbed()) return true;
+  return std::chrono::steady_clock::now() - lastDraw_ >= interval_;
+}
+
 void TerminalDisplay::Flush(const Console& console) {
   if (UpToDate(console)) return;
   Draw(console, std::chrono::steady_clock::now());

@@ -23,6 +23,7 @@ class TerminalDisplay : public Display {
   // Cheap when nothing is due: a comparison, or one look at the clock.
   void Refresh(const Console& console) override;
   void Flush(const Console& console) override;
+  bool FrameDue() const override;
 
   // The terminal may show anything now (resized, or stopped and continued):
   // the next drawing asks for its size and repaints it all. Signal-safe.
@@ -70,6 +71,7 @@ class SilentDisplay : public Display {
  public:
   void Refresh(const Console&) override {}
   void Flush(const Console&) override {}
+  bool FrameDue() const override { return false; }
 };
 
 }  // namespace welkor

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "allfix/lookups.h"
+#include "host/name_cache.h"
 #include "run/run_end.h"
 #include "run/statistics_run.h"
 #include "screen/screen_state.h"
@@ -101,11 +102,15 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
 
+  // The run's files are found through one cache of directory names.
+  NameCache names(*input.fileSystem);
   AllfixLookups lookups;
   lookups.allfixPath = options->allfixPath;
   lookups.generation = build.generation;
+  lookups.names = &names;
   const CountedString groupName = LookupGroupName(lookups, options->group);
-  if (const int exitCode = RunStatistics(toolkit, build, *options, lookups, groupName, input.today)) {
+  if (lookups.failure) return FileNotRead(toolkit, lookups.failure->fileName);
+  if (const int exitCode = RunStatistics(toolkit, build, *options, names, lookups, groupName, input.today)) {
     return exitCode;
   }
   return CloseRun(toolkit, 0);

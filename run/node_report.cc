@@ -2,49 +2,67 @@
 
 #include <string>
 
+#include "host/report_file.h"
 #include "run/report_text.h"
+#include "textutil/line_builder.h"
 #include "textutil/strings.h"
 
 namespace welkor {
 namespace {
 
-// Sysop name, from aka, Files, Bytes.
-constexpr int kNodeColumns[] = {34, 21, 7, 12};
+constexpr box::Column kNodeTable[] = {
+    {"Sysop name", 34}, {"from aka", 21}, {"Files", 7}, {"Bytes", 12},
+};
+
+// One row: each cell with one blank on either side, the name and the address
+// cut or filled, the numbers right-aligned.
+void WriteNodeRow(ReportFile& report, LineBuilder& line, const NodeTally& node) {
+  line.Clear();
+  line.Append(box::kVertical);
+  line.Append(' ');
+  line.AppendPadRight(node.sysopName, kNodeTable[0].width - 2);
+  line.Append(' ');
+  line.Append(box::kVertical);
+  line.Append(' ');
+  char address[kAddressTextCapacity];
+  line.AppendPadRight(std::string_view(address, WriteAddressText(node.address, address)),
+                      kNodeTable[1].width - 2);
+  line.Append(' ');
+  line.Append(box::kVertical);
+  line.Append(' ');
+  line.AppendPadLeft(node.files, kNodeTable[2].width - 2);
+  line.Append(' ');
+  line.Append(box::kVertical);
+  line.Append(' ');
+  line.AppendPadLeft(node.bytes, kNodeTable[3].width - 2);
+  line.Append(' ');
+  line.Append(box::kVertical);
+  report.WriteLine(line.View());
+}
 
 }  // namespace
 
 CountedString NodeReportName(int16_t group) { return "N" + ZeroPad(group, 7) + ".TXT"; }
 
-bool WriteNodeReport(NodeTallyList& tally, const RunOptions& options, const HeaderFacts& facts,
-                     const RunTotals& totals) {
-  using namespace box;
+bool WriteNodeReport(NameCache& names, NodeTallyList& tally, const RunOptions& options,
+                     const HeaderFacts& facts, const RunTotals& totals) {
   SortNodeTally(tally, 1, tally.nodeCount);
 
-  std::optional<ReportFile> report = ReportFile::Create(options.statisticPath + NodeReportName(options.group));
+  FileResult<ReportFile> report = ReportFile::Create(names, options.statisticPath + NodeReportName(options.group));
   if (!report) return false;
 
   WriteHeaderBlock(*report, ReportKind::NodeReport, facts);
-  const std::string bar(1, kVertical);
-  report->WriteLine(TableTop(kNodeColumns));
-  report->WriteLine(bar + " Sysop name                       " + bar + " from aka            " + bar +
-                    " Files " + bar + " Bytes      " + bar);
-  report->WriteLine(TableSeparator(kNodeColumns));
-  for (int position = 1; position <= tally.nodeCount; ++position) {
-    const NodeTally& node = TallyAt(tally, position);
-    report->WriteLine(bar + " " + PadRight(node.sysopName, 32) + " " + bar + " " +
-                      PadRight(AddressText(node.address), 19) + " " + bar + " " + PadLeft(node.files, 5) +
-                      " " + bar + " " + PadLeft(node.bytes, 10) + " " + bar);
-  }
-  report->WriteLine(TableBottom(kNodeColumns));
+  report->WriteLine(box::TableTop(kNodeTable));
+  report->WriteLine(box::TableHead(kNodeTable));
+  report->WriteLine(box::TableSeparator(kNodeTable));
+  LineBuilder row;
+  for (int position = 1; position <= tally.nodeCount; ++position) WriteNodeRow(*report, row, TallyAt(tally, position));
+  report->WriteLine(box::TableBottom(kNodeTable));
 
-  const CountedString nodesText = DecimalText(tally.nodeCount);
-  const int totalsLength = static_cast<int>(nodesText.size() + totals.sizeText.size() +
-                                            totals.bytesText.size() + totals.filesText.size());
-  report->WriteLine(BoxTop());
-  report->WriteLine(bar + " Totally " + nodesText + " nodes sended " + totals.bytesText + " bytes (" +
-                    totals.sizeText + ") in " + totals.filesText + " files " +
-                    PadRight(" ", static_cast<int16_t>(33 - totalsLength)) + " " + bar);
-  report->WriteLine(BoxBottom());
+  report->WriteLine(box::BoxTop());
+  report->WriteLine(box::BoxLine(" Totally " + DecimalText(tally.nodeCount) + " nodes sended " + totals.bytesText +
+                                 " bytes (" + totals.sizeText + ") in " + totals.filesText + " files "));
+  report->WriteLine(box::BoxBottom());
   return report->Commit();
 }
 

@@ -11,6 +11,19 @@ int32_t BytesAt(const NodeTallyList& tally, int32_t position) {
   return tally.entries[tally.order[static_cast<std::size_t>(position)]].bytes;
 }
 
+uint64_t AddressKey(NodeAddress address) {
+  return uint64_t{address.zone} | uint64_t{address.net} << 16 | uint64_t{address.node} << 32 |
+         uint64_t{address.point} << 48;
+}
+
+// The index slot that holds `key`, or the free slot where it belongs.
+std::size_t IndexSlot(const NodeTallyList& tally, uint64_t key) {
+  constexpr std::size_t kMask = NodeTallyList::kIndexSlots - 1;
+  std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 53) & kMask;
+  while (tally.indexEntry[slot] != 0 && tally.indexAddress[slot] != key) slot = (slot + 1) & kMask;
+  return slot;
+}
+
 }  // namespace
 
 const NodeTally& TallyAt(const NodeTallyList& tally, int position) {
@@ -18,18 +31,20 @@ const NodeTally& TallyAt(const NodeTallyList& tally, int position) {
 }
 
 void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sender, int32_t size) {
-  for (int position = 1; position <= tally.nodeCount; ++position) {
-    NodeTally& entry = tally.entries[tally.order[static_cast<std::size_t>(position)]];
-    if (SameAddress(entry.address, sender)) {
-      entry.bytes = WrappingAdd(entry.bytes, size);
-      ++entry.files;
-      return;
-    }
+  const uint64_t key = AddressKey(sender);
+  const std::size_t slot = IndexSlot(tally, key);
+  if (tally.indexEntry[slot] != 0) {
+    NodeTally& entry = tally.entries[tally.indexEntry[slot] - 1u];
+    entry.bytes = WrappingAdd(entry.bytes, size);
+    ++entry.files;
+    return;
   }
   if (tally.nodeCount >= kMaxNodes) return;
   ++tally.nodeCount;
   tally.order[tally.nodeCount] = static_cast<uint16_t>(tally.entries.size());
   tally.entries.push_back({sender, LookupSysopName(lookups, sender), 1, size});
+  tally.indexAddress[slot] = key;
+  tally.indexEntry[slot] = static_cast<uint16_t>(tally.entries.size());
 }
 
 void SortNodeTally(NodeTallyList& tally, int32_t lo, int32_t hi) {

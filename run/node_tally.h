@@ -23,11 +23,16 @@ struct NodeTally {
 
 // Entries are made in the order their senders first appear and never move;
 // positions 1 to nodeCount of `order` refer to them, and sorting reorders
-// only these references.
+// only these references. Beside the list, an index finds a sender's entry
+// by its address without walking the list.
 struct NodeTallyList {
+  static constexpr std::size_t kIndexSlots = 2048;  // a power of two, over twice kMaxNodes
+
   std::vector<NodeTally> entries;
   std::array<uint16_t, kMaxNodes + 1> order{};  // position 0 unused
   uint16_t nodeCount = 0;
+  std::array<uint64_t, kIndexSlots> indexAddress{};
+  std::array<uint16_t, kIndexSlots> indexEntry{};  // entry number + 1; 0 for a free slot
 };
 
 const NodeTally& TallyAt(const NodeTallyList& tally, int position);

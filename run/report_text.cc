@@ -1,5 +1,7 @@
 #include "run/report_text.h"
 
+#include "textutil/strings.h"
+
 namespace welkor::box {
 
 namespace {
@@ -15,29 +17,46 @@ constexpr char kTeeRight = '\xC3';     // ├
 constexpr char kTeeLeft = '\xB4';      // ┤
 constexpr char kCross = '\xC5';        // ┼
 
-std::string Rule(char left, char joint, char right, std::span<const int> widths) {
+std::string Rule(char left, char joint, char right, std::span<const Column> columns) {
   std::string line(1, left);
   bool first = true;
-  for (const int width : widths) {
+  for (const Column& column : columns) {
     if (!first) line += joint;
     first = false;
-    line.append(static_cast<std::size_t>(width), kHorizontal);
+    line.append(static_cast<std::size_t>(column.width), kHorizontal);
   }
   line += right;
   return line;
 }
 
-constexpr int kBoxWidth[] = {77};
+constexpr Column kFullWidth[] = {{"", kLineWidth - 2}};
 
 }  // namespace
 
-std::string TableTop(std::span<const int> widths) { return Rule(kTopLeft, kTeeDown, kTopRight, widths); }
-std::string TableSeparator(std::span<const int> widths) { return Rule(kTeeRight, kCross, kTeeLeft, widths); }
-std::string TableBottom(std::span<const int> widths) {
-  return Rule(kBottomLeft, kTeeUp, kBottomRight, widths);
+std::string TableTop(std::span<const Column> columns) { return Rule(kTopLeft, kTeeDown, kTopRight, columns); }
+std::string TableSeparator(std::span<const Column> columns) {
+  return Rule(kTeeRight, kCross, kTeeLeft, columns);
+}
+std::string TableBottom(std::span<const Column> columns) {
+  return Rule(kBottomLeft, kTeeUp, kBottomRight, columns);
 }
 
-std::string BoxTop() { return TableTop(kBoxWidth); }
-std::string BoxBottom() { return TableBottom(kBoxWidth); }
+std::string TableHead(std::span<const Column> columns) {
+  std::string line(1, kVertical);
+  for (const Column& column : columns) {
+    line += PadRight(" " + std::string(column.title), static_cast<int16_t>(column.width));
+    line += kVertical;
+  }
+  return line;
+}
+
+std::string BoxTop() { return TableTop(kFullWidth); }
+std::string BoxBottom() { return TableBottom(kFullWidth); }
+
+std::string BoxLine(std::string_view text) {
+  const std::string end = std::string(" ") + kVertical;
+  const int room = kLineWidth - 1 - static_cast<int>(text.size()) - static_cast<int>(end.size());
+  return kVertical + std::string(text) + PadRight(" ", static_cast<int16_t>(room)) + end;
+}
 
 }  // namespace welkor::box

@@ -1,8 +1,11 @@
 #pragma once
 // Code page 437 box-drawing characters and the fixed lines of both reports.
+// A table is described once, by its columns; its rules, its head and the
+// width of the totals box all follow from that description.
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "textutil/counted_string.h"
 
@@ -10,14 +13,30 @@ namespace welkor::box {
 
 inline constexpr char kVertical = '\xB3';  // │, between the cells of a row
 
-// The rules of a table whose cells are `widths` characters wide:
-// TableTop({8, 24}) is "┌", 8 times "─", "┬", 24 times "─", "┐".
-std::string TableTop(std::span<const int> widths);
-std::string TableSeparator(std::span<const int> widths);  // ├ ┼ ┤
-std::string TableBottom(std::span<const int> widths);     // └ ┴ ┘
+// Every full-width line of a report: "│", 77 characters, "│".
+inline constexpr int kLineWidth = 79;
+
+// One column: its title, written after one blank, and its width between the
+// bars.
+struct Column {
+  std::string_view title;
+  int width;
+};
+
+// The rules of a table: TableTop({{"Date", 8}, {"Fileecho", 24}}) is "┌",
+// 8 times "─", "┬", 24 times "─", "┐".
+std::string TableTop(std::span<const Column> columns);
+std::string TableSeparator(std::span<const Column> columns);  // ├ ┼ ┤
+std::string TableBottom(std::span<const Column> columns);     // └ ┴ ┘
+// "│ Date   │ Fileecho ...│": each title after one blank, filled to its width.
+std::string TableHead(std::span<const Column> columns);
 
 // The full-width box edges: "┌" or "└", 77 times "─", "┐" or "┘".
 std::string BoxTop();
 std::string BoxBottom();
+
+// The middle line of a totals box: "│", `text`, blanks up to the line's
+// width (none when the text is too long for it), " │".
+std::string BoxLine(std::string_view text);
 
 }  // namespace welkor::box

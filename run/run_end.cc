@@ -1,5 +1,7 @@
 #include "run/run_end.h"
 
+#include <string>
+
 #include "screen/screen_state.h"
 
 namespace welkor {
@@ -27,6 +29,10 @@ int RefuseRun(Toolkit& toolkit, std::string_view message, uint8_t colour) {
   TextColor(toolkit.machine.console, colour);
   ConsoleWriteLn(toolkit.machine.console, message);
   return End(toolkit, 99);
+}
+
+int FileNotRead(Toolkit& toolkit, std::string_view fileName) {
+  return RefuseRun(toolkit, std::string(fileName) + " could not be read !", 12);
 }
 
 }  // namespace welkor

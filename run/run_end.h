@@ -15,4 +15,8 @@ int CloseRun(Toolkit& toolkit, int exitCode);
 // `message` in `colour` at the cursor, ended by a line end; gives 99.
 int RefuseRun(Toolkit& toolkit, std::string_view message, uint8_t colour);
 
+// "<fileName> could not be read !" in colour 12: one of Allfix's files failed
+// for another reason than being absent. Gives 99.
+int FileNotRead(Toolkit& toolkit, std::string_view fileName);
+
 }  // namespace welkor

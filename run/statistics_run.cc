@@ -1,37 +1,33 @@
 #include "run/statistics_run.h"
 
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "allfix/layout.h"
-#include "allfix/lookups.h"
 #include "allfix/records.h"
-#include "host/files.h"
+#include "host/input_file.h"
+#include "host/report_file.h"
 #include "run/header_block.h"
 #include "run/node_report.h"
 #include "run/node_tally.h"
+#include "run/progress_view.h"
 #include "run/report_text.h"
 #include "run/run_end.h"
+#include "run/run_totals.h"
+#include "run/stat_source.h"
 #include "run/wrapping.h"
 #include "textutil/dates.h"
+#include "textutil/line_builder.h"
 #include "textutil/strings.h"
 
 namespace welkor {
 namespace {
 
-// A 6-byte real holds 40 significant bits.
-double RoundToReal48(double value) {
-  if (value == 0.0 || !std::isfinite(value)) return value;
-  int exponent = 0;
-  const double mantissa = std::frexp(value, &exponent);
-  return std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
-}
-
-// Date, Fileecho, Filename, Bytes, send from.
-constexpr int kFileColumns[] = {8, 24, 12, 10, 19};
+constexpr box::Column kFileTable[] = {
+    {"Date", 8}, {"Fileecho", 24}, {"Filename", 12}, {"Bytes", 10}, {"send from", 19},
+};
 
 CountedString FileReportName(int16_t group) { return "F" + ZeroPad(group, 7) + ".TXT"; }
 
@@ -39,58 +35,73 @@ int ReportNotWritten(Toolkit& toolkit, const CountedString& fileName) {
   return RefuseRun(toolkit, fileName + " could not be written !", 12);
 }
 
-void ShowProgress(Console& console, PlatformTag tag, int64_t recordsRead, int64_t indexSize,
-                  const RunTotals& totals, const CountedString& reportName) {
-  GotoXY(console, 1, 12);
-  ConsoleWriteLn(console, " Searching STATFILE.FIX : " + PercentText(tag, recordsRead, indexSize) + " %");
-  ConsoleWriteLn(console, " Files found............: " + DecimalText(totals.fileCount) + " files");
-  ConsoleWriteLn(console, " Bytes found............: " + DecimalText(totals.totalBytes) + " bytes");
-  ConsoleWriteLn(console, " Writing statistic......: " + reportName);
+// A statistics file that could not be opened: missing, or failing.
+int StatisticsFileNotOpened(Toolkit& toolkit, std::string_view fileName, const FileError& error) {
+  if (error.kind == FileErrorKind::IoError) return FileNotRead(toolkit, fileName);
+  return RefuseRun(toolkit, std::string(fileName) + " not found !", 7);
 }
 
-std::string TableRow(const StatRecord& record, const DateTimeParts& received) {
-  const std::string bar(1, box::kVertical);
-  const CountedString dateText = ZeroPad(received.day, 2) + "." + ZeroPad(received.month, 2) + "." +
-                                 Substring(ZeroPad(received.year, 4), 3, 2);
-  return bar + dateText + bar + PadRight(record.areaName, 24) + bar + PadRight(record.fileName, 12) + bar +
-         PadLeft(record.size, 10) + bar + PadRight(AddressText(record.sender), 19) + bar;
+// The date filter keeps records received on or after the day `days` days
+// before today (in signed 32-bit day numbers); later dates always pass.
+struct DateFilter {
+  PlatformTag tag;
+  int64_t firstDay;  // today's day number minus `days`
+
+  bool Passes(const DateTimeParts& received) const {
+    return DayNumber(tag, received.year, received.month, received.day) >= firstDay;
+  }
+};
+
+// The area filter keeps records whose area, upper-cased, FAREAS.IDX lists
+// under the group.
+struct AreaFilter {
+  AllfixLookups& lookups;
+  int16_t group;
+
+  bool Passes(std::string_view areaName) const {
+    std::array<char, 256> upper;
+    const std::size_t length = std::min(areaName.size(), upper.size());
+    std::transform(areaName.begin(), areaName.begin() + static_cast<std::ptrdiff_t>(length), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; });
+    return AreaInGroup(lookups, group, std::string_view(upper.data(), length));
+  }
+};
+
+// One row of the file report: "│", the date as DD.MM.YY, "│", the area cut
+// or filled to its column, and so on; no blank beside a bar.
+void WriteFileRow(ReportFile& report, LineBuilder& line, const StatRecordView& record,
+                  const DateTimeParts& received) {
+  line.Clear();
+  line.Append(box::kVertical);
+  line.AppendZeroPad(received.day, 2);
+  line.Append('.');
+  line.AppendZeroPad(received.month, 2);
+  line.Append('.');
+  // The third and fourth digits of the year (1980 to 2107, always four).
+  line.AppendZeroPad(received.year % 100, 2);
+  line.Append(box::kVertical);
+  line.AppendPadRight(record.areaName, kFileTable[1].width);
+  line.Append(box::kVertical);
+  line.AppendPadRight(record.fileName, kFileTable[2].width);
+  line.Append(box::kVertical);
+  line.AppendPadLeft(record.size, kFileTable[3].width);
+  line.Append(box::kVertical);
+  char address[kAddressTextCapacity];
+  line.AppendPadRight(std::string_view(address, WriteAddressText(record.sender, address)), kFileTable[4].width);
+  line.Append(box::kVertical);
+  report.WriteLine(line.View());
 }
 
 std::array<std::string, 3> TotalsBox(const RunTotals& totals) {
-  const std::string bar(1, box::kVertical);
-  const int totalsLength =
-      static_cast<int>(totals.bytesText.size() + totals.sizeText.size() + totals.filesText.size());
   return {box::BoxTop(),
-          bar + " Totally found " + totals.bytesText + " bytes (" + totals.sizeText + ") in " +
-              totals.filesText + " files " + PadRight(" ", static_cast<int16_t>(41 - totalsLength)) + " " + bar,
+          box::BoxLine(" Totally found " + totals.bytesText + " bytes (" + totals.sizeText + ") in " +
+                       totals.filesText + " files "),
           box::BoxBottom()};
 }
 
 }  // namespace
 
-CountedString SizeText(int32_t totalBytes) {
-  const int64_t divisor = totalBytes < 1048576 ? 1024 : 1048576;
-  const int64_t magnitude = totalBytes < 0 ? -static_cast<int64_t>(totalBytes) : totalBytes;
-  const int64_t tenths = (10 * magnitude + divisor / 2) / divisor;
-  return (totalBytes < 0 ? "-" : "") + DecimalText(tenths / 10) + "." + DecimalText(tenths % 10) +
-         (divisor == 1024 ? " KB" : " MB");
-}
-
-CountedString PercentText(PlatformTag tag, int64_t recordsRead, int64_t indexSize) {
-  char text[64];
-  if (tag == PlatformTag::Dos) {
-    const double quotient = RoundToReal48(RoundToReal48(static_cast<double>(recordsRead)) /
-                                          RoundToReal48(static_cast<double>(indexSize)));
-    std::snprintf(text, sizeof text, "%6.2f", RoundToReal48(quotient * 100.0));
-  } else {
-    const long double percent =
-        static_cast<long double>(recordsRead) / static_cast<long double>(indexSize) * 100.0L;
-    std::snprintf(text, sizeof text, "%6.2Lf", percent);
-  }
-  return text;
-}
-
-int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& options,
+int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& options, NameCache& names,
                   AllfixLookups& lookups, const CountedString& groupName,
                   const std::function<CalendarDate()>& today) {
   Console& console = toolkit.machine.console;
@@ -100,56 +111,56 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   const CalendarDate date = today();
   const int32_t todayDayNumber = DayNumber(build.tag, date.year, date.month, date.day);
 
-  std::optional<InputFile> index = InputFile::Open(options.allfixPath + "STATFILE.IDX");
-  if (!index) return RefuseRun(toolkit, "STATFILE.IDX not found !", 7);
+  FileResult<InputFile> openedIndex = InputFile::Open(names, options.allfixPath + "STATFILE.IDX");
+  if (!openedIndex) return StatisticsFileNotOpened(toolkit, "STATFILE.IDX", openedIndex.error());
+  std::optional<InputFile> index(std::move(*openedIndex));
   const int64_t indexSize = index->Size() / kStatIndexRecordBytes;
-  std::optional<InputFile> data = InputFile::Open(options.allfixPath + "STATFILE.FIX");
-  if (!data) return RefuseRun(toolkit, "STATFILE.FIX not found !", 7);
+  FileResult<InputFile> openedData = InputFile::Open(names, options.allfixPath + "STATFILE.FIX");
+  if (!openedData) return StatisticsFileNotOpened(toolkit, "STATFILE.FIX", openedData.error());
+  std::optional<InputFile> data(std::move(*openedData));
 
   const CountedString reportName = FileReportName(options.group);
-  std::optional<ReportFile> report = ReportFile::Create(options.statisticPath + reportName);
-  if (!report) return ReportNotWritten(toolkit, reportName);
+  FileResult<ReportFile> created = ReportFile::Create(names, options.statisticPath + reportName);
+  if (!created) return ReportNotWritten(toolkit, reportName);
+  std::optional<ReportFile> report(std::move(*created));
 
   const HeaderFacts facts{build.tag, options.group, options.days, groupName, date};
   WriteHeaderBlock(*report, ReportKind::FileReport, facts);
-  const std::string bar(1, box::kVertical);
-  report->WriteLine(box::TableTop(kFileColumns));
-  report->WriteLine(bar + " Date   " + bar + " Fileecho               " + bar + " Filename   " + bar +
-                    " Bytes    " + bar + " send from         " + bar);
-  report->WriteLine(box::TableSeparator(kFileColumns));
+  report->WriteLine(box::TableTop(kFileTable));
+  report->WriteLine(box::TableHead(kFileTable));
+  report->WriteLine(box::TableSeparator(kFileTable));
   WriteHeaderBlock(console, ReportKind::FileReport, facts);
 
-  const std::size_t recordSize = StatRecordLayoutOf(build.generation).bytes;
-  std::vector<uint8_t> recordBytes(recordSize);
-  uint8_t indexBytes[kStatIndexRecordBytes];
+  // The scan: a source of records, two filters, and what a kept record
+  // feeds (the report's row, the totals, the node tally), with the progress
+  // on the screen for every entry.
+  StatSource source(*index, *data, StatRecordLayoutOf(build.generation).bytes);
+  const DateFilter dateFilter{build.tag, static_cast<int64_t>(todayDayNumber) - options.days};
+  const AreaFilter areaFilter{lookups, options.group};
+  ProgressView progress(toolkit.machine, build.tag, indexSize, reportName);
+  LineBuilder row;
+  StatSourceEntry entry;
   int64_t recordsRead = 0;
-  while (index->Read(indexBytes, sizeof indexBytes) == sizeof indexBytes) {
-    ++recordsRead;
-    ShowProgress(console, build.tag, recordsRead, indexSize, totals, reportName);
-    RefreshDisplay(toolkit.machine);
-
-    // An entry whose record cannot be read whole is skipped.
-    const StatIndexRecord entry = DecodeStatIndexRecord(indexBytes);
-    if (entry.dataPosition < 0 || !data->Seek(entry.dataPosition) ||
-        data->Read(recordBytes.data(), recordSize) != recordSize) {
-      continue;
-    }
-    const StatRecord record = DecodeStatRecord(recordBytes, build.generation);
+  while (!lookups.failure && source.Next(entry)) {
+    progress.Update(++recordsRead, totals);
+    if (!entry.readable) continue;
+    const StatRecordView record = DecodeStatRecordView(entry.record, build.generation);
     const DateTimeParts received = UnpackDosDateTime(record.received);
-    const int64_t recordDayNumber = DayNumber(build.tag, received.year, received.month, received.day);
-    if (static_cast<int64_t>(todayDayNumber) - options.days > recordDayNumber) continue;
-    if (!AreaInGroup(lookups, options.group, UpperCopy(record.areaName))) continue;
+    if (!dateFilter.Passes(received) || !areaFilter.Passes(record.areaName)) continue;
 
     totals.fileCount = WrappingAdd(totals.fileCount, 1);
-    if (options.nodeReport) TallySender(tally, lookups, record.sender, record.size);
     totals.totalBytes = WrappingAdd(totals.totalBytes, record.size);
-    report->WriteLine(TableRow(record, received));
+    if (options.nodeReport) TallySender(tally, lookups, record.sender, record.size);
+    WriteFileRow(*report, row, record, received);
   }
-  report->WriteLine(box::TableBottom(kFileColumns));
+  // A failed read ends the run before anything is published.
+  if (source.IndexError() != 0) return FileNotRead(toolkit, "STATFILE.IDX");
+  if (source.DataError() != 0) return FileNotRead(toolkit, "STATFILE.FIX");
+  if (lookups.failure) return FileNotRead(toolkit, lookups.failure->fileName);
+  progress.Finish();
+  report->WriteLine(box::TableBottom(kFileTable));
 
-  totals.bytesText = DecimalText(totals.totalBytes);
-  totals.filesText = DecimalText(totals.fileCount);
-  totals.sizeText = SizeText(totals.totalBytes);
+  FinishTotals(totals);
   const auto totalsBox = TotalsBox(totals);
   for (const std::string& line : totalsBox) report->WriteLine(line);
   ConsoleWriteLn(console);
@@ -162,7 +173,7 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   index.reset();
   if (!reportWritten) return ReportNotWritten(toolkit, reportName);
 
-  if (options.nodeReport && tally.nodeCount > 0 && !WriteNodeReport(tally, options, facts, totals)) {
+  if (options.nodeReport && tally.nodeCount > 0 && !WriteNodeReport(names, tally, options, facts, totals)) {
     return ReportNotWritten(toolkit, NodeReportName(options.group));
   }
   return 0;

@@ -1,3 +1,5 @@
+#include "run/progress_view.h"
+#include "run/run_totals.h"
 #include "run/statistics_run.h"
 
 #include <gtest/gtest.h>

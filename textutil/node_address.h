@@ -1,6 +1,7 @@
 #pragma once
 // FidoNet node addresses: zone:net/node.point, four unsigned 16-bit numbers.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "textutil/counted_string.h"
@@ -17,6 +18,9 @@ struct NodeAddress {
 // "zone:net/node.point", the point always written ("1:2/3.0"); at most 23
 // characters.
 CountedString AddressText(NodeAddress address);
+// The same text into `out`, which has room for kAddressTextCapacity (23)
+// characters; gives its length.
+std::size_t WriteAddressText(NodeAddress address, char* out);
 
 // True when all four numbers are equal.
 bool SameAddress(NodeAddress a, NodeAddress b);

@@ -1,0 +1,67 @@
+#include "allfix/area_table.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace welkor {
+namespace {
+
+// FNV-1a over the group byte and the tag.
+uint32_t HashOf(uint8_t group, std::string_view tag) {
+  uint64_t hash = 14695981039346656037ull;
+  auto mix = [&hash](uint8_t byte) {
+    hash ^= byte;
+    hash *= 1099511628211ull;
+  };
+  mix(group);
+  for (const char c : tag) mix(static_cast<uint8_t>(c));
+  return static_cast<uint32_t>(hash ^ hash >> 32);
+}
+
+bool SlotHolds(const AreaTable& table, const AreaTable::Slot& slot, uint32_t hash, uint8_t group,
+               std::string_view tag) {
+  return slot.hash == hash && slot.group == group && slot.length == tag.size() &&
+         std::string_view(table.tags).substr(slot.offset, slot.length) == tag;
+}
+
+// The slot that holds (group, tag), or the free slot where it belongs.
+std::size_t Probe(const AreaTable& table, uint32_t hash, uint8_t group, std::string_view tag) {
+  const std::size_t mask = table.slots.size() - 1;
+  std::size_t at = hash & mask;
+  while (table.slots[at].used && !SlotHolds(table, table.slots[at], hash, group, tag)) {
+    at = (at + 1) & mask;
+  }
+  return at;
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+}  // namespace
+
+AreaTable BuildAreaTable(Bytes file, FormatGeneration generation) {
+  const AreaIndexLayout& layout = AreaIndexLayoutOf(generation);
+  const std::size_t records = file.size() / layout.bytes;
+  AreaTable table;
+  table.slots.resize(std::bit_ceil(std::max<std::size_t>(16, records * 2)));
+  std::string tag;
+  for (std::size_t i = 0; i < records; ++i) {
+    const Bytes record = file.subspan(i * layout.bytes, layout.bytes);
+    const uint8_t group = ReadU8(record, layout.groupNumber);
+    tag = ReadText(record, layout.areaName);
+    std::transform(tag.begin(), tag.end(), tag.begin(), Upper);
+    const uint32_t hash = HashOf(group, tag);
+    AreaTable::Slot& slot = table.slots[Probe(table, hash, group, tag)];
+    if (slot.used) continue;  // listed before
+    slot = {hash, static_cast<uint32_t>(table.tags.size()), static_cast<uint8_t>(tag.size()), group, true};
+    table.tags += tag;
+  }
+  return table;
+}
+
+bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag) {
+  if (table.slots.empty() || upperTag.size() > 255) return false;
+  const uint32_t hash = HashOf(group, upperTag);
+  return table.slots[Probe(table, hash, group, upperTag)].used;
+}
+
+}  // namespace welkor

@@ -1,0 +1,36 @@
+#pragma once
+// The areas of FAREAS.IDX as a hash table on (group, upper-cased tag), so
+// that asking whether an area belongs to a group costs one probe instead of
+// a pass over the file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "allfix/generation.h"
+#include "allfix/layout.h"
+
+namespace welkor {
+
+struct AreaTable {
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t offset = 0;  // of the tag in `tags`
+    uint8_t length = 0;
+    uint8_t group = 0;
+    bool used = false;
+  };
+  std::vector<Slot> slots;  // a power of two in size, at most half used
+  std::string tags;         // the upper-cased tags, back to back
+};
+
+// Every whole record of FAREAS.IDX's bytes, each tag upper-cased (a to z
+// only); a trailing partial record is left out.
+AreaTable BuildAreaTable(Bytes file, FormatGeneration generation);
+
+// True when some record has group number `group` and a tag that, upper-cased,
+// equals `upperTag` exactly (the same length and the same bytes).
+bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag);
+
+}  // namespace welkor

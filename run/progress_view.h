@@ -1,0 +1,65 @@
+#pragma once
+// The progress block on the screen while the scan runs (rows 12 to 15): how
+// much of STATFILE.IDX has been read, what has been found so far, and the
+// report being written.
+//
+// Each line is written over the one before it without clearing the row, so
+// a shorter line leaves the end of a longer one standing. The block's text
+// is built only when the display would draw it (and once more after the last
+// entry), yet the rows then hold exactly what writing the block for every
+// entry would have left: for each line the latest text of every length since
+// the last drawing is kept (a number and an entry count) and written again
+// in the order they came.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/machine.h"
+#include "run/run_totals.h"
+#include "textutil/platform_tag.h"
+
+namespace welkor {
+
+class ProgressView {
+ public:
+  ProgressView(Machine& machine, PlatformTag tag, int64_t indexSize, std::string_view reportName);
+
+  // Entry number `recordsRead` (from 1) is about to be looked at; `totals`
+  // are the counts before it.
+  void Update(int64_t recordsRead, const RunTotals& totals);
+  // The scan is over: the block as it stands after the last entry, if any.
+  void Finish();
+
+ private:
+  enum Line { kPercent, kFiles, kBytes, kLineCount };
+  // The latest text of each length written to one line since the last
+  // drawing: when it came (entry number, 0 for none) and its number.
+  struct Latest {
+    int64_t entry = 0;
+    int64_t value = 0;
+  };
+  using LineHistory = std::array<Latest, 81>;
+
+  std::string LineText(Line line, int64_t value) const;
+  std::size_t LineLength(Line line, int64_t value) const;
+  void Note(Line line, int64_t value);
+  void Show();
+
+  Machine& machine_;
+  PlatformTag tag_;
+  int64_t indexSize_;
+  std::string reportName_;
+  int64_t recordsRead_ = 0;
+  int64_t shownUpTo_ = 0;  // the entry of the last drawing
+  std::array<LineHistory, kLineCount> history_{};
+  std::array<int64_t, kLineCount> current_{};
+};
+
+// The progress percentage, right-aligned in 6 characters with 2 decimals.
+// The DOS programs keep 6-byte real precision between the steps of the
+// computation; the OS/2 programs keep more.
+std::string PercentText(PlatformTag tag, int64_t recordsRead, int64_t indexSize);
+
+}  // namespace welkor

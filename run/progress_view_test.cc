@@ -1,0 +1,83 @@
+#include "run/progress_view.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "run/wrapping.h"
+#include "textutil/strings.h"
+
+namespace welkor {
+namespace {
+
+// Draws when told to, and keeps the console of every drawing.
+class SometimesDue : public Display {
+ public:
+  bool due = false;
+  std::vector<ScreenBuffer> frames;
+  void Refresh(const Console& console) override { frames.push_back(console.buffer); }
+  void Flush(const Console& console) override { frames.push_back(console.buffer); }
+  bool FrameDue() const override { return due; }
+};
+
+// The block written in full for every entry: what the screen must show.
+void WriteBlock(Console& console, PlatformTag tag, int64_t read, int64_t size, const RunTotals& totals) {
+  GotoXY(console, 1, 12);
+  ConsoleWriteLn(console, " Searching STATFILE.FIX : " + PercentText(tag, read, size) + " %");
+  ConsoleWriteLn(console, " Files found............: " + DecimalText(totals.fileCount) + " files");
+  ConsoleWriteLn(console, " Bytes found............: " + DecimalText(totals.totalBytes) + " bytes");
+  ConsoleWriteLn(console, " Writing statistic......: F0000001.TXT");
+}
+
+// Whatever entries the display happens to draw at, each drawing and the end
+// show what writing the block for every entry shows, down to the tail a
+// longer number left standing behind a shorter one.
+TEST(ProgressView, DrawsWhatWritingEveryEntryWouldShow) {
+  for (const PlatformTag tag : {PlatformTag::Dos, PlatformTag::Os2}) {
+    // The index may have grown while it was read, even tenfold: the
+    // percentage then needs a seventh character.
+    for (const auto& [everyNth, indexSize, entries] :
+         {std::tuple{1, 5000, 5037}, {3, 5000, 5037}, {97, 5000, 5037}, {1000000, 5000, 5037}, {7, 50, 600}}) {
+      SCOPED_TRACE(everyNth);
+      std::mt19937 random(static_cast<unsigned>(everyNth));
+      Machine machine;
+      SometimesDue display;
+      machine.display = &display;
+      Console expected = machine.console;
+      ProgressView view(machine, tag, indexSize, "F0000001.TXT");
+      RunTotals totals;
+      std::vector<ScreenBuffer> expectedFrames;
+      for (int64_t read = 1; read <= entries; ++read) {
+        display.due = random() % static_cast<unsigned>(everyNth) == 0;
+        view.Update(read, totals);
+        WriteBlock(expected, tag, read, indexSize, totals);
+        if (display.due) expectedFrames.push_back(expected.buffer);
+        // Sizes of every length and sign, wrapping past the largest total.
+        if (random() % 3 != 0) {
+          const int32_t size = static_cast<int32_t>(random()) >> (random() % 31);
+          totals.totalBytes = WrappingAdd(totals.totalBytes, random() % 4 == 0 ? -size : size);
+          totals.fileCount = WrappingAdd(totals.fileCount, 1);
+        }
+      }
+      view.Finish();
+      ASSERT_EQ(display.frames.size(), expectedFrames.size());
+      for (std::size_t i = 0; i < expectedFrames.size(); ++i) EXPECT_EQ(display.frames[i], expectedFrames[i]) << i;
+      EXPECT_EQ(machine.console.buffer, expected.buffer);
+      EXPECT_EQ(machine.console.cursorRow, expected.cursorRow);
+      EXPECT_EQ(machine.console.cursorColumn, expected.cursorColumn);
+    }
+  }
+}
+
+TEST(ProgressView, NothingWithoutEntries) {
+  Machine machine;
+  const Console before = machine.console;
+  ProgressView view(machine, PlatformTag::Dos, 0, "F0000001.TXT");
+  view.Finish();
+  EXPECT_EQ(machine.console.buffer, before.buffer);
+}
+
+}  // namespace
+}  // namespace welkor

@@ -1,0 +1,27 @@
+#pragma once
+// The totals of a statistics run: the kept files and their bytes, as the
+// file report's totals box states them and the node report repeats them.
+
+#include <cstdint>
+
+#include "textutil/counted_string.h"
+
+namespace welkor {
+
+struct RunTotals {
+  int32_t fileCount = 0;
+  int32_t totalBytes = 0;  // additions wrap at 32 bits
+  // Formed once the scan is over (FinishTotals).
+  CountedString bytesText;
+  CountedString filesText;
+  CountedString sizeText;  // "1.5 KB", "1.3 MB"
+};
+
+// `totalBytes` ÷ 1024 as "n.n KB" below 1048576, else ÷ 1048576 as "n.n MB",
+// a half rounded away from zero.
+CountedString SizeText(int32_t totalBytes);
+
+// Forms the three texts from the counts.
+void FinishTotals(RunTotals& totals);
+
+}  // namespace welkor

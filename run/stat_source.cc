@@ -1,0 +1,94 @@
+#include "run/stat_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "allfix/records.h"
+
+namespace welkor {
+
+StatSource::StatSource(InputFile& index, InputFile& data, std::size_t recordBytes, StatSourceTuning tuning)
+    : index_(index), data_(data), recordBytes_(recordBytes), tuning_(tuning) {
+  tuning_.entriesPerBlock = std::max<std::size_t>(1, tuning_.entriesPerBlock);
+  tuning_.largestRead = std::max(tuning_.largestRead, recordBytes_);
+}
+
+bool StatSource::Next(StatSourceEntry& entry) {
+  if (next_ == count_ && !ReadBlock()) return false;
+  const std::size_t at = next_++;
+  entry.readable = readable_[at] != 0;
+  entry.record = entry.readable ? Bytes(records_.data() + at * recordBytes_, recordBytes_) : Bytes();
+  return true;
+}
+
+bool StatSource::ReadBlock() {
+  count_ = next_ = 0;
+  if (indexEnded_) return false;
+  const std::size_t want = tuning_.entriesPerBlock * kStatIndexRecordBytes;
+  indexBytes_.resize(want);
+  const IoResult<std::size_t> read = index_.Read(indexBytes_.data(), want);
+  if (!read.ok()) {
+    indexError_ = read.error;
+    indexEnded_ = true;
+    return false;
+  }
+  const std::size_t got = read.value;
+  if (got < want) indexEnded_ = true;
+  count_ = got / kStatIndexRecordBytes;
+  if (count_ == 0) return false;
+
+  positions_.resize(count_);
+  readable_.assign(count_, 0);
+  records_.resize(count_ * recordBytes_);
+  for (std::size_t i = 0; i < count_; ++i) {
+    positions_[i] = DecodeStatIndexRecord(Bytes(indexBytes_).subspan(i * kStatIndexRecordBytes)).dataPosition;
+  }
+  if (FetchRecords()) return true;
+  count_ = 0;
+  return false;
+}
+
+bool StatSource::FetchRecords() {
+  fetchOrder_.clear();
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (positions_[i] >= 0) fetchOrder_.push_back(static_cast<uint32_t>(i));
+  }
+  const auto byPosition = [this](uint32_t a, uint32_t b) { return positions_[a] < positions_[b]; };
+  if (!std::is_sorted(fetchOrder_.begin(), fetchOrder_.end(), byPosition)) {
+    std::sort(fetchOrder_.begin(), fetchOrder_.end(), byPosition);
+  }
+  const int64_t record = static_cast<int64_t>(recordBytes_);
+  const int64_t near = static_cast<int64_t>(tuning_.nearBytes);
+  const int64_t largest = static_cast<int64_t>(tuning_.largestRead);
+  window_.resize(tuning_.largestRead);
+  for (std::size_t first = 0; first < fetchOrder_.size();) {
+    // One read from the first record's position over every following record
+    // that lies near the end of the read so far, within the largest read.
+    const int64_t start = positions_[fetchOrder_[first]];
+    int64_t end = start + record;
+    std::size_t last = first + 1;
+    for (; last < fetchOrder_.size(); ++last) {
+      const int64_t position = positions_[fetchOrder_[last]];
+      if (position - end > near || position + record - start > largest) break;
+      end = std::max(end, position + record);
+    }
+    const IoResult<std::size_t> read = data_.ReadAt(start, window_.data(), static_cast<std::size_t>(end - start));
+    if (!read.ok()) {
+      dataError_ = read.error;
+      indexEnded_ = true;
+      return false;
+    }
+    const int64_t got = static_cast<int64_t>(read.value);
+    for (std::size_t k = first; k < last; ++k) {
+      const uint32_t entry = fetchOrder_[k];
+      const int64_t offset = positions_[entry] - start;
+      if (offset + record > got) continue;  // not whole in the file
+      std::memcpy(records_.data() + entry * recordBytes_, window_.data() + offset, recordBytes_);
+      readable_[entry] = 1;
+    }
+    first = last;
+  }
+  return true;
+}
+
+}  // namespace welkor

@@ -1,0 +1,68 @@
+#pragma once
+// The statistics as the scan meets them: every STATFILE.IDX entry in file
+// order, each with the StatRecord it points at when STATFILE.FIX holds that
+// record whole.
+//
+// The index is read in large blocks. For each block the records are fetched
+// in the order of their positions in STATFILE.FIX, records near each other
+// in one read and a lone record on its own, so an index that lists its
+// records in file order costs a few large reads and a scattered one no large
+// read per record. The entries are then given out in index order.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "allfix/layout.h"
+#include "host/input_file.h"
+
+namespace welkor {
+
+struct StatSourceEntry {
+  bool readable = false;  // false: the position is negative or STATFILE.FIX does not hold the record whole
+  Bytes record;           // the record's bytes when readable; valid until the next entry
+};
+
+struct StatSourceTuning {
+  std::size_t entriesPerBlock = 128 * 1024;
+  // Records at most this far apart are fetched in one read...
+  std::size_t nearBytes = 8 * 1024;
+  // ...of at most this many bytes.
+  std::size_t largestRead = 256 * 1024;
+};
+
+class StatSource {
+ public:
+  StatSource(InputFile& index, InputFile& data, std::size_t recordBytes, StatSourceTuning tuning = {});
+
+  // The next index entry; false after the last whole one (a trailing part of
+  // an entry ends the index), or when a read failed.
+  bool Next(StatSourceEntry& entry);
+  // The errno value of a failed read of the index or of the data file; 0
+  // while none failed. A record position past the end of the data file is
+  // no failure: that entry is simply not readable.
+  int IndexError() const { return indexError_; }
+  int DataError() const { return dataError_; }
+
+ private:
+  bool ReadBlock();
+  bool FetchRecords();
+
+  InputFile& index_;
+  InputFile& data_;
+  std::size_t recordBytes_;
+  StatSourceTuning tuning_;
+  bool indexEnded_ = false;
+  int indexError_ = 0;
+  int dataError_ = 0;
+  std::size_t count_ = 0;  // entries in the block
+  std::size_t next_ = 0;   // the next one to give out
+  std::vector<uint8_t> indexBytes_;
+  std::vector<int64_t> positions_;
+  std::vector<uint8_t> readable_;
+  std::vector<uint32_t> fetchOrder_;  // entries to fetch, by ascending position
+  std::vector<uint8_t> records_;      // one record per entry of the block
+  std::vector<uint8_t> window_;
+};
+
+}  // namespace welkor

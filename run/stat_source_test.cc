@@ -1,0 +1,136 @@
+#include "run/stat_source.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/testing/faulty_file_system.h"
+#include "host/testing/memory_file_system.h"
+
+namespace welkor {
+namespace {
+
+using testing::MemoryFileSystem;
+
+constexpr std::size_t kRecord = 48;
+
+std::string IndexEntry(int32_t position) {
+  std::string entry(8, '\0');
+  for (int i = 0; i < 4; ++i) entry[4 + i] = static_cast<char>(static_cast<uint32_t>(position) >> (8 * i));
+  return entry;
+}
+
+// What reading each entry on its own gives: the record at its position when
+// the data file holds it whole.
+std::optional<std::string> RecordAt(const std::string& data, int32_t position) {
+  if (position < 0 || static_cast<std::size_t>(position) + kRecord > data.size()) return std::nullopt;
+  return data.substr(static_cast<std::size_t>(position), kRecord);
+}
+
+// Whatever the order of the positions and however the reads are planned,
+// the entries come out in index order with exactly the records that reading
+// each one on its own would give: none for a negative position, one past
+// the end, or a record cut by the end of the file.
+TEST(StatSource, GivesEachEntryItsRecordWhateverTheReadPlan) {
+  std::mt19937 random(11);
+  std::string data(kRecord * 300 + 20, '\0');  // ends inside a record
+  for (char& c : data) c = static_cast<char>(random());
+  std::vector<int32_t> positions(300);
+  std::iota(positions.begin(), positions.end(), 0);
+  for (int32_t& p : positions) p *= static_cast<int32_t>(kRecord);
+  std::shuffle(positions.begin() + 100, positions.end(), random);  // in order, then scattered
+  const int32_t odd[] = {-1, INT32_MIN, static_cast<int32_t>(data.size()), static_cast<int32_t>(data.size()) - 20,
+                         static_cast<int32_t>(data.size() - kRecord), 5, 5, 1000000, INT32_MAX, 0};
+  positions.insert(positions.begin() + 150, std::begin(odd), std::end(odd));
+
+  MemoryFileSystem files;
+  std::string index;
+  for (const int32_t p : positions) index += IndexEntry(p);
+  index += "abc";  // a trailing part of an entry
+  files.AddFile("/af/STATFILE.IDX", index);
+  files.AddFile("/af/STATFILE.FIX", data);
+  NameCache names(files);
+
+  const StatSourceTuning tunings[] = {
+      {},                // the program's own
+      {1, 0, kRecord},   // one entry at a time, one record per read
+      {7, 0, 4096},      // small blocks, only adjacent records together
+      {64, 100, 1000},   // reads cut short by their largest size
+      {1000, 1 << 20, 1 << 20},
+  };
+  for (const StatSourceTuning& tuning : tunings) {
+    SCOPED_TRACE(tuning.entriesPerBlock);
+    FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
+    FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
+    ASSERT_TRUE(indexFile && dataFile);
+    StatSource source(*indexFile, *dataFile, kRecord, tuning);
+    StatSourceEntry entry;
+    std::size_t at = 0;
+    for (; source.Next(entry); ++at) {
+      ASSERT_LT(at, positions.size());
+      const std::optional<std::string> expected = RecordAt(data, positions[at]);
+      ASSERT_EQ(entry.readable, expected.has_value()) << at;
+      if (expected) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry.record.data()), entry.record.size()), *expected)
+            << at;
+      }
+    }
+    EXPECT_EQ(at, positions.size());
+    EXPECT_FALSE(source.Next(entry));
+    EXPECT_EQ(source.IndexError(), 0);
+    EXPECT_EQ(source.DataError(), 0);
+  }
+}
+
+TEST(StatSource, EmptyIndexGivesNothing) {
+  MemoryFileSystem files;
+  files.AddFile("/af/STATFILE.IDX", "1234567");
+  files.AddFile("/af/STATFILE.FIX", std::string(kRecord, 'x'));
+  NameCache names(files);
+  FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
+  FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
+  StatSource source(*indexFile, *dataFile, kRecord);
+  StatSourceEntry entry;
+  EXPECT_FALSE(source.Next(entry));
+}
+
+// A read that fails ends the entries with the error, in the first block or
+// a later one; it never passes for the end of the index.
+TEST(StatSource, FailedReadsEndWithTheirError) {
+  std::string index;
+  for (int32_t i = 0; i < 50; ++i) index += IndexEntry(i * static_cast<int32_t>(kRecord));
+  const std::string data(kRecord * 50, 'r');
+  // The index comes in one read (it is small), then one read of STATFILE.FIX
+  // per block of 20 entries.
+  const struct {
+    int64_t failingRead;
+    int indexError, dataError, entries;
+  } cases[] = {{1, EIO, 0, 0}, {2, 0, EIO, 0}, {3, 0, EIO, 20}, {4, 0, EIO, 40}, {5, 0, 0, 50}};
+  for (const auto& c : cases) {
+    MemoryFileSystem memory;
+    memory.AddFile("/af/STATFILE.IDX", index);
+    memory.AddFile("/af/STATFILE.FIX", data);
+    testing::FaultyFileSystem faulty(memory);
+    faulty.counted = {testing::FileOperation::ReadAt};
+    faulty.fault = {c.failingRead, EIO};
+    NameCache names(faulty);
+    FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
+    FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
+    StatSource source(*indexFile, *dataFile, kRecord, {20, 0, 20 * kRecord});
+    StatSourceEntry entry;
+    int entries = 0;
+    while (source.Next(entry)) ++entries;
+    EXPECT_EQ(entries, c.entries) << c.failingRead;
+    EXPECT_EQ(source.IndexError(), c.indexError) << c.failingRead;
+    EXPECT_EQ(source.DataError(), c.dataError) << c.failingRead;
+    EXPECT_FALSE(source.Next(entry));
+  }
+}
+
+}  // namespace
+}  // namespace welkor

@@ -1,0 +1,52 @@
+#include "textutil/line_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "textutil/strings.h"
+
+namespace welkor {
+namespace {
+
+// The builder is the allocation-free twin of PadRight, PadLeft and ZeroPad:
+// it must give the same text for every width, including the widths beyond
+// 255 where the fill pushes the digits out.
+TEST(LineBuilder, PadsExactlyAsTheStringOperations) {
+  const int widths[] = {INT16_MIN, -3, 0, 1, 2, 4, 5, 10, 11, 12, 24, 254, 255, 256, 260, 300, INT16_MAX};
+  const int32_t values[] = {0, 5, -5, 1234, -1, 2147483647, INT32_MIN, 1000000000};
+  const std::string texts[] = {"", " ", "abc", "AREA.WITH.A.LONG.TAG.OF.40.CHARACTERS.XX",
+                               std::string(300, 'x')};
+  for (const int width : widths) {
+    const auto w = static_cast<int16_t>(width);
+    for (const int32_t value : values) {
+      LineBuilder left, zero;
+      left.AppendPadLeft(value, width);
+      zero.AppendZeroPad(value, width);
+      EXPECT_EQ(left.View(), PadLeft(value, w)) << value << " " << width;
+      EXPECT_EQ(zero.View(), ZeroPad(value, w)) << value << " " << width;
+    }
+    for (const std::string& text : texts) {
+      LineBuilder right;
+      right.AppendPadRight(text, width);
+      EXPECT_EQ(right.View(), PadRight(text, w)) << text.size() << " " << width;
+    }
+  }
+}
+
+TEST(LineBuilder, KeepsWhatFitsAndDropsTheRest) {
+  LineBuilder line;
+  line.Append('|');
+  line.Append("abc");
+  line.AppendZeroPad(7, 3);
+  EXPECT_EQ(line.View(), "|abc007");
+  line.Clear();
+  for (int i = 0; i < 20; ++i) line.AppendPadRight("x", 255);
+  EXPECT_EQ(line.View().size(), LineBuilder::kCapacity);
+  line.Append('!');
+  EXPECT_EQ(line.View().size(), LineBuilder::kCapacity);
+}
+
+}  // namespace
+}  // namespace welkor
