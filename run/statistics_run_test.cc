@@ -9,6 +9,7 @@
 #include <random>
 
 #include "host/screen_text.h"
+#include "host/testing/faulty_file_system.h"
 #include "screen/testing/fake_devices.h"
 #include "tests/testing/golden.h"
 #include "tests/testing/in_process.h"
@@ -109,7 +110,7 @@ TEST(StatisticsRun, DamagedFilesNeverBreakTheRun) {
     const testing::AllfixData data = testing::NodelistFixture();
     const testing::WriterOptions options = testing::NodelistFixtureOptions(generation);
     for (int round = 0; round < 60; ++round) {
-      testing::TempDir dir;
+      testing::ToolkitOnMachine machine(PlatformTag::Dos);
       for (testing::AllfixFile file : testing::kAllfixFiles) {
         std::string bytes = testing::AllfixFileBytes(file, data, options);
         const int damage = static_cast<int>(random() % 4);
@@ -117,15 +118,13 @@ TEST(StatisticsRun, DamagedFilesNeverBreakTheRun) {
           for (int n = 0; n < 8; ++n) bytes[random() % bytes.size()] = static_cast<char>(random());
         }
         if (damage >= 2 && !bytes.empty()) bytes.resize(random() % bytes.size());
-        testing::WriteWholeFile(dir / std::string(testing::AllfixFileName(file)), bytes);
+        machine.files.AddFile("/af/" + std::string(testing::AllfixFileName(file)), bytes);
       }
-      testing::ToolkitOnMachine machine(PlatformTag::Dos);
-      EXPECT_EQ(RunInProcess(machine, {PlatformTag::Dos, generation},
-                             {"-G5", "-D7", "-N", "-A" + dir.path().string(), "-S" + dir.path().string()},
-                             dir.path()),
+      EXPECT_EQ(RunInProcess(machine, {PlatformTag::Dos, generation}, {"-G5", "-D7", "-N", "-A/af", "-S/af"}, "/af",
+                             &machine.files),
                 0)
           << round;
-      EXPECT_TRUE(std::filesystem::exists(dir / "F0000005.TXT")) << round;
+      EXPECT_TRUE(machine.files.Contents("/af/F0000005.TXT")) << round;
     }
   }
 }
@@ -137,7 +136,6 @@ namespace welkor {
 namespace {
 
 TEST(StatisticsRun, RowsKeepTheirWidth) {
-  testing::TempDir dir;
   testing::AllfixData data;
   data.areas = {{"Fidonet-Technical-Standards-30", 5}};
   data.stats = {
@@ -151,13 +149,13 @@ TEST(StatisticsRun, RowsKeepTheirWidth) {
   };
   testing::WriterOptions options;
   options.generation = FormatGeneration::V500;
-  ASSERT_TRUE(testing::WriteAllfixDirectory(dir.path(), data, options));
   testing::ToolkitOnMachine machine(PlatformTag::Dos);
-  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::V500},
-                         {"-G5", "-A" + dir.path().string(), "-S" + dir.path().string()}, dir.path()),
+  testing::AddAllfixDirectory(machine.files, "/af", data, options);
+  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::V500}, {"-G5", "-A/af", "-S/af"}, "/af",
+                         &machine.files),
             0);
 
-  const std::string report = testing::ReportAsText(testing::ReadWholeFile(dir / "F0000005.TXT"));
+  const std::string report = testing::ReportAsText(*machine.files.Contents("/af/F0000005.TXT"));
   EXPECT_NE(report.find("│05.03.97│FIDONET-TECHNICAL-STANDA│FTS-0001.TXT│2147483647│65535:65535/65535.6│\n"),
             std::string::npos);
   EXPECT_NE(report.find("│05.03.97│fidonet-technical-standa│X           │        -1│1:2/3.4            │\n"),
@@ -173,19 +171,18 @@ namespace welkor {
 namespace {
 
 TEST(StatisticsRun, NodeReportListsTheFirst1000SendersButCountsEveryFile) {
-  testing::TempDir dir;
   testing::AllfixData data;
   data.areas = {{"NODELIST", 5}};
   for (uint16_t node = 1; node <= 1001; ++node) {
     data.stats.push_back({"NODELIST", testing::PackDosDateTime(1997, 3, 5), "N.ZIP", node, {2, 2, node, 0}});
   }
-  ASSERT_TRUE(testing::WriteAllfixDirectory(dir.path(), data));
   testing::ToolkitOnMachine machine(PlatformTag::Dos);
-  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500},
-                         {"-G5", "-N", "-A" + dir.path().string(), "-S" + dir.path().string()}, dir.path()),
+  testing::AddAllfixDirectory(machine.files, "/af", data);
+  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500}, {"-G5", "-N", "-A/af", "-S/af"}, "/af",
+                         &machine.files),
             0);
 
-  const std::string report = testing::ReportAsText(testing::ReadWholeFile(dir / "N0000005.TXT"));
+  const std::string report = testing::ReportAsText(*machine.files.Contents("/af/N0000005.TXT"));
   // Largest first: the 1001st sender (1001 bytes) was left out.
   EXPECT_NE(report.find("│ Unknown                          │ 2:2/1000.0          │     1 │       1000 │\n"
                         "│ Unknown                          │ 2:2/999.0           │     1 │        999 │\n"),
@@ -193,6 +190,115 @@ TEST(StatisticsRun, NodeReportListsTheFirst1000SendersButCountsEveryFile) {
   EXPECT_EQ(report.find("2:2/1001.0"), std::string::npos);
   EXPECT_NE(report.find("│ Totally 1000 nodes sended 501501 bytes (489.7 KB) in 1001 files"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace welkor
+
+// Failures of the host while the run reads Allfix's files.
+namespace welkor {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::FileOperation;
+using Names = std::vector<std::string>;
+
+// The shared fixture in /fido/allfix (in memory), the reports of an earlier
+// run in /fido/stats, and the DOS program with -N run on them through a
+// file system of the test's choice.
+struct RunInMemory {
+  RunInMemory() {
+    testing::AddAllfixDirectory(machine.files, "/fido/allfix", testing::NodelistFixture(),
+                                testing::NodelistFixtureOptions(FormatGeneration::Pre500));
+    machine.files.AddFile("/fido/stats/F0000005.TXT", "the file report before");
+    machine.files.AddFile("/fido/stats/N0000005.TXT", "the node report before");
+  }
+  int Run(FileSystem& files) {
+    return testing::RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500},
+                                 {"-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats"}, "/fido", &files);
+  }
+  std::string Report(const std::string& name) { return machine.files.Contents("/fido/stats/" + name).value_or(""); }
+  bool ReportsAsBefore() {
+    return Report("F0000005.TXT") == "the file report before" && Report("N0000005.TXT") == "the node report before" &&
+           machine.files.Names("/fido/stats") == Names{"F0000005.TXT", "N0000005.TXT"};
+  }
+  // The colour of `text` where it shows on the screen; 0 when it does not.
+  int ColourOf(const std::string& text) {
+    for (int row = 1; row <= 25; ++row) {
+      const std::string line = testing::ScreenText(machine.console, 1, row, 80);
+      const std::size_t at = line.find(text);
+      if (at != std::string::npos) return CellAttr(machine.console, static_cast<int>(at) + 1, row);
+    }
+    return 0;
+  }
+
+  testing::ToolkitOnMachine machine{PlatformTag::Dos};
+};
+
+TEST(StatisticsRun, AFailingAllfixFileEndsTheRunAndKeepsTheReports) {
+  const struct {
+    FileOperation operation;
+    int error;
+  } faults[] = {{FileOperation::Open, EIO},     {FileOperation::Open, EMFILE}, {FileOperation::Open, ENFILE},
+                {FileOperation::Open, ENOMEM},  {FileOperation::ReadAt, EIO},  {FileOperation::StatOpen, EIO}};
+  for (testing::AllfixFile file : testing::kAllfixFiles) {
+    const std::string name(testing::AllfixFileName(file));
+    for (const auto& fault : faults) {
+      SCOPED_TRACE(name + " " + std::string(OperationName(fault.operation)) + " " + std::to_string(fault.error));
+      RunInMemory run;
+      FaultyFileSystem faulty(run.machine.files);
+      faulty.onlyFile = name;
+      faulty.counted = {fault.operation};
+      faulty.fault = {1, fault.error};
+      for (testing::AllfixFile each : testing::kAllfixFiles) {
+        faulty.protectedNames.emplace_back(testing::AllfixFileName(each));
+      }
+      EXPECT_EQ(run.Run(faulty), 99);
+      EXPECT_TRUE(faulty.faultHit());
+      EXPECT_EQ(run.ColourOf(name + " could not be read !"), 0x0C);
+      EXPECT_TRUE(run.ReportsAsBefore());
+      EXPECT_FALSE(faulty.protectedFileWritten());
+    }
+  }
+}
+
+// A file that may not be read is as good as missing: the run gives the
+// same result as without it.
+TEST(StatisticsRun, AnUnreadableAllfixFileCountsAsMissing) {
+  for (testing::AllfixFile file : testing::kAllfixFiles) {
+    const std::string name(testing::AllfixFileName(file));
+    SCOPED_TRACE(name);
+    RunInMemory missing;
+    missing.machine.files.Remove("/fido/allfix/" + (file == testing::AllfixFile::StatIndex    ? "statfile.idx"
+                                                    : file == testing::AllfixFile::AreaIndex ? "FAreas.Idx"
+                                                                                              : name));
+    const int missingExit = missing.Run(missing.machine.files);
+
+    RunInMemory refused;
+    FaultyFileSystem faulty(refused.machine.files);
+    faulty.onlyFile = name;
+    faulty.counted = {FileOperation::Open};
+    faulty.fault = {1, EACCES};
+    EXPECT_EQ(refused.Run(faulty), missingExit);
+    EXPECT_TRUE(faulty.faultHit());
+    EXPECT_EQ(refused.Report("F0000005.TXT"), missing.Report("F0000005.TXT"));
+    EXPECT_EQ(refused.Report("N0000005.TXT"), missing.Report("N0000005.TXT"));
+    EXPECT_EQ(ScreenText(refused.machine.console), ScreenText(missing.machine.console));
+    const bool statistics = file == testing::AllfixFile::StatIndex || file == testing::AllfixFile::StatData;
+    EXPECT_EQ(missingExit, statistics ? 99 : 0);
+    if (statistics) {
+      EXPECT_EQ(refused.ColourOf(name + " not found !"), 0x07);
+      EXPECT_TRUE(refused.ReportsAsBefore());
+    }
+  }
+}
+
+TEST(StatisticsRun, ARecordPastTheEndIsSkippedNotAFailure) {
+  RunInMemory run;
+  FaultyFileSystem faulty(run.machine.files);  // nothing fails: the fixture indexes past the end
+  EXPECT_EQ(run.Run(faulty), 0);
+  EXPECT_EQ(run.machine.files.Names("/fido/stats"), (Names{"F0000005.TXT", "N0000005.TXT"}));
+  EXPECT_NE(run.Report("F0000005.TXT"), "the file report before");
 }
 
 }  // namespace

@@ -27,12 +27,27 @@ std::string_view OperationName(FileOperation operation) {
   return "?";
 }
 
-int FaultyFileSystem::Injected(FileOperation operation, bool* shortened) {
+namespace {
+std::string FileNameOf(const std::string& path) { return FoldCase(path.substr(path.rfind('/') + 1)); }
+}  // namespace
+
+int FaultyFileSystem::Injected(FileOperation operation, int fd, bool* shortened) {
+  const auto path = paths_.find(fd);
+  return Injected(operation, path == paths_.end() ? std::string() : path->second, shortened);
+}
+
+IoResult<int> FaultyFileSystem::Opened(IoResult<int> fd, const std::string& path) {
+  if (fd.ok()) paths_[fd.value] = path;
+  return fd;
+}
+
+int FaultyFileSystem::Injected(FileOperation operation, const std::string& path, bool* shortened) {
   if (interruptEveryCall) {
     interrupted_ = !interrupted_;
     if (interrupted_) return EINTR;
   }
   if (!counted.empty() && counted.count(operation) == 0) return 0;
+  if (!onlyFile.empty() && FileNameOf(path) != FoldCase(onlyFile)) return 0;
   ++count_;
   log_.push_back(operation);
   if (fault.at <= 0 || count_ < fault.at || (count_ > fault.at && !fault.persistent)) return 0;
@@ -45,7 +60,7 @@ int FaultyFileSystem::Injected(FileOperation operation, bool* shortened) {
 }
 
 void FaultyFileSystem::NoteWrite(const std::string& path) {
-  const std::string name = FoldCase(path.substr(path.rfind('/') + 1));
+  const std::string name = FileNameOf(path);
   for (const std::string& protectedName : protectedNames) {
     if (FoldCase(protectedName) == name) protectedWritten_ = true;
   }
@@ -53,24 +68,24 @@ void FaultyFileSystem::NoteWrite(const std::string& path) {
 
 IoResult<int> FaultyFileSystem::Open(const std::string& path, bool write) {
   if (write) NoteWrite(path);
-  if (const int error = Injected(FileOperation::Open)) return IoFailure<int>(error);
-  return base_.Open(path, write);
+  if (const int error = Injected(FileOperation::Open, path)) return IoFailure<int>(error);
+  return Opened(base_.Open(path, write), path);
 }
 
 IoResult<int> FaultyFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
   NoteWrite(path);
-  if (const int error = Injected(FileOperation::CreateExclusive)) return IoFailure<int>(error);
-  return base_.CreateExclusive(path, mode);
+  if (const int error = Injected(FileOperation::CreateExclusive, path)) return IoFailure<int>(error);
+  return Opened(base_.CreateExclusive(path, mode), path);
 }
 
 IoResult<FileStatus> FaultyFileSystem::StatOpen(int fd) {
-  if (const int error = Injected(FileOperation::StatOpen)) return IoFailure<FileStatus>(error);
+  if (const int error = Injected(FileOperation::StatOpen, fd)) return IoFailure<FileStatus>(error);
   return base_.StatOpen(fd);
 }
 
 IoResult<std::size_t> FaultyFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
   bool shortened = false;
-  if (const int error = Injected(FileOperation::ReadAt, &shortened)) return IoFailure<std::size_t>(error);
+  if (const int error = Injected(FileOperation::ReadAt, fd, &shortened)) return IoFailure<std::size_t>(error);
   if (shortened && count >= 2) {
     count /= 2;
     hit_ = true;
@@ -80,7 +95,7 @@ IoResult<std::size_t> FaultyFileSystem::ReadAt(int fd, void* into, std::size_t c
 
 IoResult<std::size_t> FaultyFileSystem::Write(int fd, const void* from, std::size_t count) {
   bool shortened = false;
-  if (const int error = Injected(FileOperation::Write, &shortened)) return IoFailure<std::size_t>(error);
+  if (const int error = Injected(FileOperation::Write, fd, &shortened)) return IoFailure<std::size_t>(error);
   if (shortened && count >= 2) {
     count /= 2;
     hit_ = true;
@@ -89,44 +104,45 @@ IoResult<std::size_t> FaultyFileSystem::Write(int fd, const void* from, std::siz
 }
 
 int FaultyFileSystem::Sync(int fd) {
-  if (const int error = Injected(FileOperation::Sync)) return error;
+  if (const int error = Injected(FileOperation::Sync, fd)) return error;
   return base_.Sync(fd);
 }
 
 int FaultyFileSystem::ChangeMode(int fd, uint32_t mode) {
-  if (const int error = Injected(FileOperation::ChangeMode)) return error;
+  if (const int error = Injected(FileOperation::ChangeMode, fd)) return error;
   return base_.ChangeMode(fd, mode);
 }
 
 int FaultyFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t group) {
-  if (const int error = Injected(FileOperation::ChangeOwner)) return error;
+  if (const int error = Injected(FileOperation::ChangeOwner, fd)) return error;
   return base_.ChangeOwner(fd, owner, group);
 }
 
 int FaultyFileSystem::Close(int fd) {
   // The descriptor is released whatever close says.
-  const int error = Injected(FileOperation::Close);
+  const int error = Injected(FileOperation::Close, fd);
+  paths_.erase(fd);
   const int closed = base_.Close(fd);
   return error != 0 ? error : closed;
 }
 
 IoResult<FileStatus> FaultyFileSystem::Stat(const std::string& path) {
-  if (const int error = Injected(FileOperation::Stat)) return IoFailure<FileStatus>(error);
+  if (const int error = Injected(FileOperation::Stat, path)) return IoFailure<FileStatus>(error);
   return base_.Stat(path);
 }
 
 IoResult<FileStatus> FaultyFileSystem::LinkStat(const std::string& path) {
-  if (const int error = Injected(FileOperation::LinkStat)) return IoFailure<FileStatus>(error);
+  if (const int error = Injected(FileOperation::LinkStat, path)) return IoFailure<FileStatus>(error);
   return base_.LinkStat(path);
 }
 
 IoResult<std::string> FaultyFileSystem::ReadLink(const std::string& path) {
-  if (const int error = Injected(FileOperation::ReadLink)) return IoFailure<std::string>(error);
+  if (const int error = Injected(FileOperation::ReadLink, path)) return IoFailure<std::string>(error);
   return base_.ReadLink(path);
 }
 
 IoResult<std::vector<std::string>> FaultyFileSystem::ListDirectory(const std::string& path) {
-  if (const int error = Injected(FileOperation::ListDirectory)) {
+  if (const int error = Injected(FileOperation::ListDirectory, path)) {
     return IoFailure<std::vector<std::string>>(error);
   }
   return base_.ListDirectory(path);
@@ -135,13 +151,13 @@ IoResult<std::vector<std::string>> FaultyFileSystem::ListDirectory(const std::st
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   NoteWrite(from);
   NoteWrite(to);
-  if (const int error = Injected(FileOperation::Rename)) return error;
+  if (const int error = Injected(FileOperation::Rename, to)) return error;
   return base_.Rename(from, to);
 }
 
 int FaultyFileSystem::Unlink(const std::string& path) {
   NoteWrite(path);
-  if (const int error = Injected(FileOperation::Unlink)) return error;
+  if (const int error = Injected(FileOperation::Unlink, path)) return error;
   return base_.Unlink(path);
 }
 

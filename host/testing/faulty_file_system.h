@@ -14,6 +14,7 @@
 // ever opened for writing, created, renamed or removed.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ class FaultyFileSystem : public FileSystem {
   Fault fault;
   // The operations that count; all when empty.
   std::set<FileOperation> counted;
+  // When set, only operations on a file of this name (any directory, any
+  // letter case; by path, through a descriptor opened by path, or as the
+  // target of a rename) count.
+  std::string onlyFile;
   // Each call fails once with EINTR before it is let through on the next.
   bool interruptEveryCall = false;
   // File names (any directory, any letter case) that must never be written.
@@ -77,8 +82,10 @@ class FaultyFileSystem : public FileSystem {
  private:
   // The error to give this call instead of doing it, or 0; `shortened` is
   // set when the call should move fewer bytes instead.
-  int Injected(FileOperation operation, bool* shortened = nullptr);
+  int Injected(FileOperation operation, const std::string& path, bool* shortened = nullptr);
+  int Injected(FileOperation operation, int fd, bool* shortened = nullptr);
   void NoteWrite(const std::string& path);
+  IoResult<int> Opened(IoResult<int> fd, const std::string& path);
 
   FileSystem& base_;
   int64_t count_ = 0;
@@ -86,6 +93,7 @@ class FaultyFileSystem : public FileSystem {
   bool interrupted_ = false;
   bool protectedWritten_ = false;
   std::vector<FileOperation> log_;
+  std::map<int, std::string> paths_;  // of the open descriptors
 };
 
 }  // namespace welkor::testing

@@ -52,6 +52,24 @@ TEST(FaultyFileSystem, CountsOnlyTheChosenOperationsAndCanKeepFailing) {
   EXPECT_EQ(memory.OpenDescriptors(), 0);
 }
 
+TEST(FaultyFileSystem, CountsOnlyOperationsOnOneFile) {
+  MemoryFileSystem memory;
+  memory.AddFile("/af/Setup.Fix", "abc");
+  memory.AddFile("/af/FAREAS.IDX", "abc");
+  FaultyFileSystem fs(memory);
+  fs.onlyFile = "SETUP.FIX";
+  fs.fault = {2, EIO};
+  const IoResult<int> areas = fs.Open("/af/FAREAS.IDX", false);
+  const IoResult<int> setup = fs.Open("/af/Setup.Fix", false);
+  char bytes[3];
+  EXPECT_TRUE(fs.ReadAt(areas.value, bytes, 3, 0).ok());
+  EXPECT_TRUE(fs.Stat("/af").ok());
+  EXPECT_EQ(fs.ReadAt(setup.value, bytes, 3, 0).error, EIO);  // the second on SETUP.FIX
+  EXPECT_EQ(fs.operations(), 2);
+  fs.Close(areas.value);
+  fs.Close(setup.value);
+}
+
 TEST(FaultyFileSystem, ShortTransfersAndInterruptions) {
   MemoryFileSystem memory;
   memory.AddFile("/a", "abcdef");
