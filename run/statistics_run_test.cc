@@ -14,6 +14,7 @@
 #include "tests/testing/golden.h"
 #include "tests/testing/in_process.h"
 #include "tests/testing/nodelist_fixture.h"
+#include "tests/testing/run_in_memory.h"
 #include "tests/testing/temp_dir.h"
 
 namespace welkor {
@@ -201,39 +202,8 @@ namespace {
 
 using testing::FaultyFileSystem;
 using testing::FileOperation;
+using testing::RunInMemory;
 using Names = std::vector<std::string>;
-
-// The shared fixture in /fido/allfix (in memory), the reports of an earlier
-// run in /fido/stats, and the DOS program with -N run on them through a
-// file system of the test's choice.
-struct RunInMemory {
-  RunInMemory() {
-    testing::AddAllfixDirectory(machine.files, "/fido/allfix", testing::NodelistFixture(),
-                                testing::NodelistFixtureOptions(FormatGeneration::Pre500));
-    machine.files.AddFile("/fido/stats/F0000005.TXT", "the file report before");
-    machine.files.AddFile("/fido/stats/N0000005.TXT", "the node report before");
-  }
-  int Run(FileSystem& files) {
-    return testing::RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500},
-                                 {"-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats"}, "/fido", &files);
-  }
-  std::string Report(const std::string& name) { return machine.files.Contents("/fido/stats/" + name).value_or(""); }
-  bool ReportsAsBefore() {
-    return Report("F0000005.TXT") == "the file report before" && Report("N0000005.TXT") == "the node report before" &&
-           machine.files.Names("/fido/stats") == Names{"F0000005.TXT", "N0000005.TXT"};
-  }
-  // The colour of `text` where it shows on the screen; 0 when it does not.
-  int ColourOf(const std::string& text) {
-    for (int row = 1; row <= 25; ++row) {
-      const std::string line = testing::ScreenText(machine.console, 1, row, 80);
-      const std::size_t at = line.find(text);
-      if (at != std::string::npos) return CellAttr(machine.console, static_cast<int>(at) + 1, row);
-    }
-    return 0;
-  }
-
-  testing::ToolkitOnMachine machine{PlatformTag::Dos};
-};
 
 TEST(StatisticsRun, AFailingAllfixFileEndsTheRunAndKeepsTheReports) {
   const struct {
@@ -250,9 +220,7 @@ TEST(StatisticsRun, AFailingAllfixFileEndsTheRunAndKeepsTheReports) {
       faulty.onlyFile = name;
       faulty.counted = {fault.operation};
       faulty.fault = {1, fault.error};
-      for (testing::AllfixFile each : testing::kAllfixFiles) {
-        faulty.protectedNames.emplace_back(testing::AllfixFileName(each));
-      }
+      faulty.protectedNames = testing::AllfixFileNames();
       EXPECT_EQ(run.Run(faulty), 99);
       EXPECT_TRUE(faulty.faultHit());
       EXPECT_EQ(run.ColourOf(name + " could not be read !"), 0x0C);
@@ -291,6 +259,18 @@ TEST(StatisticsRun, AnUnreadableAllfixFileCountsAsMissing) {
       EXPECT_TRUE(refused.ReportsAsBefore());
     }
   }
+}
+
+TEST(StatisticsRun, EveryCallInterruptedOnceChangesNothing) {
+  RunInMemory plain;
+  ASSERT_EQ(plain.Run(plain.machine.files), 0);
+  RunInMemory interrupted;
+  FaultyFileSystem faulty(interrupted.machine.files);
+  faulty.interruptEveryCall = true;
+  EXPECT_EQ(interrupted.Run(faulty), 0);
+  EXPECT_EQ(interrupted.Report("F0000005.TXT"), plain.Report("F0000005.TXT"));
+  EXPECT_EQ(interrupted.Report("N0000005.TXT"), plain.Report("N0000005.TXT"));
+  EXPECT_EQ(interrupted.machine.files.Names("/fido/stats"), (Names{"F0000005.TXT", "N0000005.TXT"}));
 }
 
 TEST(StatisticsRun, ARecordPastTheEndIsSkippedNotAFailure) {
