@@ -2,26 +2,37 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace welkor {
 namespace {
 
-// FNV-1a over the group byte and the tag.
+// The group byte and the tag, mixed eight bytes at a time.
 uint32_t HashOf(uint8_t group, std::string_view tag) {
-  uint64_t hash = 14695981039346656037ull;
-  auto mix = [&hash](uint8_t byte) {
-    hash ^= byte;
-    hash *= 1099511628211ull;
-  };
-  mix(group);
-  for (const char c : tag) mix(static_cast<uint8_t>(c));
-  return static_cast<uint32_t>(hash ^ hash >> 32);
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = (uint64_t{group} << 8 | tag.size()) * kMultiplier;
+  std::size_t at = 0;
+  for (; at + 8 <= tag.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, tag.data() + at, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  if (at < tag.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, tag.data() + at, tag.size() - at);
+    hash = (hash ^ word) * kMultiplier;
+  }
+  hash ^= hash >> 32;
+  return static_cast<uint32_t>(hash * kMultiplier >> 32);
 }
 
 bool SlotHolds(const AreaTable& table, const AreaTable::Slot& slot, uint32_t hash, uint8_t group,
                std::string_view tag) {
-  return slot.hash == hash && slot.group == group && slot.length == tag.size() &&
-         std::string_view(table.tags).substr(slot.offset, slot.length) == tag;
+  if (slot.hash != hash || slot.group != group || slot.length != tag.size()) return false;
+  const std::size_t head = std::min(tag.size(), AreaTable::kHeadBytes);
+  if (head > 0 && std::memcmp(slot.head, tag.data(), head) != 0) return false;
+  return tag.size() <= head || std::string_view(table.tags).substr(slot.offset, slot.length) == tag;
 }
 
 // The slot that holds (group, tag), or the free slot where it belongs.
@@ -52,7 +63,8 @@ AreaTable BuildAreaTable(Bytes file, FormatGeneration generation) {
     const uint32_t hash = HashOf(group, tag);
     AreaTable::Slot& slot = table.slots[Probe(table, hash, group, tag)];
     if (slot.used) continue;  // listed before
-    slot = {hash, static_cast<uint32_t>(table.tags.size()), static_cast<uint8_t>(tag.size()), group, true};
+    slot = {hash, static_cast<uint32_t>(table.tags.size()), static_cast<uint8_t>(tag.size()), group, true, {}};
+    tag.copy(slot.head, AreaTable::kHeadBytes);
     table.tags += tag;
   }
   return table;
@@ -62,6 +74,13 @@ bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag
   if (table.slots.empty() || upperTag.size() > 255) return false;
   const uint32_t hash = HashOf(group, upperTag);
   return table.slots[Probe(table, hash, group, upperTag)].used;
+}
+
+void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view upperTag) {
+  if (table.slots.empty()) return;
+  const AreaTable::Slot* slot = &table.slots[HashOf(group, upperTag) & (table.slots.size() - 1)];
+  __builtin_prefetch(slot);
+  __builtin_prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
 }
 
 }  // namespace welkor

@@ -14,12 +14,16 @@
 namespace welkor {
 
 struct AreaTable {
+  // A slot holds the start of its tag, so that a tag of up to 13 characters
+  // (all of them before 5.00) is answered from the slot alone.
+  static constexpr std::size_t kHeadBytes = 13;
   struct Slot {
     uint32_t hash = 0;
-    uint32_t offset = 0;  // of the tag in `tags`
+    uint32_t offset = 0;  // of the whole tag in `tags`
     uint8_t length = 0;
     uint8_t group = 0;
     bool used = false;
+    char head[kHeadBytes] = {};
   };
   std::vector<Slot> slots;  // a power of two in size, at most half used
   std::string tags;         // the upper-cased tags, back to back
@@ -32,5 +36,10 @@ AreaTable BuildAreaTable(Bytes file, FormatGeneration generation);
 // True when some record has group number `group` and a tag that, upper-cased,
 // equals `upperTag` exactly (the same length and the same bytes).
 bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag);
+
+// Starts moving the slot that AreaListed(group, upperTag) reads first into
+// the processor's cache: for a caller that knows its questions ahead, in a
+// table too large for the cache.
+void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view upperTag);
 
 }  // namespace welkor

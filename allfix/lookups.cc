@@ -79,7 +79,7 @@ std::optional<CountedString> SearchNodeFile(AllfixLookups& lookups, NodeAddress 
   }
   const std::size_t partial = bytes.size() % kNodeRecordBytes;
   if (partial == 0 && !bytes.empty()) return std::nullopt;
-  std::memcpy(lookups.nodeBuffer.data(), bytes.data() + wholeRecords * kNodeRecordBytes, partial);
+  if (partial > 0) std::memcpy(lookups.nodeBuffer.data(), bytes.data() + wholeRecords * kNodeRecordBytes, partial);
   const NodeConfigRecord node = DecodeNodeConfigRecord(lookups.nodeBuffer);
   if (!SameAddress(address, node.address)) return std::nullopt;
   return node.sysopName;
@@ -114,6 +114,10 @@ bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaNam
   }
   if (group < 0 || group > 255) return false;
   return AreaListed(*lookups.areas, static_cast<uint8_t>(group), areaName);
+}
+
+void PrefetchAreaInGroup(const AllfixLookups& lookups, int16_t group, std::string_view areaName) {
+  if (lookups.areas && group >= 0 && group <= 255) PrefetchArea(*lookups.areas, static_cast<uint8_t>(group), areaName);
 }
 
 CountedString LookupSysopName(AllfixLookups& lookups, NodeAddress address) {

@@ -77,6 +77,10 @@ CountedString LookupGroupName(AllfixLookups& lookups, int16_t group);
 // upper-cased, equals `areaName` exactly (which the caller has upper-cased).
 bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName);
 
+// A hint that AreaInGroup(group, areaName) will be asked soon: starts
+// fetching its answer into the processor's cache. Reads no file.
+void PrefetchAreaInGroup(const AllfixLookups& lookups, int16_t group, std::string_view areaName);
+
 // The sysop of `address` from NODEFILE.FIX, else this system's sysop when the
 // address is one of SETUP.FIX's AKAs (entries 0 to 40), else "Unknown".
 // NODEFILE.FIX is compared 388 bytes at a time through the node buffer, its

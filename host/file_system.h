@@ -82,6 +82,9 @@ class FileSystem {
   virtual IoResult<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Unlink(const std::string& path) = 0;
+  // Whether the process may read, write or search (`mode` as access(2):
+  // 4, 2, 1) what `path` names; 0 or the errno value. For messages only.
+  virtual int Access(const std::string& path, int mode) = 0;
 
   // The user the process runs as, and whether process `pid` still exists.
   virtual uint32_t UserId() = 0;

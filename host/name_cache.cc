@@ -141,4 +141,23 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
   return found;
 }
 
+std::string NameCache::HostPath(std::string_view dosPath) {
+  const DosPath path = SplitDosPath(dosPath);
+  std::string dir = path.absolute ? "/" : ".";
+  std::size_t found = 0;
+  if (dosPath.find('\0') == std::string_view::npos) {
+    for (; found < path.components.size(); ++found) {
+      const ListingLookup lookup = CurrentListing(dir);
+      if (lookup.listing == nullptr) break;
+      const NameLookup name = FindName(*lookup.listing, dir, path.components[found]);
+      if (name.name.empty()) break;
+      dir = JoinHostPath(dir, name.name);
+    }
+  }
+  for (std::size_t i = found; i < path.components.size(); ++i) dir = JoinHostPath(dir, path.components[i]);
+  if (dir == ".") return path.components.empty() ? "" : ".";
+  if (path.trailingSeparator && dir.back() != '/') dir += '/';
+  return dir;
+}
+
 }  // namespace welkor

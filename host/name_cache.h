@@ -46,6 +46,11 @@ class NameCache {
   // could not be read.
   FileResult<FoundFile> Find(std::string_view dosPath);
 
+  // The host path that `dosPath` names: every component that exists is
+  // spelt as on disk; the first one that does not (or cannot be looked at),
+  // and all after it, stay as given.
+  std::string HostPath(std::string_view dosPath);
+
   // Forgets everything remembered.
   void Clear();
 

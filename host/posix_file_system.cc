@@ -150,6 +150,11 @@ int PosixFileSystem::Unlink(const std::string& path) {
   return ZeroOrErrno(unlink(path.c_str()));
 }
 
+int PosixFileSystem::Access(const std::string& path, int mode) {
+  if (!Usable(path)) return ENOENT;
+  return ZeroOrErrno(access(path.c_str(), mode));
+}
+
 uint32_t PosixFileSystem::UserId() { return geteuid(); }
 
 bool PosixFileSystem::ProcessExists(int pid) {

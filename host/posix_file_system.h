@@ -22,6 +22,7 @@ class PosixFileSystem : public FileSystem {
   IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
+  int Access(const std::string& path, int mode) override;
   uint32_t UserId() override;
   bool ProcessExists(int pid) override;
   bool OnHost() override { return true; }

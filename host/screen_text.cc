@@ -15,14 +15,19 @@ int LastNonBlankRow(const Console& console) {
   return 0;
 }
 
-std::size_t FormatScreenText(const Console& console, char* out) {
+std::size_t FormatScreenText(const Console& console, char* out, bool utf8) {
   std::size_t length = 0;
   const int lastRow = LastNonBlankRow(console);
   for (int row = 1; row <= lastRow; ++row) {
     int lastColumn = kScreenColumns;
     while (lastColumn >= 1 && IsBlankCharacter(CellChar(console, lastColumn, row))) --lastColumn;
     for (int column = 1; column <= lastColumn; ++column) {
-      const std::string_view glyph = Cp437Utf8(CellChar(console, column, row));
+      const uint8_t ch = CellChar(console, column, row);
+      if (!utf8) {
+        out[length++] = Cp437Ascii(ch);
+        continue;
+      }
+      const std::string_view glyph = Cp437Utf8(ch);
       std::memcpy(out + length, glyph.data(), glyph.size());
       length += glyph.size();
     }
@@ -31,9 +36,9 @@ std::size_t FormatScreenText(const Console& console, char* out) {
   return length;
 }
 
-std::string ScreenText(const Console& console) {
+std::string ScreenText(const Console& console, bool utf8) {
   std::string text(kScreenTextMaxBytes, '\0');
-  text.resize(FormatScreenText(console, text.data()));
+  text.resize(FormatScreenText(console, text.data(), utf8));
   return text;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The console's screen as plain text, for output that is not a terminal (a
-// cron log, a pipe, a file): rows 1 to the last row that holds a non-blank
-// character, each without its trailing blanks, every cell's glyph as UTF-8
+// The console's screen as plain text, for output that is not mirrored live
+// (a cron log, a pipe, a file, a terminal that cannot address the cursor):
+// rows 1 to the last row that holds a non-blank character, each without its
+// trailing blanks, every cell's glyph as UTF-8 or as its ASCII stand-in
 // (byte 00h as a blank), each line ended by LF. An empty screen is no text
 // at all.
 
@@ -17,9 +18,9 @@ inline constexpr std::size_t kScreenTextMaxBytes = kScreenRows * (kScreenColumns
 
 // Writes the text into `out` (kScreenTextMaxBytes long) and gives its length.
 // Allocates nothing, so a signal handler may call it.
-std::size_t FormatScreenText(const Console& console, char* out);
+std::size_t FormatScreenText(const Console& console, char* out, bool utf8 = true);
 
-std::string ScreenText(const Console& console);
+std::string ScreenText(const Console& console, bool utf8 = true);
 
 // A character that shows as nothing: a blank or 00h.
 inline bool IsBlankCharacter(uint8_t ch) { return ch == ' ' || ch == 0; }

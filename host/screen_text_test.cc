@@ -24,7 +24,7 @@ TEST(ScreenText, RowsUpToTheLastNonBlankWithoutTrailingBlanks) {
   EXPECT_EQ(LastNonBlankRow(console), 4);
 }
 
-TEST(ScreenText, GlyphsAsUtf8AndNoControlCharacters) {
+TEST(ScreenText, GlyphsAsUtf8OrAsciiAndNoControlCharacters) {
   Console console;
   GotoXY(console, 1, 2);
   ConsoleWrite(console, "\xC9\xCD\xBB \x1B\x0C\x7F F\x81r");
@@ -34,9 +34,15 @@ TEST(ScreenText, GlyphsAsUtf8AndNoControlCharacters) {
   const std::string text = ScreenText(console);
   EXPECT_EQ(text.substr(0, text.find('\n') + 1), "╔═╗ ←♀⌂ Für\n");
   EXPECT_EQ(text.substr(text.size() - 81 - 2), std::string(79, 'x') + "█\n");
-  for (const char c : text) {
-    EXPECT_FALSE(static_cast<uint8_t>(c) < 0x20 && c != '\n') << int(c);
+  const std::string ascii = ScreenText(console, false);
+  EXPECT_EQ(ascii.substr(0, ascii.find('\n') + 1), "+=+ <?? Fur\n");
+  EXPECT_EQ(ascii.substr(ascii.size() - 81), std::string(79, 'x') + "#\n");
+  for (const std::string& t : {text, ascii}) {
+    for (const char c : t) {
+      EXPECT_FALSE(static_cast<uint8_t>(c) < 0x20 && c != '\n') << int(c);
+    }
   }
+  for (const char c : ascii) EXPECT_LT(static_cast<uint8_t>(c), 0x80);
 }
 
 TEST(ScreenText, AFullScreenOfWideGlyphsFits) {

@@ -163,7 +163,7 @@ void TerminalSession::Finish() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &previous);
-    WriteAll(options_.outputFd, ScreenText(machine_.console));
+    WriteAll(options_.outputFd, ScreenText(machine_.console, mode_.textUtf8));
     sigaction(SIGPIPE, &previous, nullptr);
   }
   keyboard_->Close();
@@ -219,7 +219,7 @@ void TerminalSession::LeaveFromSignal() {
   if (live_) {
     live_->leaveText().WriteTo(options_.outputFd);
   } else {
-    const std::size_t length = FormatScreenText(machine_.console, g_screenText);
+    const std::size_t length = FormatScreenText(machine_.console, g_screenText, mode_.textUtf8);
     WriteAll(options_.outputFd, std::string_view(g_screenText, length));
   }
   if (keyModeSet_) SetTerminalMode(options_.inputFd, original_);

@@ -9,11 +9,11 @@
 //   terminal.Finish();                  // final screen; terminal as found
 //   return exitCode;
 //
-// With a terminal on standard output (and TERM neither empty nor "dumb")
-// the console is mirrored on it as it changes, and keys are read from
-// standard input when that is a terminal we own. Otherwise nothing is
-// written until the end, then the final screen as plain text, and every key
-// read gives Esc.
+// With a terminal on standard output whose terminfo entry can address the
+// cursor, the console is mirrored on it as it changes, and keys are read
+// from standard input when that is a terminal we own. Otherwise (a file, a
+// pipe, TERM=dumb, an unknown TERM) nothing is written until the end, then
+// the final screen as plain text, and every key read gives Esc.
 //
 // Finish() also runs from the destructor, from exit(), and on every signal
 // whose default ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,

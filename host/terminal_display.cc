@@ -5,7 +5,7 @@ namespace welkor {
 TerminalDisplay::TerminalDisplay(int fd, const TerminalCaps& caps,
                                  std::chrono::milliseconds interval)
     : fd_(fd), caps_(caps), interval_(interval) {
-  leave_.Set("\x1b[0m\x1b[?25h");
+  leave_.Set(caps_.controls.reset + caps_.controls.showCursor);
 }
 
 bool TerminalDisplay::Disturbed() const { return disturbances_ != disturbancesSeen_; }
@@ -46,7 +46,7 @@ void TerminalDisplay::Draw(const Console& console, std::chrono::steady_clock::ti
   }
   if (Disturbed()) {
     ReadSize();
-    out += RenderClear();
+    out += RenderClear(caps_);
     shadow_ = MirrorShadow{};
   }
   out += Render(shadow_, console, caps_);
@@ -77,13 +77,13 @@ void TerminalDisplay::Finish(const Console& console) {
   if (Disturbed()) {
     ReadSize();
     shadow_ = MirrorShadow{};
-    if (entered_ && Fits() && !broken_) broken_ = !WriteAll(fd_, RenderClear());
+    if (entered_ && Fits() && !broken_) broken_ = !WriteAll(fd_, RenderClear(caps_));
   }
   if (Fits()) {
     Draw(console, std::chrono::steady_clock::now());
     if (!broken_) WriteAll(fd_, RenderLeave(console, caps_));
   } else if (!broken_) {
-    WriteAll(fd_, (entered_ ? RenderClear() : std::string("\r")) + RenderColouredText(console, caps_));
+    WriteAll(fd_, (entered_ ? RenderClear(caps_) : std::string("\r")) + RenderColouredText(console, caps_));
   }
   finished_ = true;
 }

@@ -107,7 +107,8 @@ TEST(TerminalDisplay, FinishDrawsTheLastChangeAndLeavesThePromptBelow) {
 TEST(TerminalDisplay, ASmallTerminalGetsEveryRowAtTheEnd) {
   Pipe out;
   Console console;
-  TerminalDisplay display(out.fd(), TerminalCaps{ColourMode::Colour16, true, 40, 10}, milliseconds(0));
+  const TerminalCaps small{Ecma48Controls(ColourMode::Colour16), true, 40, 10};
+  TerminalDisplay display(out.fd(), small, milliseconds(0));
   display.Refresh(console);
   out.Take();
   GotoXY(console, 1, 20);

@@ -25,23 +25,23 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
-// A terminal type that can take escape sequences.
-bool DrawableTerm(const std::string& term) { return !term.empty() && term != "dumb"; }
+ColourMode ChooseColours(const TerminalFacts& facts) {
+  const int colours = facts.terminfo ? facts.terminfo->colours : -1;
+  if (facts.noColor || colours < 8) return ColourMode::Monochrome;
+  if (colours < 16) return ColourMode::Colour8;
+  return ColourMode::Colour16;
+}
 
 }  // namespace
 
 TerminalMode ChooseTerminalMode(const TerminalFacts& facts) {
   TerminalMode mode;
-  mode.live = facts.outputIsTerminal && DrawableTerm(facts.term);
+  const bool addressable = facts.terminfo && !WithoutPadding(facts.terminfo->cursorAddress).empty();
+  mode.live = facts.outputIsTerminal && addressable;
   mode.keyboard = mode.live && facts.inputIsTerminal && facts.inForeground;
+  mode.textUtf8 = !facts.outputIsTerminal || facts.utf8;
   mode.caps.utf8 = facts.utf8;
-  if (facts.noColor || (facts.colours >= 0 && facts.colours < 8)) {
-    mode.caps.colours = ColourMode::Monochrome;
-  } else if (facts.colours >= 0 && facts.colours < 16) {
-    mode.caps.colours = ColourMode::Colour8;
-  } else {
-    mode.caps.colours = ColourMode::Colour16;
-  }
+  if (mode.live) mode.caps.controls = MakeTerminalControls(*facts.terminfo, ChooseColours(facts));
   if (facts.columns > 0 && facts.rows > 0) {
     mode.caps.columns = facts.columns;
     mode.caps.rows = facts.rows;
@@ -60,7 +60,7 @@ TerminalFacts ReadTerminalFacts(int inputFd, int outputFd) {
   facts.utf8 = LocaleIsUtf8();
   if (facts.outputIsTerminal) {
     TerminalSize(outputFd, &facts.columns, &facts.rows);
-    if (DrawableTerm(facts.term)) facts.colours = TerminfoColours(facts.term);
+    facts.terminfo = ReadTerminfo(facts.term);
   }
   return facts;
 }

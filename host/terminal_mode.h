@@ -2,9 +2,11 @@
 // How the program meets this host's terminal: mirrored live, or written out
 // as text at the end; keys read raw, or no keyboard at all.
 
+#include <optional>
 #include <string>
 
 #include "host/terminal_render.h"
+#include "host/terminfo_entry.h"
 
 namespace welkor {
 
@@ -14,8 +16,8 @@ struct TerminalFacts {
   bool inputIsTerminal = false;
   bool inForeground = false;  // our process group owns the input terminal
   std::string term;           // $TERM
+  std::optional<TerminfoEntry> terminfo;  // TERM's entry; read only for a terminal
   bool noColor = false;       // $NO_COLOR set and not empty
-  int colours = -1;           // terminfo's "colors"; -1 when unknown
   bool utf8 = false;          // the locale's character set is UTF-8
   int columns = 0;            // the output terminal's size; 0 when unknown
   int rows = 0;
@@ -28,18 +30,19 @@ struct TerminalMode {
   // Keys are read from the input terminal in key-reading mode. Otherwise
   // every read gives Esc: nobody can see the screen, or there are no keys.
   bool keyboard = false;
+  // The plain text is UTF-8; otherwise ASCII stand-ins for the glyphs. A
+  // file or a pipe always gets UTF-8, a terminal the locale's character set.
+  bool textUtf8 = true;
   TerminalCaps caps;
 };
 
-// Live needs a terminal on standard output and a TERM other than empty or
-// "dumb"; keys need a live screen and a terminal on standard input that we
-// own. A size of 0 x 0 (a terminal that does not know) counts as 80 x 25.
+// Live needs a terminal on standard output whose terminfo entry can address
+// the cursor (not so TERM=dumb, an unknown TERM or none); keys need a live
+// screen and a terminal on standard input that we own. A size of 0 x 0 (a
+// terminal that does not know) counts as 80 x 25.
 TerminalMode ChooseTerminalMode(const TerminalFacts& facts);
 
 // Gathers the facts about the two descriptors and the environment.
 TerminalFacts ReadTerminalFacts(int inputFd, int outputFd);
-
-// terminfo's number of colours for `term`; -1 when it has no entry.
-int TerminfoColours(const std::string& term);
 
 }  // namespace welkor

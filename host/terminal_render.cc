@@ -8,27 +8,13 @@
 namespace welkor {
 namespace {
 
-// ANSI colour number of each PC colour 0-7 (PC: blue bit 0, red bit 2).
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 int Background(uint8_t attr) { return (attr >> 4) & 0x07; }
 int Foreground(uint8_t attr) { return attr & 0x0F; }
-bool Blinks(uint8_t attr) { return (attr & 0x80) != 0; }
-
-void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
-
-void AppendMove(std::string& out, int column, int row) {
-  out += "\x1b[";
-  AppendNumber(out, row);
-  out += ';';
-  AppendNumber(out, column);
-  out += 'H';
-}
 
 void AppendGlyph(std::string& out, uint8_t ch, uint8_t attr, const TerminalCaps& caps) {
   // Without colours, text in the colour of its background would show; the
   // PC shows nothing there.
-  if (caps.colours == ColourMode::Monochrome && Foreground(attr) == Background(attr)) ch = ' ';
+  if (caps.controls.colours == ColourMode::Monochrome && Foreground(attr) == Background(attr)) ch = ' ';
   if (caps.utf8) {
     out += Cp437Utf8(ch);
   } else {
@@ -53,33 +39,6 @@ bool RowUsed(const Console& console, int row, int* lastColumn) {
 
 }  // namespace
 
-std::string AttributeSgr(uint8_t attribute, ColourMode colours) {
-  const int foreground = Foreground(attribute);
-  const int background = Background(attribute);
-  std::string sgr = "\x1b[0";
-  switch (colours) {
-    case ColourMode::Colour16:
-      sgr += ';';
-      AppendNumber(sgr, (foreground < 8 ? 30 : 90) + kAnsiColour[foreground & 7]);
-      sgr += ';';
-      AppendNumber(sgr, 40 + kAnsiColour[background]);
-      break;
-    case ColourMode::Colour8:
-      sgr += foreground < 8 ? ";" : ";1;";
-      AppendNumber(sgr, 30 + kAnsiColour[foreground & 7]);
-      sgr += ';';
-      AppendNumber(sgr, 40 + kAnsiColour[background]);
-      break;
-    case ColourMode::Monochrome:
-      if (background != 0) sgr += ";7";
-      if (foreground >= 8) sgr += ";1";
-      break;
-  }
-  if (Blinks(attribute)) sgr += ";5";
-  sgr += 'm';
-  return sgr;
-}
-
 std::string Render(MirrorShadow& shadow, const Console& console, const TerminalCaps& caps) {
   std::string out;
   const int columns = VisibleColumns(caps);
@@ -90,9 +49,11 @@ std::string Render(MirrorShadow& shadow, const Console& console, const TerminalC
       const uint8_t ch = console.buffer[at];
       const uint8_t attr = console.buffer[at + 1];
       if (shadow.known && shadow.cells[at] == ch && shadow.cells[at + 1] == attr) continue;
-      if (shadow.cursorRow != row || shadow.cursorColumn != column) AppendMove(out, column, row);
+      if (shadow.cursorRow != row || shadow.cursorColumn != column) {
+        AppendMove(out, caps.controls, column, row);
+      }
       if (shadow.sgrAttr != attr) {
-        out += AttributeSgr(attr, caps.colours);
+        out += caps.controls.attributes[attr];
         shadow.sgrAttr = attr;
       }
       AppendGlyph(out, ch, attr, caps);
@@ -110,12 +71,12 @@ std::string Render(MirrorShadow& shadow, const Console& console, const TerminalC
   const int visible = onTerminal && CursorVisible(console) ? 1 : 0;
   if (onTerminal &&
       (shadow.cursorRow != console.cursorRow || shadow.cursorColumn != console.cursorColumn)) {
-    AppendMove(out, console.cursorColumn, console.cursorRow);
+    AppendMove(out, caps.controls, console.cursorColumn, console.cursorRow);
     shadow.cursorColumn = console.cursorColumn;
     shadow.cursorRow = console.cursorRow;
   }
   if (shadow.cursorVisible != visible) {
-    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    out += visible ? caps.controls.showCursor : caps.controls.hideCursor;
     shadow.cursorVisible = visible;
   }
   return out;
@@ -132,14 +93,14 @@ std::string RenderLeave(const Console& console, const TerminalCaps& caps) {
   const int belowCursor = console.cursorColumn == 1 ? console.cursorRow : console.cursorRow + 1;
   const int target = std::max(LastUsedRow(console) + 1, belowCursor);
   const int rows = std::max(1, VisibleRows(caps));
-  std::string out = "\x1b[0m";
+  std::string out = caps.controls.reset;
   if (target <= rows || caps.rows > kScreenRows) {
-    AppendMove(out, 1, target);
+    AppendMove(out, caps.controls, 1, target);
   } else {
-    AppendMove(out, 1, rows);
+    AppendMove(out, caps.controls, 1, rows);
     out += "\r\n";
   }
-  out += "\x1b[?25h";
+  out += caps.controls.showCursor;
   return out;
 }
 
@@ -154,25 +115,26 @@ std::string RenderColouredText(const Console& console, const TerminalCaps& caps)
     for (int column = 1; column <= lastColumn; ++column) {
       const uint8_t attr = CellAttr(console, column, row);
       if (attr != sgrAttr) {
-        out += AttributeSgr(attr, caps.colours);
+        out += caps.controls.attributes[attr];
         sgrAttr = attr;
       }
       AppendGlyph(out, CellChar(console, column, row), attr, caps);
     }
-    out += "\x1b[0m\r\n";
+    out += caps.controls.reset;
+    out += "\r\n";
     sgrAttr = -1;
   }
-  out += "\x1b[?25h";
+  out += caps.controls.showCursor;
   return out;
 }
 
 std::string RenderEnter(const TerminalCaps& caps) {
-  std::string out = "\x1b[0m\r";
+  std::string out = caps.controls.reset + "\r";
   out.append(static_cast<std::size_t>(std::max(caps.rows, kScreenRows)), '\n');
-  out += "\x1b[H";
+  out += caps.controls.home;
   return out;
 }
 
-std::string RenderClear() { return "\x1b[0m\x1b[H\x1b[2J"; }
+std::string RenderClear(const TerminalCaps& caps) { return caps.controls.reset + caps.controls.clear; }
 
 }  // namespace welkor

@@ -2,27 +2,22 @@
 // Drawing the console on a terminal: pure functions from the console and
 // what the terminal is known to show to the bytes that update it.
 //
-// Only ECMA-48 sequences every terminal of the last decades understands are
-// sent: cursor position (CSI r;c H), colours (SGR), show and hide the cursor
-// (DECTCEM), and a full clear. Cells are drawn as glyphs only: no byte of the
-// console ever reaches the terminal as a control character.
+// The sequences come from the terminal's controls (terminal_controls.h):
+// cursor addressing, attributes, hiding and showing the cursor, clearing.
+// Cells are drawn as glyphs only: no byte of the console ever reaches the
+// terminal as a control character.
 
 #include <string>
 
 #include "host/console.h"
+#include "host/terminal_controls.h"
 
 namespace welkor {
-
-enum class ColourMode {
-  Colour16,    // bright text colours as SGR 90-97
-  Colour8,     // bright text colours as bold (SGR 1;30-37)
-  Monochrome,  // a background shows as reverse video, bright text as bold
-};
 
 // What the terminal can do and how large it is. A terminal smaller than
 // 80 x 25 shows the top-left part of the console.
 struct TerminalCaps {
-  ColourMode colours = ColourMode::Colour16;
+  TerminalControls controls = Ecma48Controls(ColourMode::Colour16);
   bool utf8 = true;  // false: ASCII stand-ins for the glyphs
   int columns = kScreenColumns;
   int rows = kScreenRows;
@@ -47,9 +42,6 @@ struct MirrorShadow {
 // nothing changed.
 std::string Render(MirrorShadow& shadow, const Console& console, const TerminalCaps& caps);
 
-// The SGR sequence that shows `attribute` (PC colours are BGR, ANSI RGB).
-std::string AttributeSgr(uint8_t attribute, ColourMode colours);
-
 // The last row (1 to 25) with a non-blank character or a coloured
 // background; 0 when none.
 int LastUsedRow(const Console& console);
@@ -69,6 +61,6 @@ std::string RenderColouredText(const Console& console, const TerminalCaps& caps)
 std::string RenderEnter(const TerminalCaps& caps);
 
 // Clears the terminal, for a full repaint after a resize or a stop.
-std::string RenderClear();
+std::string RenderClear(const TerminalCaps& caps);
 
 }  // namespace welkor

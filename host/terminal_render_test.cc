@@ -149,7 +149,7 @@ void ExpectShows(const FakeTerminal& terminal, const Console& console, const Ter
       const uint8_t ch = CellChar(console, column, row);
       const uint8_t attr = CellAttr(console, column, row);
       ASSERT_EQ(terminal.Glyph(column, row), Cp437ToUnicode(ch)) << column << "," << row;
-      ASSERT_EQ(terminal.Sgr(column, row), AttributeSgr(attr, caps.colours)) << column << "," << row;
+      ASSERT_EQ(terminal.Sgr(column, row), caps.controls.attributes[attr]) << column << "," << row;
     }
   }
   EXPECT_EQ(terminal.cursorColumn(), console.cursorColumn);
@@ -215,31 +215,6 @@ TEST(TerminalRender, MovesOnlyWhereARunBreaksAndSendsSgrOnlyOnChange) {
             "\x1b[3;5Habc\x1b[3;20H\x1b[0;93;40mde\x1b[4;1H");
 }
 
-TEST(TerminalRender, MapsPcColoursToAnsi) {
-  struct Case {
-    uint8_t attr;
-    ColourMode mode;
-    const char* sgr;
-  };
-  const Case cases[] = {
-      {0x07, ColourMode::Colour16, "\x1b[0;37;40m"},
-      {0x1E, ColourMode::Colour16, "\x1b[0;93;44m"},  // yellow on blue
-      {0x4F, ColourMode::Colour16, "\x1b[0;97;41m"},  // white on red
-      {0x31, ColourMode::Colour16, "\x1b[0;34;46m"},  // blue on cyan
-      {0x8C, ColourMode::Colour16, "\x1b[0;91;40;5m"},
-      {0x08, ColourMode::Colour16, "\x1b[0;90;40m"},
-      {0x1E, ColourMode::Colour8, "\x1b[0;1;33;44m"},
-      {0x62, ColourMode::Colour8, "\x1b[0;32;43m"},
-      {0x07, ColourMode::Monochrome, "\x1b[0m"},
-      {0x70, ColourMode::Monochrome, "\x1b[0;7m"},
-      {0x0F, ColourMode::Monochrome, "\x1b[0;1m"},
-      {0x9F, ColourMode::Monochrome, "\x1b[0;7;1;5m"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(AttributeSgr(c.attr, c.mode), c.sgr) << int(c.attr) << " mode " << int(c.mode);
-  }
-}
-
 TEST(TerminalRender, GlyphsFollowTheCharacterSetAndMonochromeHidesInvisibleText) {
   Console console;
   GotoXY(console, 1, 1);
@@ -259,16 +234,16 @@ TEST(TerminalRender, GlyphsFollowTheCharacterSetAndMonochromeHidesInvisibleText)
     }
     return text.substr(0, text.find("  "));
   };
-  EXPECT_EQ(row1({ColourMode::Colour16, true}), "╔═ü☺x");
-  EXPECT_EQ(row1({ColourMode::Colour16, false}), "+=u?x");
-  EXPECT_EQ(row1({ColourMode::Monochrome, false}), "+=u?");
+  EXPECT_EQ(row1({Ecma48Controls(ColourMode::Colour16), true}), "╔═ü☺x");
+  EXPECT_EQ(row1({Ecma48Controls(ColourMode::Colour16), false}), "+=u?x");
+  EXPECT_EQ(row1({Ecma48Controls(ColourMode::Monochrome), false}), "+=u?");
 }
 
 TEST(TerminalRender, ClipsToASmallerTerminal) {
   Console console = Busy();
   console.cursorColumn = 60;  // outside: the terminal cursor is hidden
   console.cursorRow = 5;
-  const TerminalCaps caps{ColourMode::Colour16, true, 40, 10};
+  const TerminalCaps caps{Ecma48Controls(ColourMode::Colour16), true, 40, 10};
   MirrorShadow shadow;
   FakeTerminal terminal(40, 10);
   terminal.Feed(Render(shadow, console, caps));
@@ -305,7 +280,7 @@ TEST(TerminalRender, LeavesThePromptBelowEverythingInUse) {
     }
     console.cursorColumn = c.column;
     console.cursorRow = c.row;
-    EXPECT_EQ(RenderLeave(console, {ColourMode::Colour16, true, 80, c.terminalRows}), c.expected)
+    EXPECT_EQ(RenderLeave(console, {Ecma48Controls(ColourMode::Colour16), true, 80, c.terminalRows}), c.expected)
         << c.name;
   }
 }
@@ -319,7 +294,7 @@ TEST(TerminalRender, ColouredTextKeepsEveryRowInUse) {
   GotoXY(console, 1, 3);
   ConsoleWrite(console, "  ");  // blanks on blue are in use
   GotoXY(console, 1, 4);
-  EXPECT_EQ(RenderColouredText(console, {ColourMode::Colour16, true, 40, 10}),
+  EXPECT_EQ(RenderColouredText(console, {Ecma48Controls(ColourMode::Colour16), true, 40, 10}),
             "\x1b[0m\r\n"
             "\x1b[0;93;40mhi\x1b[0m\r\n"
             "\x1b[0;93;44m  \x1b[0m\r\n"
@@ -327,7 +302,7 @@ TEST(TerminalRender, ColouredTextKeepsEveryRowInUse) {
 }
 
 TEST(TerminalRender, EnterMakesRoomWithoutErasing) {
-  EXPECT_EQ(RenderEnter({ColourMode::Colour16, true, 80, 30}),
+  EXPECT_EQ(RenderEnter({Ecma48Controls(ColourMode::Colour16), true, 80, 30}),
             "\x1b[0m\r" + std::string(30, '\n') + "\x1b[H");
 }
 

@@ -194,8 +194,10 @@ class Pty : public ::testing::Test {
       GTEST_SKIP() << "no pseudo-terminals here";
     }
     facts_.outputIsTerminal = facts_.inputIsTerminal = facts_.inForeground = true;
-    facts_.term = "xterm";
-    facts_.colours = 16;
+    facts_.term = "ansi-16";
+    facts_.terminfo = TerminfoEntry{};  // ECMA-48 wherever an entry is silent
+    facts_.terminfo->colours = 16;
+    facts_.terminfo->cursorAddress = kEcma48CursorAddress;
     facts_.utf8 = true;
     facts_.columns = 80;
     facts_.rows = 25;
@@ -272,6 +274,28 @@ TEST_F(Pty, TheScreenIsMirroredAndLeftForTheShell) {
   EXPECT_NE(last.find("Done."), std::string::npos);
   const std::string leave = "\x1b[0m\x1b[3;1H\x1b[?25h";
   EXPECT_EQ(last.substr(last.size() - leave.size()), leave);
+}
+
+TEST_F(Pty, ATerminalWithoutCursorAddressingGetsThePlainTextInTheLocalesCharacterSet) {
+  for (const bool utf8 : {true, false}) {
+    facts_.term = "dumb";
+    facts_.terminfo = TerminfoEntry{};
+    facts_.utf8 = utf8;
+    termios before{};
+    ASSERT_EQ(tcgetattr(terminal_, &before), 0);
+    Machine machine;
+    TerminalSession session(machine, Options());
+    EXPECT_FALSE(session.mode().live);
+    EXPECT_FALSE(session.mode().keyboard);
+    ConsoleWrite(machine.console, "\xC9\xCD\xBB\r\nDone.");
+    RefreshDisplay(machine);
+    EXPECT_EQ(ReadAvailable(emulator_), "") << "nothing while running";
+    session.Finish();
+    EXPECT_EQ(ReadAvailable(emulator_), utf8 ? "╔═╗\r\nDone.\r\n" : "+=+\r\nDone.\r\n");
+    termios after{};
+    ASSERT_EQ(tcgetattr(terminal_, &after), 0);
+    EXPECT_TRUE(SameMode(before, after)) << "the mode is left alone";
+  }
 }
 
 TEST_F(Pty, AnEndedInputGivesEscForever) {

@@ -5,6 +5,7 @@
 
 #include "allfix/lookups.h"
 #include "host/name_cache.h"
+#include "run/argument_check.h"
 #include "run/run_end.h"
 #include "run/statistics_run.h"
 #include "screen/screen_state.h"
@@ -14,7 +15,6 @@
 namespace welkor {
 namespace {
 
-constexpr std::size_t kMaxArguments = 5;
 constexpr const char* kMakersNotice =
     "Freeware by the Welkor developers - file echo statistics from Allfix's files";
 
@@ -79,7 +79,8 @@ std::optional<RunOptions> ParseArguments(const BuildConfig& build, const Process
   return options;
 }
 
-int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input) {
+int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input,
+               Diagnostics& diagnostics) {
   toolkit.help.currentDirectory = input.currentDirectory;
   toolkit.help.fileSystem = input.fileSystem;
   if (MaybeStop stop = StartToolkit(toolkit)) return stop->exitCode;
@@ -92,27 +93,36 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
   ConsoleWriteLn(console);
   TextColor(console, 7);
 
-  if (input.arguments.empty()) return ShowUsage(toolkit);
+  if (input.arguments.empty()) {
+    Note(diagnostics, "no arguments: the usage is on the screen; " + std::string(ProgramName(build)) +
+                          " --help tells more");
+    return ShowUsage(toolkit);
+  }
+  NoteArgumentProblems(diagnostics, input.arguments);
   std::optional<RunOptions> options = ParseArguments(build, input);
   if (!options) {
     ShowCursor(toolkit);
     return 99;
   }
-  if (options->allfixPath.empty()) return RefuseRun(toolkit, "Allfix configuration not found !", 12);
+  if (options->allfixPath.empty()) {
+    return RefuseRun(toolkit, diagnostics, "Allfix configuration not found !", 12,
+                     NoAllfixDirectoryReason(build, input));
+  }
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
 
   // The run's files are found through one cache of directory names.
   NameCache names(*input.fileSystem);
+  NoteOtherGenerationFiles(diagnostics, build, names, options->allfixPath);
   AllfixLookups lookups;
   lookups.allfixPath = options->allfixPath;
   lookups.generation = build.generation;
   lookups.names = &names;
   const CountedString groupName = LookupGroupName(lookups, options->group);
-  if (lookups.failure) return FileNotRead(toolkit, lookups.failure->fileName);
-  if (const int exitCode = RunStatistics(toolkit, build, *options, names, lookups, groupName, input.today)) {
-    return exitCode;
-  }
+  if (lookups.failure) return FileNotRead(toolkit, diagnostics, lookups.failure->fileName, lookups.failure->error);
+  const int exitCode =
+      RunStatistics(toolkit, diagnostics, build, *options, names, lookups, groupName, input.today);
+  if (exitCode != 0) return exitCode;
   return CloseRun(toolkit, 0);
 }
 

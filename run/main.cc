@@ -3,11 +3,18 @@
 // main() gives the run this host: the terminal stands in for the PC's screen,
 // keyboard and speaker, and the process's arguments, environment, current
 // directory and clock for DOS's. Everything else happens in RunProgram.
+// --help and --version alone are answered before the terminal is touched;
+// what the run has to tell on standard error comes after its final screen.
+#include <csignal>
+
 #include "host/machine.h"
+#include "host/posix_io.h"
 #include "host/process.h"
 #include "host/terminal.h"
 #include "run/build_config.h"
+#include "run/diagnostics.h"
 #include "run/driver.h"
+#include "run/program_info.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -19,13 +26,24 @@ int main(int argc, char** argv) {
   using namespace welkor;
   ProcessInput input;
   input.arguments.assign(argv + 1, argv + argc);
+
+  // A reader that has gone (`welkor5 --help | head -1`, a closed standard
+  // error) costs the text, never the exit code.
+  if (const std::optional<std::string> info = InfoText(kThisProgram, input.arguments)) {
+    std::signal(SIGPIPE, SIG_IGN);
+    WriteAll(1, *info);
+    return 0;
+  }
+
   input.environment = HostEnvironment();
   input.currentDirectory = HostCurrentDirectory();
-
+  Diagnostics diagnostics{std::string(ProgramName(kThisProgram)), {}};
   Machine machine;
   TerminalSession terminal(machine);
   Toolkit toolkit(machine, kThisProgram.tag);
-  const int exitCode = RunProgram(toolkit, kThisProgram, input);
+  const int exitCode = RunProgram(toolkit, kThisProgram, input, diagnostics);
   terminal.Finish();
+  std::signal(SIGPIPE, SIG_IGN);
+  WriteAll(2, DiagnosticsText(diagnostics));
   return exitCode;
 }

@@ -1,5 +1,6 @@
 #include "run/run_end.h"
 
+#include <cstring>
 #include <string>
 
 #include "screen/screen_state.h"
@@ -25,14 +26,19 @@ int CloseRun(Toolkit& toolkit, int exitCode) {
   return End(toolkit, exitCode);
 }
 
-int RefuseRun(Toolkit& toolkit, std::string_view message, uint8_t colour) {
+int RefuseRun(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view message, uint8_t colour,
+              std::string_view reason) {
+  std::string line(message.substr(0, message.find(" !")));
+  line += ": ";
+  line += reason;
+  Note(diagnostics, line);
   TextColor(toolkit.machine.console, colour);
   ConsoleWriteLn(toolkit.machine.console, message);
   return End(toolkit, 99);
 }
 
-int FileNotRead(Toolkit& toolkit, std::string_view fileName) {
-  return RefuseRun(toolkit, std::string(fileName) + " could not be read !", 12);
+int FileNotRead(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view fileName, int error) {
+  return RefuseRun(toolkit, diagnostics, std::string(fileName) + " could not be read !", 12, std::strerror(error));
 }
 
 }  // namespace welkor

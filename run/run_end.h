@@ -1,10 +1,12 @@
 #pragma once
 // How the program's run ends on the screen: the closing "Done.", or a
-// refusal with its message. Both leave colour 7 and the cursor shown.
+// refusal with its message (and its reason on standard error). Both leave
+// colour 7 and the cursor shown.
 
 #include <cstdint>
 #include <string_view>
 
+#include "run/diagnostics.h"
 #include "screen/toolkit.h"
 
 namespace welkor {
@@ -12,11 +14,13 @@ namespace welkor {
 // An empty line and "Done." in colour 14; gives `exitCode`.
 int CloseRun(Toolkit& toolkit, int exitCode);
 
-// `message` in `colour` at the cursor, ended by a line end; gives 99.
-int RefuseRun(Toolkit& toolkit, std::string_view message, uint8_t colour);
+// `message` in `colour` at the cursor, ended by a line end; gives 99. The
+// diagnostic is the message without its " !", then ": " and `reason`.
+int RefuseRun(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view message, uint8_t colour,
+              std::string_view reason);
 
 // "<fileName> could not be read !" in colour 12: one of Allfix's files failed
-// for another reason than being absent. Gives 99.
-int FileNotRead(Toolkit& toolkit, std::string_view fileName);
+// for another reason than being absent, with errno value `error`. Gives 99.
+int FileNotRead(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view fileName, int error);
 
 }  // namespace welkor

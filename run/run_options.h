@@ -2,6 +2,7 @@
 // The run's options as the command line and the environment give them, and
 // what the process hands to the run.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,9 @@
 #include "textutil/counted_string.h"
 
 namespace welkor {
+
+// The command line's arguments beyond these many end the program unrun.
+inline constexpr std::size_t kMaxArguments = 5;
 
 struct RunOptions {
   int16_t group = 0;

@@ -21,6 +21,12 @@ bool StatSource::Next(StatSourceEntry& entry) {
   return true;
 }
 
+Bytes StatSource::Peek(std::size_t ahead) const {
+  const std::size_t at = next_ + ahead - 1;
+  if (ahead == 0 || at >= count_ || readable_[at] == 0) return {};
+  return Bytes(records_.data() + at * recordBytes_, recordBytes_);
+}
+
 bool StatSource::ReadBlock() {
   count_ = next_ = 0;
   if (indexEnded_) return false;

@@ -43,6 +43,9 @@ class StatSource {
   // no failure: that entry is simply not readable.
   int IndexError() const { return indexError_; }
   int DataError() const { return dataError_; }
+  // The record of the entry `ahead` entries after the last one given, when
+  // it is already fetched and readable; empty otherwise.
+  Bytes Peek(std::size_t ahead) const;
 
  private:
   bool ReadBlock();

@@ -8,6 +8,7 @@
 #include "allfix/layout.h"
 #include "allfix/records.h"
 #include "host/input_file.h"
+#include "host/path_problem.h"
 #include "host/report_file.h"
 #include "run/header_block.h"
 #include "run/node_report.h"
@@ -31,14 +32,18 @@ constexpr box::Column kFileTable[] = {
 
 CountedString FileReportName(int16_t group) { return "F" + ZeroPad(group, 7) + ".TXT"; }
 
-int ReportNotWritten(Toolkit& toolkit, const CountedString& fileName) {
-  return RefuseRun(toolkit, fileName + " could not be written !", 12);
+int ReportNotWritten(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names, const CountedString& directory,
+                     const CountedString& fileName) {
+  return RefuseRun(toolkit, diagnostics, fileName + " could not be written !", 12,
+                   WhyNotWritable(names, directory + fileName));
 }
 
 // A statistics file that could not be opened: missing, or failing.
-int StatisticsFileNotOpened(Toolkit& toolkit, std::string_view fileName, const FileError& error) {
-  if (error.kind == FileErrorKind::IoError) return FileNotRead(toolkit, fileName);
-  return RefuseRun(toolkit, std::string(fileName) + " not found !", 7);
+int StatisticsFileNotOpened(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names,
+                            const CountedString& directory, std::string_view fileName, const FileError& error) {
+  if (error.kind == FileErrorKind::IoError) return FileNotRead(toolkit, diagnostics, fileName, error.code);
+  return RefuseRun(toolkit, diagnostics, std::string(fileName) + " not found !", 7,
+                   WhyNotReadable(names, directory + CountedString(fileName)));
 }
 
 // The date filter keeps records received on or after the day `days` days
@@ -54,16 +59,27 @@ struct DateFilter {
 
 // The area filter keeps records whose area, upper-cased, FAREAS.IDX lists
 // under the group.
+// With thousands of areas their table outgrows the processor's cache; the
+// scan then tells it the areas of the records a few entries ahead.
 struct AreaFilter {
+  static constexpr std::size_t kLookahead = 8;
+
   AllfixLookups& lookups;
   int16_t group;
 
   bool Passes(std::string_view areaName) const {
     std::array<char, 256> upper;
-    const std::size_t length = std::min(areaName.size(), upper.size());
-    std::transform(areaName.begin(), areaName.begin() + static_cast<std::ptrdiff_t>(length), upper.begin(),
+    return AreaInGroup(lookups, group, Upper(areaName, upper));
+  }
+  void Prefetch(std::string_view areaName) const {
+    std::array<char, 256> upper;
+    PrefetchAreaInGroup(lookups, group, Upper(areaName, upper));
+  }
+  static std::string_view Upper(std::string_view text, std::array<char, 256>& into) {
+    const std::size_t length = std::min(text.size(), into.size());
+    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), into.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; });
-    return AreaInGroup(lookups, group, std::string_view(upper.data(), length));
+    return {into.data(), length};
   }
 };
 
@@ -101,8 +117,9 @@ std::array<std::string, 3> TotalsBox(const RunTotals& totals) {
 
 }  // namespace
 
-int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& options, NameCache& names,
-                  AllfixLookups& lookups, const CountedString& groupName,
+int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
+                  const RunOptions& options, NameCache& names, AllfixLookups& lookups,
+                  const CountedString& groupName,
                   const std::function<CalendarDate()>& today) {
   Console& console = toolkit.machine.console;
   RunTotals totals;
@@ -112,16 +129,22 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   const int32_t todayDayNumber = DayNumber(build.tag, date.year, date.month, date.day);
 
   FileResult<InputFile> openedIndex = InputFile::Open(names, options.allfixPath + "STATFILE.IDX");
-  if (!openedIndex) return StatisticsFileNotOpened(toolkit, "STATFILE.IDX", openedIndex.error());
+  if (!openedIndex) {
+    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.IDX",
+                                   openedIndex.error());
+  }
   std::optional<InputFile> index(std::move(*openedIndex));
   const int64_t indexSize = index->Size() / kStatIndexRecordBytes;
   FileResult<InputFile> openedData = InputFile::Open(names, options.allfixPath + "STATFILE.FIX");
-  if (!openedData) return StatisticsFileNotOpened(toolkit, "STATFILE.FIX", openedData.error());
+  if (!openedData) {
+    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.FIX",
+                                   openedData.error());
+  }
   std::optional<InputFile> data(std::move(*openedData));
 
   const CountedString reportName = FileReportName(options.group);
   FileResult<ReportFile> created = ReportFile::Create(names, options.statisticPath + reportName);
-  if (!created) return ReportNotWritten(toolkit, reportName);
+  if (!created) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, reportName);
   std::optional<ReportFile> report(std::move(*created));
 
   const HeaderFacts facts{build.tag, options.group, options.days, groupName, date};
@@ -143,6 +166,9 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   int64_t recordsRead = 0;
   while (!lookups.failure && source.Next(entry)) {
     progress.Update(++recordsRead, totals);
+    if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
+      areaFilter.Prefetch(DecodeStatRecordView(ahead, build.generation).areaName);
+    }
     if (!entry.readable) continue;
     const StatRecordView record = DecodeStatRecordView(entry.record, build.generation);
     const DateTimeParts received = UnpackDosDateTime(record.received);
@@ -154,9 +180,9 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
     WriteFileRow(*report, row, record, received);
   }
   // A failed read ends the run before anything is published.
-  if (source.IndexError() != 0) return FileNotRead(toolkit, "STATFILE.IDX");
-  if (source.DataError() != 0) return FileNotRead(toolkit, "STATFILE.FIX");
-  if (lookups.failure) return FileNotRead(toolkit, lookups.failure->fileName);
+  if (source.IndexError() != 0) return FileNotRead(toolkit, diagnostics, "STATFILE.IDX", source.IndexError());
+  if (source.DataError() != 0) return FileNotRead(toolkit, diagnostics, "STATFILE.FIX", source.DataError());
+  if (lookups.failure) return FileNotRead(toolkit, diagnostics, lookups.failure->fileName, lookups.failure->error);
   progress.Finish();
   report->WriteLine(box::TableBottom(kFileTable));
 
@@ -171,10 +197,10 @@ int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& 
   report.reset();
   data.reset();
   index.reset();
-  if (!reportWritten) return ReportNotWritten(toolkit, reportName);
+  if (!reportWritten) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, reportName);
 
   if (options.nodeReport && tally.nodeCount > 0 && !WriteNodeReport(names, tally, options, facts, totals)) {
-    return ReportNotWritten(toolkit, NodeReportName(options.group));
+    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
   }
   return 0;
 }

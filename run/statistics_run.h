@@ -10,6 +10,7 @@
 #include "host/name_cache.h"
 #include "host/process.h"
 #include "run/build_config.h"
+#include "run/diagnostics.h"
 #include "run/run_options.h"
 #include "screen/toolkit.h"
 #include "textutil/counted_string.h"
@@ -20,9 +21,10 @@ namespace welkor {
 // exit code: 0 after both reports are written; 99 when a statistics file is
 // missing, when one of Allfix's files cannot be read (then no report is
 // replaced) or when a report cannot be written (the message is on the
-// screen and the cursor shown again).
-int RunStatistics(Toolkit& toolkit, const BuildConfig& build, const RunOptions& options, NameCache& names,
-                  AllfixLookups& lookups, const CountedString& groupName,
+// screen, its reason in `diagnostics`, and the cursor shown again).
+int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
+                  const RunOptions& options, NameCache& names, AllfixLookups& lookups,
+                  const CountedString& groupName,
                   const std::function<CalendarDate()>& today);
 
 }  // namespace welkor

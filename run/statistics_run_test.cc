@@ -219,7 +219,7 @@ TEST(StatisticsRun, AFailingAllfixFileEndsTheRunAndKeepsTheReports) {
       FaultyFileSystem faulty(run.machine.files);
       faulty.onlyFile = name;
       faulty.counted = {fault.operation};
-      faulty.fault = {1, fault.error};
+      faulty.fault = {1, fault.error, false, true};  // the file keeps failing
       faulty.protectedNames = testing::AllfixFileNames();
       EXPECT_EQ(run.Run(faulty), 99);
       EXPECT_TRUE(faulty.faultHit());
@@ -246,7 +246,7 @@ TEST(StatisticsRun, AnUnreadableAllfixFileCountsAsMissing) {
     FaultyFileSystem faulty(refused.machine.files);
     faulty.onlyFile = name;
     faulty.counted = {FileOperation::Open};
-    faulty.fault = {1, EACCES};
+    faulty.fault = {1, EACCES, false, true};
     EXPECT_EQ(refused.Run(faulty), missingExit);
     EXPECT_TRUE(faulty.faultHit());
     EXPECT_EQ(refused.Report("F0000005.TXT"), missing.Report("F0000005.TXT"));

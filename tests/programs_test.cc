@@ -7,6 +7,8 @@
 #include <string>
 
 #include "allfix/testing/allfix_writer.h"
+#include "allfix/testing/sample_data.h"
+#include "run/program_info.h"
 #include "tests/testing/golden.h"
 #include "tests/testing/nodelist_fixture.h"
 #include "tests/testing/program_runner.h"
@@ -58,6 +60,12 @@ class Programs : public ::testing::TestWithParam<Program> {
     return {{"TAG", GetParam().tag}, {"TITLE", GetParam().title}};
   }
 
+  BuildConfig Build() const {
+    return {std::string(GetParam().tag) == "OS/2" ? PlatformTag::Os2 : PlatformTag::Dos, GetParam().generation};
+  }
+  // "welkor5: " and so on.
+  std::string Prefix() const { return std::string(GetParam().name) + ": "; }
+
   TempDir dir_;
   fs::path allfix_ = dir_ / "AllFix";
   fs::path reports_ = dir_ / "stats";
@@ -74,6 +82,7 @@ TEST_P(Programs, CompletedRunWritesBothReports) {
   ExpectGolden(ReportAsText(ReadWholeFile(reports_ / "F0000005.TXT")), "F0000005.TXT", Values());
   ExpectGolden(ReportAsText(ReadWholeFile(reports_ / "N0000005.TXT")), "N0000005.TXT", Values());
   EXPECT_EQ(std::distance(fs::directory_iterator(reports_), fs::directory_iterator()), 2);
+  EXPECT_EQ(result.errors, "");
 }
 
 TEST_P(Programs, AllfixFromTheEnvironmentAndReportsInTheCurrentDirectory) {
@@ -112,6 +121,7 @@ TEST_P(Programs, EveryRefusalEndsWith99) {
     const char* golden;
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment;
+    std::string reason;  // the last line on standard error, after "<program>: "
   };
   WriteAllfix();
   const fs::path empty = dir_ / "empty";
@@ -121,20 +131,76 @@ TEST_P(Programs, EveryRefusalEndsWith99) {
   WriteWholeFile(onlyIndex / "STATFILE.IDX", "");
   const std::string a = "-A" + allfix_.string();
   const Case cases[] = {
-      {"screen-usage.txt", {}, {}},
-      {"screen-title.txt", {"-G5", "-D7", "-N", a, "-S/tmp", "-X"}, {}},
-      {"screen-no-allfix.txt", {"-G5", "-D7"}, {}},
-      {"screen-no-allfix.txt", {"-G5", "-A"}, {{"AF", allfix_.string()}}},
-      {"screen-no-index.txt", {"-G5", "-A" + empty.string(), "-S" + reports_.string()}, {}},
-      {"screen-no-data.txt", {"-G5", "-A" + onlyIndex.string(), "-S" + reports_.string()}, {}},
-      {"screen-no-report.txt", {"-G5", a, "-S" + (dir_ / "missing").string()}, {}},
+      {"screen-usage.txt", {}, {},
+       "no arguments: the usage is on the screen; " + std::string(GetParam().name) + " --help tells more"},
+      {"screen-title.txt", {"-G5", "-D7", "-N", a, "-S/tmp", "-X"}, {},
+       "argument 6 \"-X\" matches no option (-G -D -A -S -N) and is ignored"},
+      {"screen-no-allfix.txt", {"-G5", "-D7"}, {},
+       "Allfix configuration not found: no -A<Allfix path> is given and AF is not set"},
+      {"screen-no-allfix.txt", {"-G5", "-A"}, {{"AF", allfix_.string()}},
+       "Allfix configuration not found: argument 2 \"-A\" names no directory"},
+      {"screen-no-index.txt", {"-G5", "-A" + empty.string(), "-S" + reports_.string()}, {},
+       "STATFILE.IDX not found: " + empty.string() + " holds no file of that name"},
+      {"screen-no-data.txt", {"-G5", "-A" + onlyIndex.string(), "-S" + reports_.string()}, {},
+       "STATFILE.FIX not found: " + onlyIndex.string() + " holds no file of that name"},
+      {"screen-no-report.txt", {"-G5", a, "-S" + (dir_ / "missing").string()}, {},
+       "F0000005.TXT could not be written: " + dir_.path().string() + "/MISSING does not exist"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Run(c.arguments, c.environment);
     EXPECT_EQ(result.exitCode, 99) << c.golden;
     ExpectGolden(result.output, c.golden, Values());
+    ASSERT_FALSE(result.errors.empty()) << c.golden;
+    const std::size_t lastLine = result.errors.rfind('\n', result.errors.size() - 2) + 1;
+    EXPECT_EQ(result.errors.substr(lastLine), Prefix() + c.reason + "\n") << c.golden;
   }
   EXPECT_TRUE(fs::is_empty(reports_));
+}
+
+TEST_P(Programs, HelpAndVersionAloneOnlyWriteTheirText) {
+  WriteAllfix();
+  const std::vector<std::pair<std::string, std::string>> af = {{"AF", allfix_.string()}};
+  const std::pair<const char*, std::string> requests[] = {
+      {"--help", HelpText(Build())}, {"-H", HelpText(Build())},        {"-?", HelpText(Build())},
+      {"/?", HelpText(Build())},     {"--VERSION", VersionText(Build())},
+  };
+  for (const auto& [word, text] : requests) {
+    const ProgramResult result = Run({word}, af);
+    EXPECT_EQ(result.exitCode, 0) << word;
+    EXPECT_EQ(result.output, text) << word;  // no screen
+    EXPECT_EQ(result.errors, "") << word;
+    EXPECT_FALSE(fs::exists(dir_ / "F0000000.TXT")) << word;
+  }
+  // Beside other arguments the word is one that matches no option.
+  const ProgramResult result = Run({"-G5", "--help"}, af);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "F0000005.TXT"));
+  EXPECT_NE(result.errors.find(Prefix() + "argument 2 \"--help\" matches no option"), std::string::npos)
+      << result.errors;
+}
+
+TEST_P(Programs, AllfixFilesOfTheOtherGenerationAreNamed) {
+  for (const FormatGeneration generation : {FormatGeneration::Pre500, FormatGeneration::V500}) {
+    const fs::path sample = dir_ / (generation == FormatGeneration::V500 ? "v500" : "pre500");
+    fs::create_directories(sample);
+    ASSERT_TRUE(WriteAllfixDirectory(sample, SampleData({1997, 3, 5}, generation),
+                                     SampleWriterOptions(generation)));
+    const ProgramResult result = Run({"-G1", "-D30", "-N", "-A" + sample.string(), "-S" + reports_.string()});
+    EXPECT_EQ(result.exitCode, 0);
+    if (generation == GetParam().generation) {
+      EXPECT_EQ(result.errors, "") << sample;
+      continue;
+    }
+    const std::string use = ": use " + std::string(ProgramName(OtherGeneration(Build()))) + "\n";
+    std::size_t lines = 0;
+    for (std::size_t at = 0, end; at < result.errors.size(); at = end + 1, ++lines) {
+      end = result.errors.find('\n', at);
+      const std::string line = result.errors.substr(at, end + 1 - at);
+      EXPECT_EQ(line.rfind(Prefix(), 0), 0u) << line;
+      EXPECT_TRUE(line.ends_with(use)) << line;
+    }
+    EXPECT_EQ(lines, 3u) << result.errors;  // FAREAS.IDX, GRPFILE.IDX, STATFILE.FIX
+  }
 }
 
 TEST_P(Programs, OnlyTheOs2ProgramsFindAfInAnyLetterCase) {
@@ -174,6 +240,8 @@ TEST_P(Programs, AReportThatCannotBeWrittenIsAFailure) {
   ProgramResult result = Run({"-G5", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
   EXPECT_EQ(result.exitCode, 99);
   ExpectGolden(result.output, "screen-no-node-report.txt", Values());
+  EXPECT_EQ(result.errors, Prefix() + "N0000005.TXT could not be written: " + (reports_ / "N0000005.TXT").string() +
+                               " is a directory\n");
   ExpectGolden(ReportAsText(ReadWholeFile(reports_ / "F0000005.TXT")), "F0000005.TXT", Values());
 
   // A read-only file report stays as it was; the run stops before the header.
@@ -183,6 +251,8 @@ TEST_P(Programs, AReportThatCannotBeWrittenIsAFailure) {
   result = Run({"-G5", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
   EXPECT_EQ(result.exitCode, 99);
   ExpectGolden(result.output, "screen-no-report.txt", Values());
+  EXPECT_EQ(result.errors, Prefix() + "F0000005.TXT could not be written: " + (reports_ / "F0000005.TXT").string() +
+                               " is read-only\n");
   EXPECT_EQ(ReadWholeFile(reports_ / "F0000005.TXT"), "last week's report");
   EXPECT_FALSE(fs::exists(reports_ / "N0000005.TXT"));
   EXPECT_EQ(std::distance(fs::directory_iterator(reports_), fs::directory_iterator()), 1);

@@ -26,7 +26,7 @@ class LineBuilder {
 
   void Append(std::string_view text) {
     const std::size_t n = std::min(text.size(), kCapacity - length_);
-    std::memcpy(buffer_ + length_, text.data(), n);
+    if (n > 0) std::memcpy(buffer_ + length_, text.data(), n);
     length_ += n;
   }
   void Append(char c) {
@@ -40,7 +40,7 @@ class LineBuilder {
     if (cells > kCapacity - length_) return AppendCut(text, cells);
     const std::size_t shown = std::min(text.size(), cells);
     char* at = buffer_ + length_;
-    std::memcpy(at, text.data(), shown);
+    if (shown > 0) std::memcpy(at, text.data(), shown);
     for (std::size_t i = shown; i < cells; ++i) at[i] = ' ';
     length_ += cells;
   }

@@ -1,6 +1,7 @@
 #include "textutil/strings.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace welkor {
 namespace {
@@ -24,9 +25,9 @@ int HexValue(char c) {
   return -1;
 }
 
-// Reads the whole of `s` (blanks already removed) as a number; 0 when it is
-// not one or does not fit.
-int32_t ReadNumber(const CountedString& s) {
+// Reads the whole of `s` (blanks already removed) as a number; nothing when
+// it is not one or does not fit.
+std::optional<int32_t> ReadNumber(const CountedString& s) {
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -35,12 +36,12 @@ int32_t ReadNumber(const CountedString& s) {
   }
   if (i < s.size() && s[i] == '$') {
     ++i;
-    if (i == s.size()) return 0;
+    if (i == s.size()) return std::nullopt;
     uint32_t pattern = 0;
     for (; i < s.size(); ++i) {
       const int digit = HexValue(s[i]);
-      if (digit < 0) return 0;
-      if (pattern > 0x0FFFFFFFu) return 0;  // a ninth significant digit
+      if (digit < 0) return std::nullopt;
+      if (pattern > 0x0FFFFFFFu) return std::nullopt;  // a ninth significant digit
       pattern = pattern << 4 | static_cast<uint32_t>(digit);
     }
     // The 32-bit pattern is a two's-complement number; negating it wraps
@@ -48,13 +49,13 @@ int32_t ReadNumber(const CountedString& s) {
     if (negative) pattern = 0u - pattern;
     return static_cast<int32_t>(pattern);
   }
-  if (i == s.size()) return 0;
+  if (i == s.size()) return std::nullopt;
   const uint64_t limit = negative ? 2147483648u : 2147483647u;
   uint64_t magnitude = 0;
   for (; i < s.size(); ++i) {
-    if (!IsDigit(s[i])) return 0;
+    if (!IsDigit(s[i])) return std::nullopt;
     magnitude = magnitude * 10 + static_cast<uint64_t>(s[i] - '0');
-    if (magnitude > limit) return 0;
+    if (magnitude > limit) return std::nullopt;
   }
   return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude)
                                        : static_cast<int64_t>(magnitude));
@@ -110,10 +111,14 @@ CountedString PadLeft(int32_t value, int16_t width) {
   return FillInFront(s, ' ', width - static_cast<int>(s.size()));
 }
 
-int32_t ParamNumber(const CountedString& text, int16_t index, int16_t count) {
+std::optional<int32_t> ParamNumberIfAny(const CountedString& text, int16_t index, int16_t count) {
   CountedString s = Substring(text, index, count);
   RemoveBlanks(s);
   return ReadNumber(s);
+}
+
+int32_t ParamNumber(const CountedString& text, int16_t index, int16_t count) {
+  return ParamNumberIfAny(text, index, count).value_or(0);
 }
 
 CountedString ParamText(const CountedString& text, int16_t index, int16_t count) {

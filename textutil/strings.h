@@ -5,6 +5,7 @@
 // not a number reads as 0.
 
 #include <cstdint>
+#include <optional>
 
 #include "textutil/counted_string.h"
 
@@ -38,6 +39,9 @@ CountedString PadLeft(int32_t value, int16_t width);
 // an optional sign, then decimal digits or "$" and hexadecimal digits.
 // Anything else, or a value out of range, gives 0.
 int32_t ParamNumber(const CountedString& text, int16_t index, int16_t count);
+// The same reading, but nothing where ParamNumber gives 0 for a text that is
+// not a number or does not fit.
+std::optional<int32_t> ParamNumberIfAny(const CountedString& text, int16_t index, int16_t count);
 
 // Substring(text, index, count) without its leading blanks.
 CountedString ParamText(const CountedString& text, int16_t index, int16_t count);

@@ -100,10 +100,11 @@ TEST(Strings, ParamNumberReadsTheWholeSyntaxOrGivesZero) {
   struct Case {
     const char* argument;
     int32_t expected;
+    bool number = true;  // false: not a number, ParamNumberIfAny gives nothing
   } cases[] = {
       {"-G1 2", 12},  // blanks are removed first
-      {"-G", 0},
-      {"-GABC", 0},
+      {"-G", 0, false},
+      {"-GABC", 0, false},
       {"-G-7", -7},
       {"-G+7", 7},
       {"-G$1F", 31},
@@ -111,28 +112,28 @@ TEST(Strings, ParamNumberReadsTheWholeSyntaxOrGivesZero) {
       {"-G007", 7},
       {"-G-0", 0},
       {"-G2147483647", 2147483647},
-      {"-G2147483648", 0},
+      {"-G2147483648", 0, false},
       {"-G-2147483648", INT32_MIN},
-      {"-G-2147483649", 0},
+      {"-G-2147483649", 0, false},
       {"-G00000000002147483647", 2147483647},
-      {"-G99999999999999999999", 0},
-      {"-G12X", 0},
-      {"-G+", 0},
-      {"-G-", 0},
-      {"-G$", 0},
-      {"-G-$", 0},
-      {"-G+-7", 0},
-      {"-G$-1", 0},
-      {"-G$G", 0},
-      {"-G1.5", 0},
+      {"-G99999999999999999999", 0, false},
+      {"-G12X", 0, false},
+      {"-G+", 0, false},
+      {"-G-", 0, false},
+      {"-G$", 0, false},
+      {"-G-$", 0, false},
+      {"-G+-7", 0, false},
+      {"-G$-1", 0, false},
+      {"-G$G", 0, false},
+      {"-G1.5", 0, false},
       {"-G 1 ", 1},
-      {"-G\t1", 0},  // only blanks are removed
+      {"-G\t1", 0, false},  // only blanks are removed
       // Hexadecimal: the 32-bit pattern, read as two's complement.
       {"-G$7FFFFFFF", 2147483647},
       {"-G$80000000", INT32_MIN},
       {"-G$FFFFFFFF", -1},
       {"-G$00000000FFFFFFFF", -1},  // leading zeros do not count
-      {"-G$100000000", 0},          // does not fit in 32 bits
+      {"-G$100000000", 0, false},   // does not fit in 32 bits
       {"-G-$1F", -31},
       {"-G-$FFFFFFFF", 1},
       {"-G-$80000000", INT32_MIN},  // the negation wraps
@@ -140,8 +141,9 @@ TEST(Strings, ParamNumberReadsTheWholeSyntaxOrGivesZero) {
   };
   for (const Case& c : cases) {
     const std::string argument = c.argument;
-    EXPECT_EQ(ParamNumber(argument, 3, static_cast<int16_t>(argument.size())), c.expected)
-        << argument;
+    const auto length = static_cast<int16_t>(argument.size());
+    EXPECT_EQ(ParamNumber(argument, 3, length), c.expected) << argument;
+    EXPECT_EQ(ParamNumberIfAny(argument, 3, length).has_value(), c.number) << argument;
   }
   EXPECT_EQ(ParamNumber("-G12", 3, 1), 1);
   EXPECT_EQ(ParamNumber("-G12", 3, -1), 0);

@@ -23,6 +23,7 @@ std::string_view OperationName(FileOperation operation) {
     case FileOperation::ListDirectory: return "list";
     case FileOperation::Rename: return "rename";
     case FileOperation::Unlink: return "unlink";
+    case FileOperation::Access: return "access";
   }
   return "?";
 }
@@ -159,6 +160,11 @@ int FaultyFileSystem::Unlink(const std::string& path) {
   NoteWrite(path);
   if (const int error = Injected(FileOperation::Unlink, path)) return error;
   return base_.Unlink(path);
+}
+
+int FaultyFileSystem::Access(const std::string& path, int mode) {
+  if (const int error = Injected(FileOperation::Access, path)) return error;
+  return base_.Access(path, mode);
 }
 
 }  // namespace welkor::testing

@@ -26,7 +26,7 @@ namespace welkor::testing {
 
 enum class FileOperation {
   Open, CreateExclusive, StatOpen, ReadAt, Write, Sync, ChangeMode, ChangeOwner, Close,
-  Stat, LinkStat, ReadLink, ListDirectory, Rename, Unlink,
+  Stat, LinkStat, ReadLink, ListDirectory, Rename, Unlink, Access,
 };
 
 std::string_view OperationName(FileOperation operation);
@@ -75,6 +75,7 @@ class FaultyFileSystem : public FileSystem {
   IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
+  int Access(const std::string& path, int mode) override;
   uint32_t UserId() override { return base_.UserId(); }
   bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }
   bool OnHost() override { return base_.OnHost(); }

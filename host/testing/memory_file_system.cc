@@ -392,6 +392,12 @@ int MemoryFileSystem::Unlink(const std::string& path) {
   return 0;
 }
 
+int MemoryFileSystem::Access(const std::string& path, int mode) {
+  const Found found = Resolve(path, true, true);
+  if (found.error != 0) return found.error;
+  return Allowed(*found.node, static_cast<uint32_t>(mode) & 7) ? 0 : EACCES;
+}
+
 bool MemoryFileSystem::ProcessExists(int pid) { return pid == getpid() || runningProcesses.count(pid) != 0; }
 
 }  // namespace welkor::testing

@@ -4,7 +4,12 @@
 # capture-pane. The terminal's mode (stty -g) must be the same before and
 # after, whatever way the demo ends.
 #
-#   demo_test.sh DEMO CASE     CASE: keys | error-box | interrupt | stop | text
+#   demo_test.sh DEMO CASE
+#
+# CASE: keys | error-box | interrupt | stop | text, or term-TERM[-ascii]:
+# the demo with that TERM in the pane (and, with -ascii, in the C locale),
+# ended with q where it reads keys; the final screen, its colours and the
+# terminal afterwards are checked against the files beside this script.
 #
 # Exit 77 (skipped) when tmux is not installed.
 set -u
@@ -41,18 +46,28 @@ fail() {
   exit 1
 }
 
+# The pane's TERM and locale: tmux's own, or the case's.
+term_env=
+lang=C.UTF-8
+case $case_name in
+  term-*-ascii) term=${case_name#term-}; term_env="TERM=${term%-ascii}"; lang=C ;;
+  term-*) term_env="TERM=${case_name#term-}" ;;
+esac
+
 # The pane runs this: note the mode, run the demo (its pid in $work/pid),
-# note its exit status and the mode again, then stay for the captures.
+# note its exit status and the mode again, mark the end, then stay for the
+# captures.
 cat >"$work/run.sh" <<SCRIPT
 cd "$work"
 stty -g >before
-sh -c 'echo \$\$ >pid; exec "\$0" --escape-ms=50' "$demo"
+env $term_env sh -c 'echo \$\$ >pid; exec "\$0" --escape-ms=50' "$demo"
 echo \$? >status
 stty -g >after
+printf '<end>'
 exec sleep 600
 SCRIPT
 
-tmux -L "$socket" -f /dev/null new-session -d -s demo -x 80 -y 25 -e LANG=C.UTF-8 "sh $work/run.sh" ||
+tmux -L "$socket" -f /dev/null new-session -d -s demo -x 80 -y 25 -e LANG=$lang "sh $work/run.sh" ||
   fail "tmux did not start"
 tmux -L "$socket" set -s escape-time 0
 
@@ -60,12 +75,13 @@ screen() { tmux -L "$socket" capture-pane -p -t demo; }
 pane_tty() { tmux -L "$socket" display -p -t demo '#{pane_tty}'; }
 cursor_visible() { [ "$(tmux -L "$socket" display -p -t demo '#{cursor_flag}')" = 1 ]; }
 
-# Waits up to 10 s for a condition (a command); false when it never came.
+# Waits up to 30 s for a condition (a command); false when it never came.
+# A busy machine (two cores, a sanitizer build) may take that long.
 eventually() {
   local tries=0
   until "$@"; do
     tries=$((tries + 1))
-    [ $tries -ge 200 ] && return 1
+    [ $tries -ge 600 ] && return 1
     sleep 0.05
   done
 }
@@ -95,6 +111,47 @@ modes_match() {
   [ "$(cat "$work/before")" = "$(cat "$work/after")" ] ||
     fail "terminal mode changed: $(cat "$work/before") -> $(cat "$work/after")"
 }
+
+# The last screen of the demo and the end mark below it: the title, which
+# has scrolled into the history to make room for the mark, and the 25 rows.
+final_screen() { tmux -L "$socket" capture-pane -p -t demo -S -1 "$@"; }
+ended() { eventually file_there status && eventually shows '<end>'; }
+
+# A TERM case: the screen as the files beside this script have it.
+check_term_case() {
+  local expected=$1 colours=$2
+  ended || fail "the demo did not end"
+  [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
+  modes_match
+  cursor_visible || fail "cursor hidden after the end"
+  # Attributes reset: the mark printed after the demo is in the default
+  # colours (tmux may say so again at the start of its line).
+  final_screen -e | tail -n 1 | grep -Eqx $'(\x1b\\[(0|39|49)m)*<end>' ||
+    fail "attributes not reset: $(final_screen -e | tail -n 1 | cat -v)"
+  if ! diff <(final_screen) <(cat "$here/$expected"; echo '<end>') >"$work/diff"; then
+    cat "$work/diff"
+    fail "the screen differs from $expected"
+  fi
+  if [ -n "$colours" ] && ! diff <(final_screen -e | sed 's/\x1b/\\e/g') "$here/$colours" >"$work/diff"; then
+    cat "$work/diff"
+    fail "the colours differ from $colours"
+  fi
+}
+
+case $case_name in
+  term-dumb*)
+    # No cursor addressing: no mirror, no keys, the plain text at the end;
+    # the terminal is left alone.
+    ended || fail "the demo did not end"
+    final_screen -e | grep -q $'\x1b' && fail "escape sequences on a dumb terminal"
+    if [ "$case_name" = term-dumb-ascii ]; then
+      check_term_case demo_screen_ascii.txt ""
+    else
+      check_term_case demo_screen.txt ""
+    fi
+    exit 0
+    ;;
+esac
 
 wait_for "│1: ready "
 eventually file_there pid || fail "no pid"
@@ -158,6 +215,10 @@ case $case_name in
     key_gives 2 250 F1
     finish_with_q
     modes_match
+    ;;
+  term-*)
+    tmux -L "$socket" send-keys -t demo q
+    check_term_case demo_screen_live.txt "demo_colours_${case_name#term-}.txt"
     ;;
   *)
     echo "unknown case $case_name"

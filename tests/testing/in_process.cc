@@ -12,7 +12,8 @@ int RunInProcess(ToolkitOnMachine& machine, const BuildConfig& build, std::vecto
   input.today = [] { return CalendarDate{1997, 3, 5}; };
   if (files != nullptr) input.fileSystem = files;
   machine.toolkit.help.currentDirectory = input.currentDirectory;
-  return RunProgram(machine.toolkit, build, input);
+  Diagnostics diagnostics{std::string(ProgramName(build)), {}};
+  return RunProgram(machine.toolkit, build, input, diagnostics);
 }
 
 }  // namespace welkor::testing

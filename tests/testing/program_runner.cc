@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/testing/temp_dir.h"
@@ -58,6 +59,7 @@ bool FakeTimeAvailable() { return !kSanitized && !FakeTimeLibrary().empty(); }
 ProgramResult RunProgramProcess(const ProgramRun& run) {
   TempDir scratch;
   const std::filesystem::path outputPath = scratch / "stdout";
+  const std::filesystem::path errorsPath = scratch / "stderr";
 
   std::vector<std::string> argv;
   argv.push_back((ProgramDirectory() / run.program).string());
@@ -84,7 +86,8 @@ ProgramResult RunProgramProcess(const ProgramRun& run) {
   if (child == 0) {
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+    const int err = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(run.currentDirectory.c_str()) != 0) {
       _exit(127);
     }
@@ -108,6 +111,12 @@ ProgramResult RunProgramProcess(const ProgramRun& run) {
   }
   if (done == child && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   result.output = ReadWholeFile(outputPath);
+  result.errors = ReadWholeFile(errorsPath);
+  // A sanitizer's report would otherwise be lost with the file.
+  if (result.errors.find("Sanitizer") != std::string::npos ||
+      result.errors.find("runtime error:") != std::string::npos) {
+    std::fprintf(stderr, "%s: %s", run.program.c_str(), result.errors.c_str());
+  }
   return result;
 }
 

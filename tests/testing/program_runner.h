@@ -1,7 +1,8 @@
 #pragma once
 // Runs one of the real programs in a child process, as a sysop's batch file
-// or cron would: standard input from /dev/null, standard output to a file,
-// a chosen current directory, environment and (through libfaketime) date.
+// or cron would: standard input from /dev/null, standard output and standard
+// error to files, a chosen current directory, environment and (through
+// libfaketime) date.
 
 #include <filesystem>
 #include <optional>
@@ -22,6 +23,7 @@ struct ProgramRun {
 struct ProgramResult {
   int exitCode = -1;   // -1 when it did not exit normally
   std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
 // The build's directory of programs (WELKOR_BUILD_DIR, set by ctest).

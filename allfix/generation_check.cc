@@ -1,0 +1,176 @@
+#include "allfix/generation_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "allfix/layout.h"
+#include "allfix/records.h"
+#include "host/input_file.h"
+
+namespace welkor {
+namespace {
+
+// Records looked at from the start of each file, and STATFILE.IDX entries.
+constexpr std::size_t kSampleRecords = 64;
+
+FormatGeneration OtherThan(FormatGeneration generation) {
+  return generation == FormatGeneration::V500 ? FormatGeneration::Pre500 : FormatGeneration::V500;
+}
+
+// The first `count` bytes of a file (fewer when it is shorter).
+std::vector<uint8_t> ReadHead(InputFile& file, std::size_t count) {
+  std::vector<uint8_t> bytes(count);
+  const IoResult<std::size_t> got = file.Read(bytes.data(), count);
+  bytes.resize(got.ok() ? got.value : 0);  // a file that fails is not judged
+  return bytes;
+}
+
+bool PastField(Bytes record, TextField field) { return ReadU8(record, field.offset) > field.capacity; }
+
+// A text as Allfix writes it: within its field, at least `shortest`
+// characters, no control characters, and blanks only where names have them.
+bool SoundText(Bytes record, TextField field, std::size_t shortest, bool blanks) {
+  const std::size_t length = ReadU8(record, field.offset);
+  if (length > field.capacity || length < shortest) return false;
+  for (std::size_t i = 1; i <= length; ++i) {
+    const uint8_t c = ReadU8(record, field.offset + i);
+    if (c < 0x20 || (c == 0x20 && !blanks)) return false;
+  }
+  return true;
+}
+
+bool SoundDate(DosDateTime value) {
+  const DateTimeParts parts = UnpackDosDateTime(value);
+  return parts.month >= 1 && parts.month <= 12 && parts.day >= 1 && parts.day <= 31 && parts.hour <= 23 &&
+         parts.minute <= 59 && parts.second <= 59;
+}
+
+// One file's sampled records as read with one generation's layout.
+struct Reading {
+  std::size_t records = 0;
+  bool pastField = false;  // some text's length byte runs past its field
+  bool allSound = true;    // every record looks as Allfix writes one
+};
+
+// How one file's records are judged in either generation.
+struct RecordRules {
+  std::size_t bytes;
+  std::function<bool(Bytes)> pastField;
+  std::function<bool(Bytes)> sound;
+};
+
+Reading ReadSample(Bytes head, const RecordRules& rules) {
+  Reading reading;
+  for (std::size_t at = 0; at + rules.bytes <= head.size() && reading.records < kSampleRecords;
+       at += rules.bytes) {
+    const Bytes record = head.subspan(at, rules.bytes);
+    ++reading.records;
+    if (rules.pastField(record)) reading.pastField = true;
+    if (!rules.sound(record)) reading.allSound = false;
+  }
+  return reading;
+}
+
+RecordRules AreaIndexRules(FormatGeneration generation) {
+  const AreaIndexLayout layout = AreaIndexLayoutOf(generation);
+  return {layout.bytes, [=](Bytes r) { return PastField(r, layout.areaName); },
+          [=](Bytes r) { return SoundText(r, layout.areaName, 1, false); }};
+}
+
+RecordRules GroupIndexRules(FormatGeneration generation) {
+  const GroupIndexLayout layout = GroupIndexLayoutOf(generation);
+  return {layout.bytes, [=](Bytes r) { return PastField(r, layout.groupName); },
+          [=](Bytes r) { return SoundText(r, layout.groupName, 0, true); }};
+}
+
+RecordRules StatRecordRules(FormatGeneration generation) {
+  const StatRecordLayout layout = StatRecordLayoutOf(generation);
+  return {layout.bytes,
+          [=](Bytes r) { return PastField(r, layout.areaName) || PastField(r, layout.fileName); },
+          [=](Bytes r) {
+            return SoundText(r, layout.areaName, 1, false) && SoundText(r, layout.fileName, 1, false) &&
+                   SoundDate(ReadU32(r, layout.received));
+          }};
+}
+
+// What the first entries of STATFILE.IDX say about a record size. Positions
+// before the start or past the end of STATFILE.FIX are damage that either
+// generation skips, not evidence.
+struct Positions {
+  std::vector<int32_t> sample;
+
+  bool MissBoundaries(std::size_t bytes, int64_t fileSize) const {
+    return std::any_of(sample.begin(), sample.end(), [&](int32_t p) {
+      return p >= 0 && p < fileSize && p % static_cast<int64_t>(bytes) != 0;
+    });
+  }
+  bool AllOnBoundaries(std::size_t bytes, int64_t fileSize) const {
+    return std::all_of(sample.begin(), sample.end(), [&](int32_t p) {
+      return p < 0 || p >= fileSize || p % static_cast<int64_t>(bytes) == 0;
+    });
+  }
+};
+
+Positions ReadPositions(NameCache& names, std::string_view allfixPath) {
+  Positions positions;
+  FileResult<InputFile> index = InputFile::Open(names, std::string(allfixPath) + "STATFILE.IDX");
+  if (!index) return positions;
+  const std::vector<uint8_t> head = ReadHead(*index, kSampleRecords * kStatIndexRecordBytes);
+  for (std::size_t at = 0; at + kStatIndexRecordBytes <= head.size(); at += kStatIndexRecordBytes) {
+    const Bytes entry = Bytes(head).subspan(at, kStatIndexRecordBytes);
+    positions.sample.push_back(DecodeStatIndexRecord(entry).dataPosition);
+  }
+  return positions;
+}
+
+std::optional<GenerationMismatch> CheckFile(NameCache& names, std::string_view allfixPath, std::string_view name,
+                                            const RecordRules& mine, const RecordRules& other,
+                                            const Positions* positions) {
+  FileResult<InputFile> file = InputFile::Open(names, std::string(allfixPath) + std::string(name));
+  if (!file || file->Size() <= 0) return std::nullopt;
+  const int64_t size = file->Size();
+  const bool fitsMine = size % static_cast<int64_t>(mine.bytes) == 0;
+  const bool fitsOther = size % static_cast<int64_t>(other.bytes) == 0;
+  if (!fitsOther) return std::nullopt;
+
+  const std::vector<uint8_t> head = ReadHead(*file, kSampleRecords * std::max(mine.bytes, other.bytes));
+  const Reading asOther = ReadSample(head, other);
+  GenerationMismatch mismatch{name, GenerationMismatch::Evidence::RecordSize, mine.bytes, other.bytes};
+  if (!fitsMine) {
+    // The size alone decides, unless the other layout finds texts past
+    // their fields too: then the file is damaged rather than misplaced.
+    if (asOther.pastField) return std::nullopt;
+    return mismatch;
+  }
+  const Reading asMine = ReadSample(head, mine);
+  bool mineFails = asMine.pastField;
+  bool otherHolds = asOther.records > 0 && asOther.allSound;
+  if (positions != nullptr) {
+    mineFails = mineFails || positions->MissBoundaries(mine.bytes, size);
+    otherHolds = otherHolds && positions->AllOnBoundaries(other.bytes, size);
+  }
+  if (!mineFails || !otherHolds) return std::nullopt;
+  mismatch.evidence = GenerationMismatch::Evidence::Contents;
+  return mismatch;
+}
+
+}  // namespace
+
+std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
+                                                         FormatGeneration generation) {
+  const FormatGeneration other = OtherThan(generation);
+  std::vector<GenerationMismatch> found;
+  const auto add = [&](std::optional<GenerationMismatch> mismatch) {
+    if (mismatch) found.push_back(*mismatch);
+  };
+  add(CheckFile(names, allfixPath, "FAREAS.IDX", AreaIndexRules(generation), AreaIndexRules(other), nullptr));
+  add(CheckFile(names, allfixPath, "GRPFILE.IDX", GroupIndexRules(generation), GroupIndexRules(other), nullptr));
+  const Positions positions = ReadPositions(names, allfixPath);
+  add(CheckFile(names, allfixPath, "STATFILE.FIX", StatRecordRules(generation), StatRecordRules(other), &positions));
+  return found;
+}
+
+}  // namespace welkor

@@ -1,0 +1,92 @@
+#include "run/argument_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace welkor {
+namespace {
+
+const BuildConfig kDos{PlatformTag::Dos, FormatGeneration::V500};
+const BuildConfig kOs2{PlatformTag::Os2, FormatGeneration::Pre500};
+
+std::vector<std::string> Problems(const std::vector<std::string>& arguments) {
+  Diagnostics diagnostics{"welkor5", {}};
+  NoteArgumentProblems(diagnostics, arguments);
+  return diagnostics.lines;
+}
+
+TEST(ArgumentCheck, EachMistakeGetsOneLine) {
+  const std::string unknown = " matches no option (-G -D -A -S -N) and is ignored";
+  const std::string longPath = "-A/" + std::string(300, 'x');
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"-G5", "-D7", "-N", "-A/fido", "-S/stats"}, {}},
+      {{"-g5", "-d$1F", "-nodes", "-G 1", "-D+7"}, {}},  // blanks inside a number are removed
+      // Values given with a blank.
+      {{"-G", "1", "-D30", "-Ac:\\fido"},
+       {"welkor5: argument 2 \"1\"" + unknown + "; values follow their letter without a blank: -G1",
+        "welkor5: argument 1 \"-G\" has no number: group 0 is taken"}},
+      {{"-G1", "-d", "30", "-a", "dir"},
+       {"welkor5: argument 3 \"30\"" + unknown + "; values follow their letter without a blank: -d30",
+        "welkor5: argument 5 \"dir\"" + unknown + "; values follow their letter without a blank: -adir",
+        "welkor5: argument 2 \"-d\" has no number: days 0 is taken (only today's files)"}},
+      // More than five: nothing is read, so only what explains it.
+      {{"-G", "1", "-D", "30", "-A", "dir"},
+       {"welkor5: 6 arguments given, at most 5 are allowed: nothing was run",
+        "welkor5: argument 2 \"1\"" + unknown + "; values follow their letter without a blank: -G1",
+        "welkor5: argument 4 \"30\"" + unknown + "; values follow their letter without a blank: -D30",
+        "welkor5: argument 6 \"dir\"" + unknown + "; values follow their letter without a blank: -Adir"}},
+      {{"-G1", "-D1", "-N", "-N", "-N", "-N"},
+       {"welkor5: 6 arguments given, at most 5 are allowed: nothing was run"}},
+      // Other look-alikes.
+      {{"/g5", "-D7", "--help", "-X1", " -S/x"},
+       {"welkor5: argument 1 \"/g5\"" + unknown + "; options begin with \"-\": -g5",
+        "welkor5: argument 3 \"--help\"" + unknown + "; --help works only as the only argument",
+        "welkor5: argument 4 \"-X1\"" + unknown,
+        "welkor5: argument 5 \" -S/x\"" + unknown,
+        "welkor5: no -G<group> given: group 0 is taken"}},
+      // Numbers: missing, not one, beyond 16 bits; only the last -G counts.
+      {{"-G5"}, {"welkor5: no -D<days> given: days 0 is taken (only today's files)"}},
+      {{"-Gabc", "-D 7"}, {"welkor5: argument 1 \"-Gabc\": \"abc\" is not a number: group 0 is taken"}},
+      {{"-G70000", "-D-1"},
+       {"welkor5: argument 1 \"-G70000\": 70000 does not fit in 16 bits: group 4464 is taken"}},
+      {{"-Gx", "-G5", "-D65536"},
+       {"welkor5: argument 3 \"-D65536\": 65536 does not fit in 16 bits: days 0 is taken (only today's files)"}},
+      {{"-G5", "-D7", "-Gnine"}, {"welkor5: argument 3 \"-Gnine\": \"nine\" is not a number: group 0 is taken"}},
+      // Cut at 255 characters.
+      {{"-G5", "-D7", longPath},
+       {"welkor5: argument 3 \"-A/" + std::string(37, 'x') +
+        "...\" has 303 characters and is cut to 255, as on DOS: the cut path may name another directory"}},
+      {{"-G5", "-D7" + std::string(260, ' ')},
+       {"welkor5: argument 2 \"-D7" + std::string(37, ' ') + "...\" has 263 characters and is cut to 255, as on DOS"}},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const std::string& a : c.arguments) label += a.substr(0, 20) + " ";
+    EXPECT_EQ(Problems(c.arguments), c.lines) << label;
+  }
+}
+
+TEST(ArgumentCheck, WhyNoAllfixDirectory) {
+  const auto reason = [](const BuildConfig& build, std::vector<std::string> arguments,
+                         std::vector<std::pair<std::string, std::string>> environment) {
+    ProcessInput input;
+    input.arguments = std::move(arguments);
+    input.environment = std::move(environment);
+    return NoAllfixDirectoryReason(build, input);
+  };
+  const std::string neither = "no -A<Allfix path> is given and AF is not set";
+  EXPECT_EQ(reason(kDos, {"-G1"}, {}), neither);
+  EXPECT_EQ(reason(kDos, {"-A/fido", "-a"}, {{"AF", "/fido"}}), "argument 2 \"-a\" names no directory");
+  EXPECT_EQ(reason(kDos, {"-G1"}, {{"AF", ""}}), "AF is empty and no -A<Allfix path> is given");
+  EXPECT_EQ(reason(kOs2, {"-G1"}, {{"af", ""}}), "af is empty and no -A<Allfix path> is given");
+  EXPECT_EQ(reason(kDos, {"-G1"}, {{"Af", "/fido"}}),
+            neither + " (welkor5 reads only the name AF in capitals, not \"Af\")");
+}
+
+}  // namespace
+}  // namespace welkor

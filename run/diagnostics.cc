@@ -1,0 +1,58 @@
+#include "run/diagnostics.h"
+
+#include <algorithm>
+
+#include "allfix/generation_check.h"
+
+namespace welkor {
+
+void Note(Diagnostics& diagnostics, std::string_view message) {
+  std::string line = diagnostics.program;
+  line += ": ";
+  line += message;
+  diagnostics.lines.push_back(std::move(line));
+}
+
+std::string DiagnosticsText(const Diagnostics& diagnostics) {
+  std::string text;
+  for (const std::string& line : diagnostics.lines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build, NameCache& names,
+                              std::string_view allfixPath) {
+  const BuildConfig other = OtherGeneration(build);
+  for (const GenerationMismatch& mismatch : FindOtherGenerationFiles(names, allfixPath, build.generation)) {
+    std::string line(mismatch.file);
+    line += " is of " + std::string(AllfixVersionsText(other.generation));
+    const std::string theirs = std::to_string(mismatch.otherRecordBytes);
+    const std::string mine = std::to_string(mismatch.recordBytes);
+    if (mismatch.evidence == GenerationMismatch::Evidence::RecordSize) {
+      line += " (its size fits " + theirs + "-byte records, not " + mine + "-byte ones)";
+    } else {
+      line += " (its records read well as " + theirs + " bytes, not as " + mine + ")";
+    }
+    line += ": use ";
+    line += ProgramName(other);
+    Note(diagnostics, line);
+  }
+}
+
+std::string Quoted(std::string_view text, std::size_t width) {
+  std::string result = "\"";
+  std::size_t shown = std::min(text.size(), width);
+  // A cut never splits a UTF-8 sequence.
+  while (shown < text.size() && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    result += byte < 0x20 || byte == 0x7F ? '?' : text[i];
+  }
+  if (shown < text.size()) result += "...";
+  result += '"';
+  return result;
+}
+
+}  // namespace welkor

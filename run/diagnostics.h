@@ -1,0 +1,38 @@
+#pragma once
+// What a run tells on standard error besides its screen: mistakes in the
+// command line, Allfix files of the other generation, and the reason for
+// every refusal. The lines are collected during the run and written once the
+// terminal is left, so that they never disturb the screen; they change
+// neither the screen, the reports nor the exit code.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/name_cache.h"
+#include "run/build_config.h"
+
+namespace welkor {
+
+struct Diagnostics {
+  std::string program;             // "welkor5": begins every line
+  std::vector<std::string> lines;  // "welkor5: message", without line ends
+};
+
+// Adds "<program>: <message>".
+void Note(Diagnostics& diagnostics, std::string_view message);
+
+// Every line, each ended by a line feed; empty when there is none.
+std::string DiagnosticsText(const Diagnostics& diagnostics);
+
+// A line for each file of the Allfix directory `allfixPath` that belongs to
+// the other generation, naming the program that reads it.
+// The files are found through `names`.
+void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build, NameCache& names,
+                              std::string_view allfixPath);
+
+// A short quotation of a text for a message: in double quotes, cut with
+// "..." after `width` bytes, control bytes shown as "?".
+std::string Quoted(std::string_view text, std::size_t width = 40);
+
+}  // namespace welkor
