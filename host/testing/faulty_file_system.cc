@@ -51,6 +51,7 @@ int FaultyFileSystem::Injected(FileOperation operation, const std::string& path,
   if (!onlyFile.empty() && FileNameOf(path) != FoldCase(onlyFile)) return 0;
   ++count_;
   log_.push_back(operation);
+  if (count_ == fault.at) faultPath_ = path;
   if (fault.at <= 0 || count_ < fault.at || (count_ > fault.at && !fault.persistent)) return 0;
   if (fault.shortTransfer) {
     if (shortened != nullptr) *shortened = true;

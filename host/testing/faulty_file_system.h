@@ -56,6 +56,8 @@ class FaultyFileSystem : public FileSystem {
 
   int64_t operations() const { return count_; }
   bool faultHit() const { return hit_; }
+  // The path the k-th counted operation worked on ("" when not known).
+  const std::string& faultPath() const { return faultPath_; }
   bool protectedFileWritten() const { return protectedWritten_; }
   // The counted operations in order.
   const std::vector<FileOperation>& log() const { return log_; }
@@ -91,6 +93,7 @@ class FaultyFileSystem : public FileSystem {
   FileSystem& base_;
   int64_t count_ = 0;
   bool hit_ = false;
+  std::string faultPath_;
   bool interrupted_ = false;
   bool protectedWritten_ = false;
   std::vector<FileOperation> log_;
