@@ -235,15 +235,16 @@ FileResult<ReportFile> ReportFile::Create(NameCache& names, std::string_view dos
 
 void ReportFile::WriteLine(std::string_view line) {
   Impl& r = *impl_;
-  if (r.finished || r.failed) return;
+  if (r.finished || r.failed || r.fd < 0) return;
   r.pending.append(line);
   r.pending.append("\r\n");
   if (r.pending.size() >= kReportBufferSize) r.Flush();
 }
 
-bool ReportFile::Commit() {
+bool ReportFile::Finish() {
   Impl& r = *impl_;
   if (r.finished) return false;
+  if (r.fd < 0) return true;  // finished before, not yet published
   r.Flush();
   if (!r.failed) {
     const int error = SyncRetrying(*r.fs, r.fd);
@@ -253,8 +254,17 @@ bool ReportFile::Commit() {
   // synced by then.
   const int closed = r.fs->Close(std::exchange(r.fd, -1));
   if (closed != 0 && closed != EINTR) r.failed = true;
-  if (!r.failed && RenameRetrying(*r.fs, r.temporaryPath, r.targetPath) != 0) r.failed = true;
   if (r.failed) r.Discard();
+  return !r.failed;
+}
+
+bool ReportFile::Commit() {
+  Impl& r = *impl_;
+  if (!Finish()) return false;
+  if (RenameRetrying(*r.fs, r.temporaryPath, r.targetPath) != 0) {
+    r.failed = true;
+    r.Discard();
+  }
   ForgetUnfinished(std::exchange(r.unfinishedSlot, -1));
   r.finished = true;
   return !r.failed;

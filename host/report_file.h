@@ -37,8 +37,14 @@ class ReportFile {
   // Writes the bytes and a CR LF line end. A failure is remembered; nothing
   // is written after it.
   void WriteLine(std::string_view line);
-  // Flushes, syncs, closes and renames; false when any write or this step
-  // failed. Only the first call does anything; later calls give false.
+  // Flushes, syncs and closes the temporary file without putting it in
+  // place yet, so that several reports can all be written before any is
+  // published; false (and the file discarded) when a write or this step
+  // failed. Nothing can be written after it.
+  bool Finish();
+  // Finishes (unless done) and renames over the target; false when any
+  // write or this step failed. Only the first call does anything; later
+  // calls give false.
   bool Commit();
   // The report's own file name as given, e.g. "F0000005.TXT".
   const std::string& FileName() const;

@@ -193,13 +193,22 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
   for (const std::string& line : totalsBox) ConsoleWriteLn(console, line);
   RefreshDisplay(toolkit.machine);
 
-  const bool reportWritten = report->Commit();
-  report.reset();
+  // Both reports are written whole before either replaces its predecessor,
+  // so that a failure on the node report leaves the earlier file report too.
+  const bool reportWritten = report->Finish();
   data.reset();
   index.reset();
   if (!reportWritten) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, reportName);
-
-  if (options.nodeReport && tally.nodeCount > 0 && !WriteNodeReport(names, tally, options, facts, totals)) {
+  std::optional<ReportFile> nodeReport;
+  if (options.nodeReport && tally.nodeCount > 0) {
+    nodeReport = WriteNodeReport(names, tally, options, facts, totals);
+    if (!nodeReport) {
+      return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
+    }
+  }
+  if (!report->Commit()) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, reportName);
+  report.reset();
+  if (nodeReport && !nodeReport->Commit()) {
     return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
   }
   return 0;

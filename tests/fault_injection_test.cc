@@ -132,9 +132,16 @@ TEST(FaultInjection, EveryFileOperationFailingInTurnLosesNothing) {
         EXPECT_NE(run.Report("F0000005.TXT"), RunInMemory::kFileReportBefore);
       } else {
         EXPECT_EQ(exitCode, 99);
-        EXPECT_EQ(run.Report("N0000005.TXT"), RunInMemory::kNodeReportBefore);
-        EXPECT_TRUE(run.Report("F0000005.TXT") == RunInMemory::kFileReportBefore ||
-                    run.Report("F0000005.TXT") == fileReport);
+        // Both reports are written whole before either is put in place; only
+        // when the second of the two renames fails is the first one done.
+        const bool nodeRenameFailed = faulty.log()[k - 1] == FileOperation::Rename &&
+                                      FoldCase(faulty.faultPath()).ends_with(FoldCase("/N0000005.TXT"));
+        if (nodeRenameFailed) {
+          EXPECT_EQ(run.Report("F0000005.TXT"), fileReport);
+          EXPECT_EQ(run.Report("N0000005.TXT"), RunInMemory::kNodeReportBefore);
+        } else {
+          EXPECT_TRUE(run.ReportsAsBefore());
+        }
         const int failing = ColourOfText(run.machine, " could not be ");
         const bool absent = kind.mayMeanAbsent && ColourOfText(run.machine, " not found !") == 0x07;
         EXPECT_TRUE(failing == 0x0C || absent) << WholeScreen(run.machine);

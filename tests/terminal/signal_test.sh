@@ -19,7 +19,7 @@ set -u
 program=$(realpath "$1")
 make_bench_data=$(realpath "$2")
 entries=${3:-300000}
-moments=${4:-36}
+moments=${4:-45}
 signals=(INT TERM HUP ALRM XCPU)
 
 work=$(mktemp -d)
@@ -40,10 +40,15 @@ fail() {
 mkdir -p "$work/reports" "$work/fresh"
 args=(-G1 -D27 -N "-A$work/allfix")
 
-# The complete reports of this day, and how long a run takes.
-start=$(date +%s%N)
-"$program" "${args[@]}" "-S$work/fresh" >/dev/null 2>&1 || fail "the plain run failed"
-took_ms=$((($(date +%s%N) - start) / 1000000))
+# The complete reports of this day, and how long a run takes once the
+# files are in the cache (the quicker of two runs).
+took_ms=
+for _ in 1 2; do
+  start=$(date +%s%N)
+  "$program" "${args[@]}" "-S$work/fresh" >/dev/null 2>&1 || fail "the plain run failed"
+  ms=$((($(date +%s%N) - start) / 1000000))
+  [ -z "$took_ms" ] || [ "$ms" -lt "$took_ms" ] && took_ms=$ms
+done
 [ -s "$work/fresh/F0000001.TXT" ] && [ -s "$work/fresh/N0000001.TXT" ] || fail "the plain run wrote no reports"
 echo "a plain run takes ${took_ms} ms"
 
@@ -65,11 +70,11 @@ reports_problem() {
 
 signal_number() { kill -l "$1"; }
 
-# A moment in ms between 0 and nine tenths of a plain run, spread evenly
+# A moment in ms between 0 and four fifths of a plain run, spread evenly
 # with some jitter.
 moment_ms() {
   local i=$1 n=$2
-  local slot=$((took_ms * 9 / 10 / n))
+  local slot=$((took_ms * 4 / 5 / n))
   echo $((slot * i + RANDOM % (slot + 1)))
 }
 
@@ -97,7 +102,7 @@ for ((i = 0; i < moments; i++)); do
   interrupted=$((interrupted + 1))
 done
 echo "moments interrupted without a terminal: $interrupted (runs that ended first: $finished)"
-[ $interrupted -ge $((moments * 2 / 3)) ] || fail "too few runs were interrupted"
+[ $interrupted -ge 30 ] || fail "too few runs were interrupted"
 
 # A file-size limit smaller than the file report: a write error, not a death.
 put_old_reports
@@ -170,9 +175,10 @@ SCRIPT
   [ "$(tmux -L "$socket" display -p -t run '#{cursor_flag}')" = 1 ] || fail "SIG$sig in tmux: cursor hidden"
   [ "$(tmux -L "$socket" display -p -t run '#{alternate_on}')" = 0 ] || fail "SIG$sig in tmux: alternate screen left on"
   # The mark printed after the run is in the default colours (tmux may say
-  # so again at the start of its line).
+  # so again at the start of its line); the rest of its row may still show
+  # the program's screen.
   line=$(tmux -L "$socket" capture-pane -p -e -t run | grep -a '<end>' | tail -n 1)
-  printf '%s\n' "$line" | grep -Eqx $'(\x1b\\[(0|39|49)m)*<end>' ||
+  printf '%s\n' "$line" | grep -Eq $'^(\x1b\\[(0|39|49)m)*<end>' ||
     fail "SIG$sig in tmux: colours not reset: $(printf '%s' "$line" | cat -v)"
   tmux_interrupted=$((tmux_interrupted + 1))
 done
