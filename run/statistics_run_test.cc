@@ -283,3 +283,40 @@ TEST(StatisticsRun, ARecordPastTheEndIsSkippedNotAFailure) {
 
 }  // namespace
 }  // namespace welkor
+
+// The node report is written whole before the file report replaces the
+// earlier one: a node report that cannot be written leaves both as they were.
+namespace welkor {
+namespace {
+
+TEST(StatisticsRun, ANodeReportNotWrittenKeepsTheEarlierFileReportToo) {
+  const struct {
+    testing::FileOperation operation;
+    int error;
+  } faults[] = {{testing::FileOperation::CreateExclusive, EACCES},
+                {testing::FileOperation::Write, ENOSPC},
+                {testing::FileOperation::Sync, EIO},
+                {testing::FileOperation::Close, EIO}};
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(std::string(OperationName(fault.operation)));
+    // The first operation of the kind on the node report's temporary file.
+    bool found = false;
+    for (int64_t k = 1; k < 1000 && !found; ++k) {
+      testing::RunInMemory run;
+      testing::FaultyFileSystem faulty(run.machine.files);
+      faulty.counted = {fault.operation};
+      faulty.fault = {k, fault.error};
+      const int exitCode = run.Run(faulty);
+      ASSERT_GE(faulty.operations(), k) << "no such operation on the node report";
+      if (faulty.faultPath().find("/.N0000005.TXT.") == std::string::npos) continue;
+      found = true;
+      EXPECT_EQ(exitCode, 99);
+      EXPECT_EQ(run.ColourOf("N0000005.TXT could not be written !"), 0x0C);
+      EXPECT_TRUE(run.ReportsAsBefore());
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+}  // namespace
+}  // namespace welkor

@@ -70,15 +70,19 @@ reports_problem() {
 
 signal_number() { kill -l "$1"; }
 
-# A moment in ms between 0 and four fifths of a plain run, spread evenly
+# A moment in ms between 0 and nineteen twentieths of a plain run (the node
+# report comes last), spread evenly
 # with some jitter.
 moment_ms() {
   local i=$1 n=$2
-  local slot=$((took_ms * 4 / 5 / n))
+  local slot=$((took_ms * 19 / 20 / n))
   echo $((slot * i + RANDOM % (slot + 1)))
 }
 
-# Moments without a terminal: output to a file.
+# Moments without a terminal: output to a file. Job control on, so that the
+# program does not start with SIGINT ignored, as a script's background
+# commands otherwise do.
+set -m
 interrupted=0
 finished=0
 for ((i = 0; i < moments; i++)); do
