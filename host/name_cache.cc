@@ -107,7 +107,7 @@ NameCache::ListingLookup NameCache::ResolveDirectory(std::string_view dosDir, st
     directories_.erase(key);
   }
   const DosPath path = SplitDosPath(dosDir);
-  dir = path.absolute ? "/" : ".";
+  dir.assign(1, path.absolute ? '/' : '.');
   for (std::string_view component : path.components) {
     const ListingLookup lookup = CurrentListing(dir);
     if (lookup.listing == nullptr) return lookup;

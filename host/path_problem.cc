@@ -83,6 +83,13 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath) {
   if (path.empty()) return "no file name was given";
   const SplitPath parts = Split(path);
   if (std::optional<std::string> broken = BrokenWay(fs, parts.directory)) return *broken;
+  const IoResult<FileStatus> link = LinkStatRetrying(fs, path);
+  if (link.ok() && link.value.kind == FileKind::SymbolicLink && link.value.owner != fs.UserId()) {
+    const IoResult<FileStatus> directory = StatRetrying(fs, parts.directory);
+    if (!directory.ok() || directory.value.owner != link.value.owner) {
+      return path + " is a symbolic link of another user";
+    }
+  }
   const IoResult<FileStatus> status = StatRetrying(fs, path);
   if (status.ok()) {
     if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;

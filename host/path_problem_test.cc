@@ -23,6 +23,9 @@ struct Tree {
     files.AddDirectory("/srv/AllFix/StatFile.Idx");  // a directory where a file belongs
     files.AddFile("/srv/AllFix/fareas.idx", "");
     files.AddFile("/srv/Stats/F0000005.TXT", "", 0444);
+    files.AddFile("/srv/web/report.txt", "");
+    files.AddSymlink("/srv/Stats/N0000005.TXT", "../web/report.txt");
+    files.SetOwner("/srv/Stats/N0000005.TXT", 1001, 1001);
   }
 };
 
@@ -40,6 +43,8 @@ TEST(PathProblem, NamesTheHostPathThatStandsInTheWay) {
        "/srv/AllFix/fareas.idx is not a directory"},
       {"\\SRV\\STATS\\F0000005.TXT", "/srv/Stats/F0000005.TXT could not be read",
        "/srv/Stats/F0000005.TXT is read-only"},
+      {"\\SRV\\STATS\\N0000005.TXT", "/srv/Stats/N0000005.TXT could not be read",
+       "/srv/Stats/N0000005.TXT is a symbolic link of another user"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WhyNotReadable(tree.names, c.dosPath), c.readable) << c.dosPath;

@@ -86,9 +86,9 @@ struct ProgramOnMachine {
     machine.console.cursorStart = 11;
     machine.console.cursorEnd = 12;
   }
-  // In "/work" of the machine's files in memory.
+  // In "/home/sysop" of the machine's files in memory.
   int Run(std::vector<std::string> arguments) {
-    return testing::RunInProcess(machine, build, std::move(arguments), "/work", &machine.files);
+    return testing::RunInProcess(machine, build, std::move(arguments), "/home/sysop", &machine.files);
   }
   BuildConfig build;
   ToolkitOnMachine machine;
@@ -157,9 +157,9 @@ TEST(Program, DosStartUpOpensAWritableHelpFileAndKeepsItOpen) {
                         Case{"directory", false, true, false}}) {
     ProgramOnMachine program(kDos);
     if (c.directory) {
-      program.machine.files.AddDirectory("/work/SysHelp.Hlp");
+      program.machine.files.AddDirectory("/home/sysop/SysHelp.Hlp");
     } else {
-      program.machine.files.AddFile("/work/SysHelp.Hlp", "anything", c.readOnly ? 0444 : 0644);
+      program.machine.files.AddFile("/home/sysop/SysHelp.Hlp", "anything", c.readOnly ? 0444 : 0644);
     }
     EXPECT_EQ(program.Run({"-G1"}), 99) << c.what;
     EXPECT_EQ(program.machine.toolkit.help.helpFile != nullptr, c.opened) << c.what;

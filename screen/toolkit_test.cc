@@ -54,7 +54,7 @@ TEST(Toolkit, DosStartUpClearsSavesTheStartScreenAndShowsTheCursor) {
 
 TEST(Toolkit, Os2StartUpDoesNothing) {
   ToolkitOnMachine m(PlatformTag::Os2);
-  m.files.AddFile("/work/SysHelp.Hlp", "help");
+  m.files.AddFile("/home/sysop/SysHelp.Hlp", "help");
   Untidy(m.console);
   const Console before = m.console;
   EXPECT_FALSE(StartToolkit(m.toolkit));

@@ -50,7 +50,7 @@ class RecordingSpeaker : public Speaker {
 
 // A machine with scripted keys and a recording speaker, and a toolkit on it.
 // The help file is looked for in `files`, an empty file system in memory,
-// in the directory "/work" unless tests set `help.currentDirectory`.
+// in the directory "/home/sysop" unless tests set `help.currentDirectory`.
 struct ToolkitOnMachine {
   explicit ToolkitOnMachine(PlatformTag tag = PlatformTag::Dos);
   ToolkitOnMachine(const ToolkitOnMachine&) = delete;
