@@ -177,6 +177,7 @@ struct ReportFile::Impl {
   std::string pending;
   bool failed = false;
   bool finished = false;
+  bool replaces = false;  // a file of the target's name existed
   int unfinishedSlot = -1;
 
   ~Impl() {
@@ -226,6 +227,7 @@ FileResult<ReportFile> ReportFile::Create(NameCache& names, std::string_view dos
   }
   impl->fd = fd.value;
   if (fs.OnHost()) impl->unfinishedSlot = RememberUnfinished(impl->temporaryPath);
+  impl->replaces = target->replaced.has_value();
   if (target->replaced) {
     if (const int error = TakeOver(fs, impl->fd, *target->replaced)) return FileErrorFrom(error);
   }
@@ -277,5 +279,7 @@ void DiscardUnfinishedReports() {
 }
 
 const std::string& ReportFile::FileName() const { return impl_->fileName; }
+
+bool ReportFile::ReplacesAFile() const { return impl_->replaces; }
 
 }  // namespace welkor

@@ -48,6 +48,8 @@ class ReportFile {
   bool Commit();
   // The report's own file name as given, e.g. "F0000005.TXT".
   const std::string& FileName() const;
+  // Whether a file of the report's name existed when it was created.
+  bool ReplacesAFile() const;
 
  private:
   struct Impl;

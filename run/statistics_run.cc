@@ -194,7 +194,8 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
   RefreshDisplay(toolkit.machine);
 
   // Both reports are written whole before either replaces its predecessor,
-  // so that a failure on the node report leaves the earlier file report too.
+  // so that a failure on the node report leaves the earlier file report too;
+  // a file report that replaces nothing is put in place all the same.
   const bool reportWritten = report->Finish();
   data.reset();
   index.reset();
@@ -203,6 +204,7 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
   if (options.nodeReport && tally.nodeCount > 0) {
     nodeReport = WriteNodeReport(names, tally, options, facts, totals);
     if (!nodeReport) {
+      if (!report->ReplacesAFile()) report->Commit();
       return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
     }
   }
