@@ -19,7 +19,7 @@ set -u
 program=$(realpath "$1")
 make_bench_data=$(realpath "$2")
 entries=${3:-300000}
-moments=${4:-45}
+moments=${4:-50}
 signals=(INT TERM HUP ALRM XCPU)
 
 work=$(mktemp -d)
@@ -70,12 +70,12 @@ reports_problem() {
 
 signal_number() { kill -l "$1"; }
 
-# A moment in ms between 0 and nineteen twentieths of a plain run (the node
+# A moment in ms between 0 and nine tenths of a plain run (the node
 # report comes last), spread evenly
 # with some jitter.
 moment_ms() {
   local i=$1 n=$2
-  local slot=$((took_ms * 19 / 20 / n))
+  local slot=$((took_ms * 9 / 10 / n))
   echo $((slot * i + RANDOM % (slot + 1)))
 }
 
@@ -93,7 +93,7 @@ for ((i = 0; i < moments; i++)); do
   pid=$!
   sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
   kill -s "$sig" "$pid" 2>/dev/null
-  wait "$pid"
+  wait "$pid" 2>/dev/null
   status=$?
   if [ $status = 0 ]; then
     finished=$((finished + 1))  # the run was quicker this time
@@ -145,7 +145,9 @@ stty -g >after
 printf '\\n<end>'
 exec sleep 600
 SCRIPT
-  tmux -L "$socket" kill-server >/dev/null 2>&1
+  # A server of its own each time: one just killed may still hold the socket.
+  [ $i -gt 0 ] && tmux -L "$socket" kill-server >/dev/null 2>&1
+  socket="welkor-signals-$$-$i"
   tmux -L "$socket" -f /dev/null new-session -d -s run -x 80 -y 25 -e LANG=C.UTF-8 "sh $work/run.sh" ||
     fail "tmux did not start"
   tries=0
