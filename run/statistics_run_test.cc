@@ -320,3 +320,29 @@ TEST(StatisticsRun, ANodeReportNotWrittenKeepsTheEarlierFileReportToo) {
 
 }  // namespace
 }  // namespace welkor
+
+namespace welkor {
+namespace {
+
+// Each configuration file is opened a fixed number of times per run, never
+// once per statistics entry: once for the lookups' snapshot, and FAREAS.IDX
+// and GRPFILE.IDX once more for the start-up check that tells Allfix's two
+// generations apart (which reads a few kilobytes from their start).
+TEST(StatisticsRun, ConfigurationFilesAreOpenedOncePerRunNotPerEntry) {
+  const struct {
+    const char* name;
+    int64_t opens;
+  } files[] = {{"FAREAS.IDX", 2}, {"GRPFILE.IDX", 2}, {"NODEFILE.FIX", 1}, {"SETUP.FIX", 1}};
+  for (const auto& file : files) {
+    testing::RunInMemory run;
+    testing::FaultyFileSystem counting(run.machine.files);
+    counting.onlyFile = file.name;
+    counting.counted = {testing::FileOperation::Open};
+    ASSERT_EQ(run.Run(counting), 0);
+    ASSERT_NE(run.Report("N0000005.TXT"), testing::RunInMemory::kNodeReportBefore);
+    EXPECT_EQ(counting.operations(), file.opens) << file.name;
+  }
+}
+
+}  // namespace
+}  // namespace welkor
