@@ -58,14 +58,30 @@ put_old_reports() {
   printf 'the node report before\r\n' >"$work/reports/N0000001.TXT"
 }
 
-# The reports directory after a run ended by a signal; "" when right.
+# The reports directory after a run ended by a signal; "" when right. Each
+# report is either the earlier one or the complete new one, and the node
+# report is new only when the file report is (it is put in place second): a
+# signal may come after the reports were put in place, before the exit.
 reports_problem() {
-  local names
+  local names file node
   names=$(cd "$work/reports" && ls -A | tr '\n' ' ')
   [ "$names" = "F0000001.TXT N0000001.TXT " ] || { echo "files left: $names"; return; }
-  [ "$(cat "$work/reports/N0000001.TXT")" = $'the node report before\r' ] || { echo "node report changed"; return; }
-  [ "$(cat "$work/reports/F0000001.TXT")" = $'the file report before\r' ] && return
-  cmp -s "$work/reports/F0000001.TXT" "$work/fresh/F0000001.TXT" || echo "file report neither old nor complete"
+  file=$(report_state F0000001.TXT 'the file report before')
+  node=$(report_state N0000001.TXT 'the node report before')
+  [ "$file" = other ] && { echo "file report neither the earlier one nor complete"; return; }
+  [ "$node" = other ] && { echo "node report neither the earlier one nor complete"; return; }
+  [ "$node" = new ] && [ "$file" = old ] && echo "node report replaced before the file report"
+}
+
+# "old", "new" (the complete new report) or "other".
+report_state() {
+  if [ "$(cat "$work/reports/$1")" = "$2"$'\r' ]; then
+    echo old
+  elif cmp -s "$work/reports/$1" "$work/fresh/$1"; then
+    echo new
+  else
+    echo other
+  fi
 }
 
 signal_number() { kill -l "$1"; }
@@ -132,7 +148,7 @@ pane_moments=5
 tmux_interrupted=0
 for ((i = 0; i < pane_moments; i++)); do
   sig=${signals[i % ${#signals[@]}]}
-  ms=$(moment_ms "$i" "$pane_moments")
+  ms=$(moment_ms "$i" $((pane_moments * 2)))  # the first half of a run
   put_old_reports
   rm -f "$work/pid" "$work/status" "$work/before" "$work/after"
   cat >"$work/run.sh" <<SCRIPT
