@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "host/input_file.h"
 
@@ -46,17 +47,6 @@ uint64_t AddressKey(NodeAddress address) {
          uint64_t{address.point} << 48;
 }
 
-NodeFileSnapshot ReadNodeFile(AllfixLookups& lookups) {
-  NodeFileSnapshot nodes;
-  nodes.file = ReadSnapshot(lookups, "NODEFILE.FIX");
-  const Bytes bytes(nodes.file.bytes);
-  for (std::size_t i = 0; (i + 1) * kNodeRecordBytes <= bytes.size(); ++i) {
-    const NodeAddress address = DecodeNodeAddress(bytes.subspan(i * kNodeRecordBytes), kNodeAddress);
-    nodes.firstRecord.emplace(AddressKey(address), i);
-  }
-  return nodes;
-}
-
 // Reading NODEFILE.FIX 388 bytes at a time into the node buffer, comparing
 // each block's address, until a match or the end of the file: the first
 // block is compared even when the file is empty, and a partial last block
@@ -85,16 +75,26 @@ std::optional<CountedString> SearchNodeFile(AllfixLookups& lookups, NodeAddress 
   return node.sysopName;
 }
 
-// SETUP.FIX's first 17884 bytes, read once into the setup buffer.
-std::optional<SetupImage> ReadSetup(AllfixLookups& lookups) {
-  const FileSnapshot setup = ReadSnapshot(lookups, "SETUP.FIX", kSetupImageBytes);
-  if (!setup.present) return std::nullopt;
-  lookups.setupBuffer.resize(kSetupImageBytes);
-  std::copy(setup.bytes.begin(), setup.bytes.end(), lookups.setupBuffer.begin());
-  return DecodeSetupImage(lookups.setupBuffer, lookups.generation);
+}  // namespace
+
+NodeFileSnapshot MakeNodeFileSnapshot(FileSnapshot file) {
+  NodeFileSnapshot nodes;
+  nodes.file = std::move(file);
+  const Bytes bytes(nodes.file.bytes);
+  for (std::size_t i = 0; (i + 1) * kNodeRecordBytes <= bytes.size(); ++i) {
+    const NodeAddress address = DecodeNodeAddress(bytes.subspan(i * kNodeRecordBytes), kNodeAddress);
+    nodes.firstRecord.emplace(AddressKey(address), i);
+  }
+  return nodes;
 }
 
-}  // namespace
+// SETUP.FIX's first 17884 bytes into the setup buffer.
+std::optional<SetupImage> LoadSetupImage(AllfixLookups& lookups, const FileSnapshot& file) {
+  if (!file.present) return std::nullopt;
+  lookups.setupBuffer.resize(kSetupImageBytes);
+  std::copy_n(file.bytes.begin(), std::min(file.bytes.size(), kSetupImageBytes), lookups.setupBuffer.begin());
+  return DecodeSetupImage(lookups.setupBuffer, lookups.generation);
+}
 
 CountedString LookupGroupName(AllfixLookups& lookups, int16_t group) {
   if (!lookups.groups) lookups.groups = ReadSnapshot(lookups, "GRPFILE.IDX");
@@ -121,12 +121,14 @@ void PrefetchAreaInGroup(const AllfixLookups& lookups, int16_t group, std::strin
 }
 
 CountedString LookupSysopName(AllfixLookups& lookups, NodeAddress address) {
-  if (!lookups.nodes) lookups.nodes = ReadNodeFile(lookups);
+  if (!lookups.nodes) lookups.nodes = MakeNodeFileSnapshot(ReadSnapshot(lookups, "NODEFILE.FIX"));
   if (lookups.nodes->file.present) {
     std::optional<CountedString> name = SearchNodeFile(lookups, address);
     if (name && *name != kUnknownSysop) return *name;
   }
-  if (!lookups.setup) lookups.setup = ReadSetup(lookups);
+  if (!lookups.setup) {
+    lookups.setup = LoadSetupImage(lookups, ReadSnapshot(lookups, "SETUP.FIX", kSetupImageBytes));
+  }
   if (const std::optional<SetupImage>& image = *lookups.setup) {
     for (NodeAddress aka : image->akaTable) {
       if (SameAddress(address, aka)) return image->sysopName;

@@ -69,6 +69,13 @@ struct AllfixLookups {
   std::optional<std::optional<SetupImage>> setup;  // SETUP.FIX; nothing inside when it is missing
 };
 
+// The snapshots of NODEFILE.FIX and SETUP.FIX from their bytes as read, for
+// the lookups' first question that needs each file; also for a caller that
+// holds Allfix's files in memory. The setup image fills the front of the
+// setup buffer; a file that is not present gives no image.
+NodeFileSnapshot MakeNodeFileSnapshot(FileSnapshot file);
+std::optional<SetupImage> LoadSetupImage(AllfixLookups& lookups, const FileSnapshot& file);
+
 // The name of the first GRPFILE.IDX record of `group`, or the empty text. A
 // group outside 0 to 255 matches no record.
 CountedString LookupGroupName(AllfixLookups& lookups, int16_t group);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 constexpr PcKey kEscKey{27, 0};
-// Longest sequence we wait for; anything longer is garbage and dropped.
+// Longest sequence we hold; a longer one is garbage and dropped whole.
 constexpr std::size_t kMaxSequence = 32;
 
 enum class Key {
@@ -284,7 +284,10 @@ KeyMatch MatchEscapeSequence(std::string_view bytes) {
   const std::size_t parametersEnd = at;
   while (at < bytes.size() && IsIntermediateByte(bytes[at])) ++at;
   if (at >= bytes.size()) {
-    return at >= kMaxSequence ? Complete(at, std::nullopt) : Partial();
+    if (at < kMaxSequence) return Partial();
+    KeyMatch overlong = Complete(at, std::nullopt);
+    overlong.overlong = parametersEnd == at ? Overlong::InParameters : Overlong::InIntermediates;
+    return overlong;
   }
   const char final = bytes[at];
   if (!IsFinalByte(final)) {
@@ -295,7 +298,9 @@ KeyMatch MatchEscapeSequence(std::string_view bytes) {
   const std::string_view parameters = bytes.substr(parametersStart, parametersEnd - parametersStart);
   const bool plain = parametersEnd == at;  // no intermediate bytes
   std::optional<PcKey> key;
-  if (plain) key = introducer == '[' ? CsiKey(parameters, final) : Ss3Key(parameters, final);
+  // An overlong sequence means nothing, whether its bytes came in one read
+  // or in several.
+  if (plain && at < kMaxSequence) key = introducer == '[' ? CsiKey(parameters, final) : Ss3Key(parameters, final);
   return Complete(at + 1, key);
 }
 
@@ -327,17 +332,39 @@ void KeyDecoder::Feed(std::string_view bytes, std::string& keys) {
   Drain(false, keys);
 }
 
-void KeyDecoder::TimeOut(std::string& keys) { Drain(true, keys); }
+void KeyDecoder::TimeOut(std::string& keys) {
+  Drain(true, keys);
+  skipping_ = Overlong::No;  // the rest of an overlong sequence never came
+}
 
 void KeyDecoder::Drain(bool timedOut, std::string& keys) {
   std::size_t at = 0;
   while (at < held_.size()) {
+    if (skipping_ != Overlong::No) {
+      // The rest of an overlong sequence, by the same grammar as a whole one.
+      const char c = held_[at];
+      if (skipping_ == Overlong::InParameters && IsParameterByte(c)) {
+        ++at;
+        continue;
+      }
+      if (IsIntermediateByte(c)) {
+        skipping_ = Overlong::InIntermediates;
+        ++at;
+        continue;
+      }
+      skipping_ = Overlong::No;
+      if (IsFinalByte(c)) {
+        ++at;
+        continue;
+      }
+    }
     const KeyMatch match = DecodeKey(std::string_view(held_).substr(at), utf8_, timedOut);
     if (match.status != MatchStatus::Complete) break;
     if (match.key) {
       keys += static_cast<char>(match.key->code);
       if (match.key->code == 0) keys += static_cast<char>(match.key->scan);
     }
+    skipping_ = match.overlong;
     at += match.length;
   }
   held_.erase(0, at);

@@ -12,6 +12,10 @@
 //
 // A lone Esc cannot be told from the start of a sequence by its bytes: the
 // reader waits a little and then calls TimeOut().
+//
+// A sequence longer than 32 bytes is no key: it is dropped whole, through its
+// final byte, however its bytes are split between reads; only its first 32
+// bytes are ever held.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +37,16 @@ enum class MatchStatus {
   Partial,   // could still become one: more bytes are needed
 };
 
+// Where a sequence too long to hold stood when its bytes ran out: the rest
+// of it (more of these bytes, then intermediate bytes, then its final byte)
+// is to be dropped as it comes.
+enum class Overlong { No, InParameters, InIntermediates };
+
 struct KeyMatch {
   MatchStatus status = MatchStatus::NotMine;
   std::size_t length = 0;
   std::optional<PcKey> key;  // none: drop the bytes
+  Overlong overlong = Overlong::No;
 };
 
 // Matches a CSI or SS3 sequence (ESC [ or ESC O ...) at the start of `bytes`.
@@ -55,8 +65,9 @@ class KeyDecoder {
   // Adds bytes read from the terminal; appends the PC bytes of every complete
   // key (code, or 0 and scan) to `keys`.
   void Feed(std::string_view bytes, std::string& keys);
-  // True while bytes wait for the rest of their key.
-  bool Pending() const { return !held_.empty(); }
+  // True while bytes wait for the rest of their key, or the rest of an
+  // overlong sequence is being dropped.
+  bool Pending() const { return !held_.empty() || skipping_ != Overlong::No; }
   // The wait ran out: the waiting bytes are decoded as they stand.
   void TimeOut(std::string& keys);
 
@@ -64,6 +75,7 @@ class KeyDecoder {
   void Drain(bool timedOut, std::string& keys);
 
   std::string held_;
+  Overlong skipping_ = Overlong::No;  // dropping the rest of an overlong sequence
   bool utf8_;
 };
 

@@ -203,6 +203,44 @@ TEST(KeyDecoder, SequencesWithoutAPcKeyAreDroppedWhole) {
   EXPECT_EQ(Decode("\x1b[" + std::string(40, '1') + "x"), "") << "overlong";
 }
 
+// Found by fuzzing: a sequence longer than the decoder holds gave typed
+// digits when its bytes came in several reads, and nothing in one read.
+TEST(KeyDecoder, AnOverlongSequenceIsDroppedWholeHoweverItsBytesCome) {
+  const std::string overlong[] = {
+      "\x1b[" + std::string(40, '1') + "x",
+      "\x1b[" + std::string(33, '0') + "1;5A",  // Ctrl+Up, were it not so long
+      "\x1bO" + std::string(67, '0') + "P",
+  };
+  for (const std::string& bytes : overlong) {
+    EXPECT_EQ(Decode(bytes + "q"), "q") << bytes;
+    EXPECT_EQ(DecodeByteByByte(bytes + "q"), "q") << bytes;
+  }
+  // 32 bytes are still a key, however they come.
+  const std::string longest = "\x1b[" + std::string(26, '0') + "1;5A";
+  EXPECT_EQ(Decode(longest), Scan(141));
+  EXPECT_EQ(DecodeByteByByte(longest), Scan(141));
+
+  // A byte that cannot be in a sequence, or a time-out, ends the dropping.
+  KeyDecoder decoder(true);
+  std::string keys;
+  decoder.Feed("\x1b[" + std::string(40, '1'), keys);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed("22\r33", keys);
+  EXPECT_EQ(keys, Char(13) + "33");
+  keys.clear();
+  decoder.Feed("\x1b[" + std::string(40, '1'), keys);
+  decoder.TimeOut(keys);
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Feed("22", keys);
+  EXPECT_EQ(keys, "22");
+
+  // An intermediate byte ends the parameters: one after it breaks the
+  // sequence off and is a key of its own, in one read or in many.
+  const std::string broken = "\x1bO" + std::string(40, '6') + "-6x";
+  EXPECT_EQ(Decode(broken), "6x");
+  EXPECT_EQ(DecodeByteByByte(broken), "6x");
+}
+
 TEST(KeyDecoder, TextBecomesCodePage437) {
   EXPECT_EQ(Decode("Gr\xc3\xbc\xc3\x9f"), "Gr\x81\xe1");
   EXPECT_EQ(Decode("\xe2\x82\xac!"), "!") << "the euro sign has no PC character";

@@ -71,6 +71,22 @@ TEST(ArgumentCheck, EachMistakeGetsOneLine) {
   }
 }
 
+// Found by fuzzing: a hint repeated an argument as typed, so an escape
+// sequence in it reached standard error (a terminal, often) as it was.
+TEST(ArgumentCheck, ControlBytesNeverReachStandardError) {
+  const std::string unknown = " matches no option (-G -D -A -S -N) and is ignored";
+  EXPECT_EQ(Problems({"-G", "5\x1b[2J", "\x7fx"}),
+            (std::vector<std::string>{
+                "welkor5: argument 2 \"5?[2J\"" + unknown + "; values follow their letter without a blank: -G5?[2J",
+                "welkor5: argument 3 \"?x\"" + unknown,
+                "welkor5: argument 1 \"-G\" has no number: group 0 is taken",
+                "welkor5: no -D<days> given: days 0 is taken (only today's files)"}));
+  // Every line, whatever it quotes: a path in a refusal, too.
+  Diagnostics diagnostics{"welkor5", {}};
+  Note(diagnostics, "STATFILE.IDX: /fido/\x1b]2;x\x07\t holds no file of that name");
+  EXPECT_EQ(diagnostics.lines.back(), "welkor5: STATFILE.IDX: /fido/?]2;x?? holds no file of that name");
+}
+
 TEST(ArgumentCheck, WhyNoAllfixDirectory) {
   const auto reason = [](const BuildConfig& build, std::vector<std::string> arguments,
                          std::vector<std::pair<std::string, std::string>> environment) {

@@ -6,10 +6,20 @@
 
 namespace welkor {
 
+namespace {
+
+bool IsControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+}  // namespace
+
 void Note(Diagnostics& diagnostics, std::string_view message) {
   std::string line = diagnostics.program;
   line += ": ";
   line += message;
+  std::replace_if(line.begin(), line.end(), IsControlByte, '?');
   diagnostics.lines.push_back(std::move(line));
 }
 
@@ -47,8 +57,7 @@ std::string Quoted(std::string_view text, std::size_t width) {
   // A cut never splits a UTF-8 sequence.
   while (shown < text.size() && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
   for (std::size_t i = 0; i < shown; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    result += byte < 0x20 || byte == 0x7F ? '?' : text[i];
+    result += IsControlByte(text[i]) ? '?' : text[i];
   }
   if (shown < text.size()) result += "...";
   result += '"';

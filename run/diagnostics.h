@@ -19,7 +19,9 @@ struct Diagnostics {
   std::vector<std::string> lines;  // "welkor5: message", without line ends
 };
 
-// Adds "<program>: <message>".
+// Adds "<program>: <message>", each control byte (below 20h, and 7Fh)
+// shown as "?": standard error may be a terminal, and an argument or a path
+// in a message must not act on it.
 void Note(Diagnostics& diagnostics, std::string_view message);
 
 // Every line, each ended by a line feed; empty when there is none.

@@ -6,6 +6,11 @@
 #include "allfix/records.h"
 
 namespace welkor {
+namespace {
+
+constexpr std::size_t kFirstIndexBytes = 4096;
+
+}  // namespace
 
 StatSource::StatSource(InputFile& index, InputFile& data, std::size_t recordBytes, StatSourceTuning tuning)
     : index_(index), data_(data), recordBytes_(recordBytes), tuning_(tuning) {
@@ -30,15 +35,21 @@ Bytes StatSource::Peek(std::size_t ahead) const {
 bool StatSource::ReadBlock() {
   count_ = next_ = 0;
   if (indexEnded_) return false;
+  // The buffer grows with what the index holds, up to a block: a small
+  // index costs a small buffer.
   const std::size_t want = tuning_.entriesPerBlock * kStatIndexRecordBytes;
-  indexBytes_.resize(want);
-  const IoResult<std::size_t> read = index_.Read(indexBytes_.data(), want);
-  if (!read.ok()) {
-    indexError_ = read.error;
-    indexEnded_ = true;
-    return false;
+  std::size_t got = 0;
+  while (got < want) {
+    if (got == indexBytes_.size()) indexBytes_.resize(std::min(want, std::max(kFirstIndexBytes, 2 * got)));
+    const IoResult<std::size_t> read = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
+    if (!read.ok()) {
+      indexError_ = read.error;
+      indexEnded_ = true;
+      return false;
+    }
+    if (read.value == 0) break;
+    got += read.value;
   }
-  const std::size_t got = read.value;
   if (got < want) indexEnded_ = true;
   count_ = got / kStatIndexRecordBytes;
   if (count_ == 0) return false;
@@ -66,7 +77,6 @@ bool StatSource::FetchRecords() {
   const int64_t record = static_cast<int64_t>(recordBytes_);
   const int64_t near = static_cast<int64_t>(tuning_.nearBytes);
   const int64_t largest = static_cast<int64_t>(tuning_.largestRead);
-  window_.resize(tuning_.largestRead);
   for (std::size_t first = 0; first < fetchOrder_.size();) {
     // One read from the first record's position over every following record
     // that lies near the end of the read so far, within the largest read.
@@ -78,7 +88,11 @@ bool StatSource::FetchRecords() {
       if (position - end > near || position + record - start > largest) break;
       end = std::max(end, position + record);
     }
-    const IoResult<std::size_t> read = data_.ReadAt(start, window_.data(), static_cast<std::size_t>(end - start));
+    const auto length = static_cast<std::size_t>(end - start);
+    if (window_.size() < length) {
+      window_.resize(std::min(tuning_.largestRead, std::max(length, 2 * window_.size())));
+    }
+    const IoResult<std::size_t> read = data_.ReadAt(start, window_.data(), length);
     if (!read.ok()) {
       dataError_ = read.error;
       indexEnded_ = true;
