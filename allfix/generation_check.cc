@@ -8,7 +8,7 @@
 
 #include "allfix/layout.h"
 #include "allfix/records.h"
-#include "host/files.h"
+#include "host/input_file.h"
 
 namespace welkor {
 namespace {
@@ -23,13 +23,8 @@ FormatGeneration OtherThan(FormatGeneration generation) {
 // The first `count` bytes of a file (fewer when it is shorter).
 std::vector<uint8_t> ReadHead(InputFile& file, std::size_t count) {
   std::vector<uint8_t> bytes(count);
-  std::size_t total = 0;
-  while (total < count) {
-    const std::size_t got = file.Read(bytes.data() + total, count - total);
-    if (got == 0) break;
-    total += got;
-  }
-  bytes.resize(total);
+  const IoResult<std::size_t> got = file.Read(bytes.data(), count);
+  bytes.resize(got.ok() ? got.value : 0);  // a file that fails is not judged
   return bytes;
 }
 
@@ -119,9 +114,9 @@ struct Positions {
   }
 };
 
-Positions ReadPositions(std::string_view allfixPath) {
+Positions ReadPositions(NameCache& names, std::string_view allfixPath) {
   Positions positions;
-  std::optional<InputFile> index = InputFile::Open(std::string(allfixPath) + "STATFILE.IDX");
+  FileResult<InputFile> index = InputFile::Open(names, std::string(allfixPath) + "STATFILE.IDX");
   if (!index) return positions;
   const std::vector<uint8_t> head = ReadHead(*index, kSampleRecords * kStatIndexRecordBytes);
   for (std::size_t at = 0; at + kStatIndexRecordBytes <= head.size(); at += kStatIndexRecordBytes) {
@@ -131,10 +126,10 @@ Positions ReadPositions(std::string_view allfixPath) {
   return positions;
 }
 
-std::optional<GenerationMismatch> CheckFile(std::string_view allfixPath, std::string_view name,
+std::optional<GenerationMismatch> CheckFile(NameCache& names, std::string_view allfixPath, std::string_view name,
                                             const RecordRules& mine, const RecordRules& other,
                                             const Positions* positions) {
-  std::optional<InputFile> file = InputFile::Open(std::string(allfixPath) + std::string(name));
+  FileResult<InputFile> file = InputFile::Open(names, std::string(allfixPath) + std::string(name));
   if (!file || file->Size() <= 0) return std::nullopt;
   const int64_t size = file->Size();
   const bool fitsMine = size % static_cast<int64_t>(mine.bytes) == 0;
@@ -164,17 +159,17 @@ std::optional<GenerationMismatch> CheckFile(std::string_view allfixPath, std::st
 
 }  // namespace
 
-std::vector<GenerationMismatch> FindOtherGenerationFiles(std::string_view allfixPath,
+std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
                                                          FormatGeneration generation) {
   const FormatGeneration other = OtherThan(generation);
   std::vector<GenerationMismatch> found;
   const auto add = [&](std::optional<GenerationMismatch> mismatch) {
     if (mismatch) found.push_back(*mismatch);
   };
-  add(CheckFile(allfixPath, "FAREAS.IDX", AreaIndexRules(generation), AreaIndexRules(other), nullptr));
-  add(CheckFile(allfixPath, "GRPFILE.IDX", GroupIndexRules(generation), GroupIndexRules(other), nullptr));
-  const Positions positions = ReadPositions(allfixPath);
-  add(CheckFile(allfixPath, "STATFILE.FIX", StatRecordRules(generation), StatRecordRules(other), &positions));
+  add(CheckFile(names, allfixPath, "FAREAS.IDX", AreaIndexRules(generation), AreaIndexRules(other), nullptr));
+  add(CheckFile(names, allfixPath, "GRPFILE.IDX", GroupIndexRules(generation), GroupIndexRules(other), nullptr));
+  const Positions positions = ReadPositions(names, allfixPath);
+  add(CheckFile(names, allfixPath, "STATFILE.FIX", StatRecordRules(generation), StatRecordRules(other), &positions));
   return found;
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "allfix/generation.h"
+#include "host/name_cache.h"
 
 namespace welkor {
 
@@ -42,7 +43,8 @@ struct GenerationMismatch {
 // The files of the directory `allfixPath` (a DOS path ending with "\") that
 // belong to the other generation than `generation`, in the order FAREAS.IDX,
 // GRPFILE.IDX, STATFILE.FIX.
-std::vector<GenerationMismatch> FindOtherGenerationFiles(std::string_view allfixPath,
+// A file that cannot be read is not judged.
+std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
                                                          FormatGeneration generation);
 
 }  // namespace welkor

@@ -6,6 +6,7 @@
 
 #include "allfix/testing/allfix_writer.h"
 #include "allfix/testing/sample_data.h"
+#include "host/posix_file_system.h"
 #include "tests/testing/nodelist_fixture.h"
 #include "tests/testing/temp_dir.h"
 
@@ -30,7 +31,8 @@ const char* Name(FormatGeneration generation) {
 // "FAREAS.IDX:size GRPFILE.IDX:contents", in the order found.
 std::string Found(const TempDir& dir, FormatGeneration generation) {
   std::string text;
-  for (const GenerationMismatch& m : FindOtherGenerationFiles(dir.path().string() + "/", generation)) {
+  NameCache names(HostFileSystem());
+  for (const GenerationMismatch& m : FindOtherGenerationFiles(names, dir.path().string() + "/", generation)) {
     if (!text.empty()) text += ' ';
     text += std::string(m.file) + (m.evidence == Evidence::RecordSize ? ":size" : ":contents");
   }

@@ -6,31 +6,39 @@
 #include <string_view>
 #include <utility>
 
-#include "host/files.h"
+#include "host/input_file.h"
 
 namespace welkor {
 namespace {
 
 constexpr std::string_view kUnknownSysop = "Unknown";
 
+void NoteFailure(AllfixLookups& lookups, std::string_view fileName, int error) {
+  if (!lookups.failure) lookups.failure = AllfixReadFailure{fileName, error};
+}
+
 // Reads Allfix's file `name`: its first `limit` bytes at most, and none past
-// the length it had when it was opened.
-FileSnapshot ReadSnapshot(const AllfixLookups& lookups, std::string_view name,
-                          std::size_t limit = SIZE_MAX) {
+// the length it had when it was opened. A file that cannot be read for
+// another reason than absence leaves the snapshot empty and the failure
+// noted.
+FileSnapshot ReadSnapshot(AllfixLookups& lookups, std::string_view name, std::size_t limit = SIZE_MAX) {
   FileSnapshot snapshot;
   std::string path = lookups.allfixPath;
   path += name;
-  std::optional<InputFile> file = InputFile::Open(path);
-  if (!file) return snapshot;
-  snapshot.present = true;
-  snapshot.bytes.resize(std::min(static_cast<std::size_t>(std::max<int64_t>(0, file->Size())), limit));
-  std::size_t got = 0;
-  while (got < snapshot.bytes.size()) {
-    const std::size_t n = file->Read(snapshot.bytes.data() + got, snapshot.bytes.size() - got);
-    if (n == 0) break;  // the file got shorter
-    got += n;
+  FileResult<InputFile> file = InputFile::Open(*lookups.names, path);
+  if (!file) {
+    if (file.error().kind == FileErrorKind::IoError) NoteFailure(lookups, name, file.error().code);
+    return snapshot;
   }
-  snapshot.bytes.resize(got);
+  snapshot.bytes.resize(std::min(static_cast<std::size_t>(std::max<int64_t>(0, file->Size())), limit));
+  const IoResult<std::size_t> got = file->Read(snapshot.bytes.data(), snapshot.bytes.size());
+  if (!got.ok()) {
+    NoteFailure(lookups, name, got.error);
+    snapshot.bytes.clear();
+    return snapshot;
+  }
+  snapshot.present = true;
+  snapshot.bytes.resize(got.value);  // fewer when the file got shorter
   return snapshot;
 }
 

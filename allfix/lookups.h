@@ -9,10 +9,16 @@
 // cannot be opened gives the default, and the node record buffer keeps what
 // the last record read left in it. Files are opened for reading only and
 // never written or locked.
+//
+// A file that is missing or may not be read gives the defaults. Any other
+// failure to open or read one (an I/O error, too many open files) is kept in
+// `failure`, and the lookups then answer with the defaults; the run ends
+// with that failure before it publishes a report built on them.
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +26,7 @@
 #include "allfix/generation.h"
 #include "allfix/layout.h"
 #include "allfix/records.h"
+#include "host/name_cache.h"
 #include "textutil/counted_string.h"
 #include "textutil/node_address.h"
 
@@ -29,6 +36,12 @@ namespace welkor {
 struct FileSnapshot {
   bool present = false;  // the file could be opened
   std::vector<uint8_t> bytes;
+};
+
+// A failure to read one of Allfix's files.
+struct AllfixReadFailure {
+  std::string_view fileName;  // "FAREAS.IDX", ...
+  int error = 0;              // its errno value
 };
 
 // NODEFILE.FIX as read, and where each address first appears in it.
@@ -45,6 +58,8 @@ struct NodeFileSnapshot {
 struct AllfixLookups {
   CountedString allfixPath;  // ends with "\"; the file name is appended directly
   FormatGeneration generation = FormatGeneration::Pre500;
+  NameCache* names = nullptr;  // where the files are found; the run's
+  std::optional<AllfixReadFailure> failure;  // the first, when one was met
   std::array<uint8_t, kNodeRecordBytes> nodeBuffer{};
   std::vector<uint8_t> setupBuffer = std::vector<uint8_t>(kSetupImageBytes, 0);
 

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "allfix/testing/allfix_writer.h"
-#include "host/files.h"
-#include "tests/testing/temp_dir.h"
+#include "host/input_file.h"
+#include "host/testing/faulty_file_system.h"
+#include "host/testing/memory_file_system.h"
 #include "textutil/strings.h"
 
 namespace welkor {
@@ -15,7 +16,7 @@ namespace {
 
 using testing::AllfixData;
 using testing::AllfixFile;
-using testing::TempDir;
+using testing::MemoryFileSystem;
 using testing::WriterOptions;
 
 constexpr FormatGeneration kGenerations[] = {FormatGeneration::Pre500, FormatGeneration::V500};
@@ -24,28 +25,27 @@ const char* Name(FormatGeneration generation) {
   return generation == FormatGeneration::V500 ? "V500" : "Pre500";
 }
 
-// An Allfix directory in a temporary directory, and the lookups reading it.
+// An Allfix directory "/fido/allfix" in memory, and the lookups reading it.
 struct AllfixDir {
-  TempDir dir;
+  MemoryFileSystem files;
+  NameCache names{files};
   AllfixLookups lookups;
   WriterOptions options;
 
   explicit AllfixDir(FormatGeneration generation) {
     options.generation = generation;
     lookups.generation = generation;
-    lookups.allfixPath = dir.path().string() + "\\";
+    lookups.allfixPath = "C:\\FIDO\\ALLFIX\\";
+    lookups.names = &names;
   }
-  void Write(const AllfixData& data) {
-    ASSERT_TRUE(testing::WriteAllfixDirectory(dir.path(), data, options));
-  }
-  void Remove(AllfixFile file) {
-    std::filesystem::remove(dir / std::string(testing::AllfixFileName(file)));
-  }
+  void Write(const AllfixData& data) { testing::AddAllfixDirectory(files, "/fido/allfix", data, options); }
+  void Remove(AllfixFile file) { files.Remove("/fido/allfix/" + std::string(testing::AllfixFileName(file))); }
   // The lookups of a new run, which reads the files as they are now.
-  AllfixLookups NewRun() const {
+  AllfixLookups NewRun() {
     AllfixLookups fresh;
     fresh.generation = lookups.generation;
     fresh.allfixPath = lookups.allfixPath;
+    fresh.names = &names;
     return fresh;
   }
 };
@@ -209,7 +209,7 @@ TEST_P(SysopLookup, MissingFiles) {
 TEST_P(SysopLookup, DirectoryInPlaceOfNodeFile) {
   allfix.options.File(AllfixFile::NodeConfig).omit = true;
   allfix.Write(data);
-  std::filesystem::create_directory(allfix.dir / "NODEFILE.FIX");
+  allfix.files.AddDirectory("/fido/allfix/NODEFILE.FIX");
   EXPECT_EQ(Lookup({2, 280, 100, 0}), "Own Sysop");
 }
 
@@ -311,20 +311,88 @@ TEST(Lookups, MixedCaseFilesThroughAnUpperCasePath) {
   data.setupSysopName = "Own Sysop";
   data.akas[0] = {1, 2, 100, 0};
   allfix.Write(data);
-  for (const char* name : names) {
-    std::filesystem::permissions(allfix.dir / name, std::filesystem::perms::owner_read,
-                                 std::filesystem::perm_options::replace);
-  }
-
-  allfix.lookups.allfixPath = UpperCopy(allfix.dir.path().string()) + "\\";
+  for (const char* name : names) allfix.files.SetMode("/fido/allfix/" + std::string(name), 0400);
+  allfix.files.SetMode("/fido/allfix", 0555);
   EXPECT_EQ(LookupGroupName(allfix.lookups, 5), "Utilities");
   EXPECT_TRUE(AreaInGroup(allfix.lookups, 5, "UTILS"));
   EXPECT_EQ(LookupSysopName(allfix.lookups, {1, 2, 3, 0}), "Node Sysop");
   EXPECT_EQ(LookupSysopName(allfix.lookups, {1, 2, 100, 0}), "Own Sysop");
   for (const char* name : {"STATFILE.IDX", "STATFILE.FIX"}) {
-    std::optional<InputFile> file = InputFile::Open(allfix.lookups.allfixPath + name);
-    ASSERT_TRUE(file.has_value()) << name;
+    FileResult<InputFile> file = InputFile::Open(allfix.names, allfix.lookups.allfixPath + name);
+    ASSERT_TRUE(file) << name;
     EXPECT_EQ(file->Size(), name[9] == 'I' ? 8 : 76) << name;
+  }
+}
+
+// A file that is missing or may not be read gives the default; any other
+// failure to open or read it gives the default too, but is kept for the run
+// to end with.
+TEST(Lookups, FailingFilesAreNotTakenForMissingOnes) {
+  using testing::FaultyFileSystem;
+  using testing::FileOperation;
+  enum Question { Group, Area, Sysop, OwnSysop };
+  const struct {
+    Question question;
+    FileOperation operation;
+    int64_t at;
+    int error;
+    const char* failingFile;  // nullptr: absent, no failure
+  } cases[] = {
+      {Group, FileOperation::Open, 1, EIO, "GRPFILE.IDX"},
+      {Group, FileOperation::Open, 1, EMFILE, "GRPFILE.IDX"},
+      {Group, FileOperation::ReadAt, 1, EIO, "GRPFILE.IDX"},
+      {Group, FileOperation::Open, 1, EACCES, nullptr},
+      {Group, FileOperation::Open, 1, ENOENT, nullptr},
+      {Area, FileOperation::Open, 1, ENFILE, "FAREAS.IDX"},
+      {Area, FileOperation::ReadAt, 1, EIO, "FAREAS.IDX"},
+      {Area, FileOperation::StatOpen, 1, EIO, "FAREAS.IDX"},
+      {Area, FileOperation::Open, 1, EPERM, nullptr},
+      {Sysop, FileOperation::Open, 1, ENOMEM, "NODEFILE.FIX"},
+      {Sysop, FileOperation::ReadAt, 1, EIO, "NODEFILE.FIX"},
+      {Sysop, FileOperation::ListDirectory, 1, EIO, "NODEFILE.FIX"},
+      {Sysop, FileOperation::Open, 1, EINTR, nullptr},  // tried again: the answer is right
+      {OwnSysop, FileOperation::Open, 2, EIO, "SETUP.FIX"},
+      {OwnSysop, FileOperation::ReadAt, 2, EIO, "SETUP.FIX"},
+      {OwnSysop, FileOperation::Open, 2, ENOENT, nullptr},
+  };
+  AllfixData data;
+  data.groups = {{5, "Utilities"}};
+  data.areas = {{"UTILS", 5}};
+  data.nodes = {{{1, 2, 3, 0}, "Node Sysop"}};
+  data.setupSysopName = "Own Sysop";
+  data.akas[0] = {1, 2, 100, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(OperationName(c.operation)) + " " + std::to_string(c.error));
+    AllfixDir allfix(FormatGeneration::Pre500);
+    allfix.Write(data);
+    FaultyFileSystem faulty(allfix.files);
+    faulty.counted = {c.operation};
+    faulty.fault = {c.at, c.error};
+    NameCache names(faulty);
+    AllfixLookups lookups = allfix.NewRun();
+    lookups.names = &names;
+    const bool absent = c.failingFile == nullptr && c.error != EINTR;
+    switch (c.question) {
+      case Group:
+        EXPECT_EQ(LookupGroupName(lookups, 5), absent || c.failingFile ? "" : "Utilities");
+        break;
+      case Area:
+        EXPECT_EQ(AreaInGroup(lookups, 5, "UTILS"), !absent && !c.failingFile);
+        break;
+      case Sysop:
+        EXPECT_EQ(LookupSysopName(lookups, {1, 2, 3, 0}), absent || c.failingFile ? "Unknown" : "Node Sysop");
+        break;
+      case OwnSysop:
+        EXPECT_EQ(LookupSysopName(lookups, {1, 2, 100, 0}), absent || c.failingFile ? "Unknown" : "Own Sysop");
+        break;
+    }
+    EXPECT_TRUE(faulty.faultHit());
+    ASSERT_EQ(lookups.failure.has_value(), c.failingFile != nullptr);
+    if (c.failingFile) {
+      EXPECT_EQ(lookups.failure->fileName, c.failingFile);
+      EXPECT_EQ(lookups.failure->error, c.error);
+    }
+    EXPECT_EQ(allfix.files.OpenDescriptors(), 0);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/files.h"
+#include "host/report_file.h"
 #include "host/screen_text.h"
 #include "host/posix_io.h"
 
@@ -15,10 +15,15 @@ namespace welkor {
 namespace {
 
 // Signals after which the process ends: the terminal is restored (or the
-// screen written as text), then the signal takes its default course.
+// screen written as text), unfinished reports are removed, then the signal
+// takes its default course.
 constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The other signals whose default ends the process (besides the real-time
+// ones), taken over only from their default.
+constexpr std::array<int, 10> kOtherEndingSignals = {SIGUSR1, SIGUSR2, SIGPIPE,   SIGALRM, SIGXCPU,
+                                                     SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
 // Crashes: only taken over while nobody else (a sanitizer) has.
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, 7> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 // Signals of a live terminal: stop, continue, resize.
 constexpr std::array<int, 3> kTerminalSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 
@@ -36,6 +41,11 @@ sigset_t AllHandledSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (const int s : kEndingSignals) sigaddset(&set, s);
+  for (const int s : kOtherEndingSignals) sigaddset(&set, s);
+  // Not SIGPIPE: the screen text written at the finish may raise it while it
+  // is ignored, and a held-back one would be delivered afterwards.
+  sigdelset(&set, SIGPIPE);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
   for (const int s : kTerminalSignals) sigaddset(&set, s);
   return set;
 }
@@ -181,7 +191,12 @@ void TerminalSession::InstallSignalHandlers() {
     SetDisposition(signo, handler, flags);
   };
   for (const int s : kEndingSignals) take(s, TerminalSignals::OnEnding, false, 0);
+  for (const int s : kOtherEndingSignals) take(s, TerminalSignals::OnEnding, true, 0);
+  for (int s = SIGRTMIN; s <= SIGRTMAX && s < kSignalSlots; ++s) take(s, TerminalSignals::OnEnding, true, 0);
   for (const int s : kCrashSignals) take(s, TerminalSignals::OnEnding, true, 0);
+  // A file size limit makes writes fail (EFBIG) instead of ending the run
+  // with a report half written.
+  take(SIGXFSZ, SIG_IGN, true, 0);
   if (live_) {
     take(SIGTSTP, TerminalSignals::OnStop, false, SA_RESTART);
     take(SIGCONT, TerminalSignals::OnContinue, false, SA_RESTART);

@@ -15,10 +15,13 @@
 // pipe, TERM=dumb, an unknown TERM) nothing is written until the end, then
 // the final screen as plain text, and every key read gives Esc.
 //
-// Finish() also runs from the destructor, from exit(), and on SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT and crashes, after which the signal takes its
-// default course. Ctrl+Z leaves the terminal as found; continuing sets key
-// reading again and repaints.
+// Finish() also runs from the destructor, from exit(), and on every signal
+// whose default ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+// SIGALRM, SIGUSR1, SIGXCPU, the real-time ones, ..., and crashes), which
+// also remove the temporary files of unfinished reports; then the signal
+// takes its default course. SIGXFSZ is ignored, so a file size limit makes
+// writes fail instead. Ctrl+Z leaves the terminal as found; continuing sets
+// key reading again and repaints.
 
 #include <chrono>
 #include <memory>

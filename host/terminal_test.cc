@@ -17,7 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "host/files.h"
+#include "host/posix_file_system.h"
+#include "host/report_file.h"
 #include "tests/testing/temp_dir.h"
 
 namespace welkor {
@@ -155,16 +156,30 @@ TEST(TerminalSession, TheScreenTextIsWrittenOnEveryWayOut) {
   }
 }
 
-TEST(TerminalSession, AnEndingSignalTakesBackUnfinishedReports) {
-  testing::TempDir dir;
+TEST(TerminalSession, EveryEndingSignalTakesBackUnfinishedReports) {
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU,
+                          SIGVTALRM, SIGRTMIN, SIGRTMAX}) {
+    testing::TempDir dir;
+    const ChildEnd end = InChildWithSession([&](Machine&) {
+      PosixFileSystem host;
+      NameCache names(host);
+      FileResult<ReportFile> report = ReportFile::Create(names, (dir / "F0000001.TXT").string());
+      if (!report) _exit(98);
+      report->WriteLine("half a report");
+      raise(signo);
+      _exit(97);
+    });
+    EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == signo) << signo << " " << end.status;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << signo;
+  }
+}
+
+TEST(TerminalSession, AFileSizeLimitDoesNotEndTheProcess) {
   const ChildEnd end = InChildWithSession([&](Machine&) {
-    std::optional<ReportFile> report = ReportFile::Create((dir / "F0000001.TXT").string());
-    if (!report) _exit(98);
-    report->WriteLine("half a report");
-    raise(SIGINT);
+    raise(SIGXFSZ);
+    _exit(7);
   });
-  EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGINT) << end.status;
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 7) << end.status;
 }
 
 // A pseudo-terminal: the session gets the terminal side, the test plays the

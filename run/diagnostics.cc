@@ -32,9 +32,10 @@ std::string DiagnosticsText(const Diagnostics& diagnostics) {
   return text;
 }
 
-void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build, std::string_view allfixPath) {
+void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build, NameCache& names,
+                              std::string_view allfixPath) {
   const BuildConfig other = OtherGeneration(build);
-  for (const GenerationMismatch& mismatch : FindOtherGenerationFiles(allfixPath, build.generation)) {
+  for (const GenerationMismatch& mismatch : FindOtherGenerationFiles(names, allfixPath, build.generation)) {
     std::string line(mismatch.file);
     line += " is of " + std::string(AllfixVersionsText(other.generation));
     const std::string theirs = std::to_string(mismatch.otherRecordBytes);

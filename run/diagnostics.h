@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/name_cache.h"
 #include "run/build_config.h"
 
 namespace welkor {
@@ -28,7 +29,9 @@ std::string DiagnosticsText(const Diagnostics& diagnostics);
 
 // A line for each file of the Allfix directory `allfixPath` that belongs to
 // the other generation, naming the program that reads it.
-void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build, std::string_view allfixPath);
+// The files are found through `names`.
+void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build, NameCache& names,
+                              std::string_view allfixPath);
 
 // A short quotation of a text for a message: in double quotes, cut with
 // "..." after `width` bytes, control bytes shown as "?".

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "allfix/lookups.h"
+#include "host/name_cache.h"
 #include "run/argument_check.h"
 #include "run/run_end.h"
 #include "run/statistics_run.h"
 #include "screen/screen_state.h"
 #include "textutil/strings.h"
-#include "textutil/write_at.h"
+#include "screen/write_at.h"
 
 namespace welkor {
 namespace {
@@ -81,6 +82,7 @@ std::optional<RunOptions> ParseArguments(const BuildConfig& build, const Process
 int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input,
                Diagnostics& diagnostics) {
   toolkit.help.currentDirectory = input.currentDirectory;
+  toolkit.help.fileSystem = input.fileSystem;
   if (MaybeStop stop = StartToolkit(toolkit)) return stop->exitCode;
 
   Console& console = toolkit.machine.console;
@@ -108,13 +110,18 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
   }
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
-  NoteOtherGenerationFiles(diagnostics, build, options->allfixPath);
 
+  // The run's files are found through one cache of directory names.
+  NameCache names(*input.fileSystem);
+  NoteOtherGenerationFiles(diagnostics, build, names, options->allfixPath);
   AllfixLookups lookups;
   lookups.allfixPath = options->allfixPath;
   lookups.generation = build.generation;
+  lookups.names = &names;
   const CountedString groupName = LookupGroupName(lookups, options->group);
-  const int exitCode = RunStatistics(toolkit, diagnostics, build, *options, lookups, groupName, input.today);
+  if (lookups.failure) return FileNotRead(toolkit, diagnostics, lookups.failure->fileName, lookups.failure->error);
+  const int exitCode =
+      RunStatistics(toolkit, diagnostics, build, *options, names, lookups, groupName, input.today);
   if (exitCode != 0) return exitCode;
   return CloseRun(toolkit, 0);
 }

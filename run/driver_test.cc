@@ -4,7 +4,6 @@
 
 #include "screen/testing/fake_devices.h"
 #include "tests/testing/in_process.h"
-#include "tests/testing/temp_dir.h"
 
 namespace welkor {
 namespace {
@@ -87,12 +86,12 @@ struct ProgramOnMachine {
     machine.console.cursorStart = 11;
     machine.console.cursorEnd = 12;
   }
+  // In "/home/sysop" of the machine's files in memory.
   int Run(std::vector<std::string> arguments) {
-    return testing::RunInProcess(machine, build, std::move(arguments), dir.path());
+    return testing::RunInProcess(machine, build, std::move(arguments), "/home/sysop", &machine.files);
   }
   BuildConfig build;
   ToolkitOnMachine machine;
-  testing::TempDir dir;
 };
 
 TEST(Program, TitleColoursAndTheClosingState) {
@@ -157,18 +156,13 @@ TEST(Program, DosStartUpOpensAWritableHelpFileAndKeepsItOpen) {
   for (const Case& c : {Case{"present", false, false, true}, Case{"read-only", true, false, false},
                         Case{"directory", false, true, false}}) {
     ProgramOnMachine program(kDos);
-    const auto help = program.dir / "SysHelp.Hlp";
     if (c.directory) {
-      std::filesystem::create_directory(help);
+      program.machine.files.AddDirectory("/home/sysop/SysHelp.Hlp");
     } else {
-      testing::WriteWholeFile(help, "anything");
-      if (c.readOnly) {
-        std::filesystem::permissions(help, std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::remove);
-      }
+      program.machine.files.AddFile("/home/sysop/SysHelp.Hlp", "anything", c.readOnly ? 0444 : 0644);
     }
     EXPECT_EQ(program.Run({"-G1"}), 99) << c.what;
-    EXPECT_EQ(program.machine.toolkit.help.helpFile.has_value(), c.opened) << c.what;
+    EXPECT_EQ(program.machine.toolkit.help.helpFile != nullptr, c.opened) << c.what;
     EXPECT_EQ(program.machine.toolkit.saves.depth, 1) << c.what;
   }
 }

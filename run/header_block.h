@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "host/console.h"
-#include "host/files.h"
+#include "host/report_file.h"
 #include "host/process.h"
 #include "textutil/counted_string.h"
 #include "textutil/platform_tag.h"

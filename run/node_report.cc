@@ -1,9 +1,8 @@
 #include "run/node_report.h"
 
-#include <optional>
 #include <string>
 
-#include "host/files.h"
+#include "host/report_file.h"
 #include "run/report_text.h"
 #include "textutil/line_builder.h"
 #include "textutil/strings.h"
@@ -45,12 +44,12 @@ void WriteNodeRow(ReportFile& report, LineBuilder& line, const NodeTally& node) 
 
 CountedString NodeReportName(int16_t group) { return "N" + ZeroPad(group, 7) + ".TXT"; }
 
-bool WriteNodeReport(NodeTallyList& tally, const RunOptions& options, const HeaderFacts& facts,
-                     const RunTotals& totals) {
+std::optional<ReportFile> WriteNodeReport(NameCache& names, NodeTallyList& tally, const RunOptions& options,
+                     const HeaderFacts& facts, const RunTotals& totals) {
   SortNodeTally(tally, 1, tally.nodeCount);
 
-  std::optional<ReportFile> report = ReportFile::Create(options.statisticPath + NodeReportName(options.group));
-  if (!report) return false;
+  FileResult<ReportFile> report = ReportFile::Create(names, options.statisticPath + NodeReportName(options.group));
+  if (!report) return std::nullopt;
 
   WriteHeaderBlock(*report, ReportKind::NodeReport, facts);
   report->WriteLine(box::TableTop(kNodeTable));
@@ -64,7 +63,8 @@ bool WriteNodeReport(NodeTallyList& tally, const RunOptions& options, const Head
   report->WriteLine(box::BoxLine(" Totally " + DecimalText(tally.nodeCount) + " nodes sended " + totals.bytesText +
                                  " bytes (" + totals.sizeText + ") in " + totals.filesText + " files "));
   report->WriteLine(box::BoxBottom());
-  return report->Commit();
+  if (!report->Finish()) return std::nullopt;
+  return std::move(*report);
 }
 
 }  // namespace welkor

@@ -2,6 +2,10 @@
 // The node report: the tally sorted by bytes, one row per sending node with
 // its sysop's name, and the file report's totals repeated.
 
+#include <optional>
+
+#include "host/name_cache.h"
+#include "host/report_file.h"
 #include "run/header_block.h"
 #include "run/node_tally.h"
 #include "run/run_options.h"
@@ -10,10 +14,11 @@
 namespace welkor {
 
 // Sorts the tally and writes "N" + group as 7 digits + ".TXT" into the
-// statistic directory. False when the report could not be written whole; the
-// previous report of that name then stays as it was.
-bool WriteNodeReport(NodeTallyList& tally, const RunOptions& options, const HeaderFacts& facts,
-                     const RunTotals& totals);
+// statistic directory, finished but not yet in place: the caller commits it
+// (ReportFile::Commit). Nothing when the report could not be written whole;
+// the previous report of that name then stays as it was.
+std::optional<ReportFile> WriteNodeReport(NameCache& names, NodeTallyList& tally, const RunOptions& options,
+                     const HeaderFacts& facts, const RunTotals& totals);
 
 CountedString NodeReportName(int16_t group);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include "host/testing/memory_file_system.h"
+
 namespace welkor {
 namespace {
 
@@ -54,8 +56,11 @@ TEST(NodeTally, TieOrderIsTheExchangeSortsOwn) {
 }
 
 TEST(NodeTally, CountsPerSenderAndStopsAt1000Entries) {
+  testing::MemoryFileSystem files;
+  NameCache names(files);
   AllfixLookups lookups;  // no Allfix directory: every name is "Unknown"
   lookups.allfixPath = "/nonexistent-welkor-dir\\";
+  lookups.names = &names;
   NodeTallyList tally;
   for (int i = 0; i < 3; ++i) TallySender(tally, lookups, {2, 240, 1, 0}, 100);
   TallySender(tally, lookups, {2, 240, 1, 1}, 5);

@@ -1,5 +1,6 @@
 #include "run/run_end.h"
 
+#include <cstring>
 #include <string>
 
 #include "screen/screen_state.h"
@@ -34,6 +35,10 @@ int RefuseRun(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view messa
   TextColor(toolkit.machine.console, colour);
   ConsoleWriteLn(toolkit.machine.console, message);
   return End(toolkit, 99);
+}
+
+int FileNotRead(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view fileName, int error) {
+  return RefuseRun(toolkit, diagnostics, std::string(fileName) + " could not be read !", 12, std::strerror(error));
 }
 
 }  // namespace welkor

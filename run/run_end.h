@@ -19,4 +19,8 @@ int CloseRun(Toolkit& toolkit, int exitCode);
 int RefuseRun(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view message, uint8_t colour,
               std::string_view reason);
 
+// "<fileName> could not be read !" in colour 12: one of Allfix's files failed
+// for another reason than being absent, with errno value `error`. Gives 99.
+int FileNotRead(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view fileName, int error);
+
 }  // namespace welkor

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/file_system.h"
+#include "host/posix_file_system.h"
 #include "host/process.h"
 #include "textutil/counted_string.h"
 
@@ -31,6 +33,9 @@ struct ProcessInput {
   std::vector<std::pair<std::string, std::string>> environment;
   std::string currentDirectory;
   std::function<CalendarDate()> today = HostToday;
+  // Where every file is read and written: the help file, Allfix's files and
+  // the reports.
+  FileSystem* fileSystem = &HostFileSystem();
 };
 
 }  // namespace welkor

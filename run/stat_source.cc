@@ -41,9 +41,14 @@ bool StatSource::ReadBlock() {
   std::size_t got = 0;
   while (got < want) {
     if (got == indexBytes_.size()) indexBytes_.resize(std::min(want, std::max(kFirstIndexBytes, 2 * got)));
-    const std::size_t n = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
-    if (n == 0) break;
-    got += n;
+    const IoResult<std::size_t> read = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
+    if (!read.ok()) {
+      indexError_ = read.error;
+      indexEnded_ = true;
+      return false;
+    }
+    if (read.value == 0) break;
+    got += read.value;
   }
   if (got < want) indexEnded_ = true;
   count_ = got / kStatIndexRecordBytes;
@@ -55,11 +60,12 @@ bool StatSource::ReadBlock() {
   for (std::size_t i = 0; i < count_; ++i) {
     positions_[i] = DecodeStatIndexRecord(Bytes(indexBytes_).subspan(i * kStatIndexRecordBytes)).dataPosition;
   }
-  FetchRecords();
-  return true;
+  if (FetchRecords()) return true;
+  count_ = 0;
+  return false;
 }
 
-void StatSource::FetchRecords() {
+bool StatSource::FetchRecords() {
   fetchOrder_.clear();
   for (std::size_t i = 0; i < count_; ++i) {
     if (positions_[i] >= 0) fetchOrder_.push_back(static_cast<uint32_t>(i));
@@ -86,7 +92,13 @@ void StatSource::FetchRecords() {
     if (window_.size() < length) {
       window_.resize(std::min(tuning_.largestRead, std::max(length, 2 * window_.size())));
     }
-    const int64_t got = static_cast<int64_t>(data_.ReadAt(start, window_.data(), length));
+    const IoResult<std::size_t> read = data_.ReadAt(start, window_.data(), length);
+    if (!read.ok()) {
+      dataError_ = read.error;
+      indexEnded_ = true;
+      return false;
+    }
+    const int64_t got = static_cast<int64_t>(read.value);
     for (std::size_t k = first; k < last; ++k) {
       const uint32_t entry = fetchOrder_[k];
       const int64_t offset = positions_[entry] - start;
@@ -96,6 +108,7 @@ void StatSource::FetchRecords() {
     }
     first = last;
   }
+  return true;
 }
 
 }  // namespace welkor

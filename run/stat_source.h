@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "allfix/layout.h"
-#include "host/files.h"
+#include "host/input_file.h"
 
 namespace welkor {
 
@@ -36,21 +36,28 @@ class StatSource {
   StatSource(InputFile& index, InputFile& data, std::size_t recordBytes, StatSourceTuning tuning = {});
 
   // The next index entry; false after the last whole one (a trailing part of
-  // an entry ends the index).
+  // an entry ends the index), or when a read failed.
   bool Next(StatSourceEntry& entry);
+  // The errno value of a failed read of the index or of the data file; 0
+  // while none failed. A record position past the end of the data file is
+  // no failure: that entry is simply not readable.
+  int IndexError() const { return indexError_; }
+  int DataError() const { return dataError_; }
   // The record of the entry `ahead` entries after the last one given, when
   // it is already fetched and readable; empty otherwise.
   Bytes Peek(std::size_t ahead) const;
 
  private:
   bool ReadBlock();
-  void FetchRecords();
+  bool FetchRecords();
 
   InputFile& index_;
   InputFile& data_;
   std::size_t recordBytes_;
   StatSourceTuning tuning_;
   bool indexEnded_ = false;
+  int indexError_ = 0;
+  int dataError_ = 0;
   std::size_t count_ = 0;  // entries in the block
   std::size_t next_ = 0;   // the next one to give out
   std::vector<uint8_t> indexBytes_;

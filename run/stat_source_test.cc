@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/testing/temp_dir.h"
+#include "host/testing/faulty_file_system.h"
+#include "host/testing/memory_file_system.h"
 
 namespace welkor {
 namespace {
 
-using testing::TempDir;
+using testing::MemoryFileSystem;
 
 constexpr std::size_t kRecord = 48;
 
@@ -47,12 +48,13 @@ TEST(StatSource, GivesEachEntryItsRecordWhateverTheReadPlan) {
                          static_cast<int32_t>(data.size() - kRecord), 5, 5, 1000000, INT32_MAX, 0};
   positions.insert(positions.begin() + 150, std::begin(odd), std::end(odd));
 
-  TempDir dir;
+  MemoryFileSystem files;
   std::string index;
   for (const int32_t p : positions) index += IndexEntry(p);
   index += "abc";  // a trailing part of an entry
-  testing::WriteWholeFile(dir / "STATFILE.IDX", index);
-  testing::WriteWholeFile(dir / "STATFILE.FIX", data);
+  files.AddFile("/af/STATFILE.IDX", index);
+  files.AddFile("/af/STATFILE.FIX", data);
+  NameCache names(files);
 
   const StatSourceTuning tunings[] = {
       {},                // the program's own
@@ -63,8 +65,8 @@ TEST(StatSource, GivesEachEntryItsRecordWhateverTheReadPlan) {
   };
   for (const StatSourceTuning& tuning : tunings) {
     SCOPED_TRACE(tuning.entriesPerBlock);
-    std::optional<InputFile> indexFile = InputFile::Open((dir / "STATFILE.IDX").string());
-    std::optional<InputFile> dataFile = InputFile::Open((dir / "STATFILE.FIX").string());
+    FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
+    FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
     ASSERT_TRUE(indexFile && dataFile);
     StatSource source(*indexFile, *dataFile, kRecord, tuning);
     StatSourceEntry entry;
@@ -80,18 +82,54 @@ TEST(StatSource, GivesEachEntryItsRecordWhateverTheReadPlan) {
     }
     EXPECT_EQ(at, positions.size());
     EXPECT_FALSE(source.Next(entry));
+    EXPECT_EQ(source.IndexError(), 0);
+    EXPECT_EQ(source.DataError(), 0);
   }
 }
 
 TEST(StatSource, EmptyIndexGivesNothing) {
-  TempDir dir;
-  testing::WriteWholeFile(dir / "STATFILE.IDX", "1234567");
-  testing::WriteWholeFile(dir / "STATFILE.FIX", std::string(kRecord, 'x'));
-  std::optional<InputFile> indexFile = InputFile::Open((dir / "STATFILE.IDX").string());
-  std::optional<InputFile> dataFile = InputFile::Open((dir / "STATFILE.FIX").string());
+  MemoryFileSystem files;
+  files.AddFile("/af/STATFILE.IDX", "1234567");
+  files.AddFile("/af/STATFILE.FIX", std::string(kRecord, 'x'));
+  NameCache names(files);
+  FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
+  FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
   StatSource source(*indexFile, *dataFile, kRecord);
   StatSourceEntry entry;
   EXPECT_FALSE(source.Next(entry));
+}
+
+// A read that fails ends the entries with the error, in the first block or
+// a later one; it never passes for the end of the index.
+TEST(StatSource, FailedReadsEndWithTheirError) {
+  std::string index;
+  for (int32_t i = 0; i < 50; ++i) index += IndexEntry(i * static_cast<int32_t>(kRecord));
+  const std::string data(kRecord * 50, 'r');
+  // The index comes in one read (it is small), then one read of STATFILE.FIX
+  // per block of 20 entries.
+  const struct {
+    int64_t failingRead;
+    int indexError, dataError, entries;
+  } cases[] = {{1, EIO, 0, 0}, {2, 0, EIO, 0}, {3, 0, EIO, 20}, {4, 0, EIO, 40}, {5, 0, 0, 50}};
+  for (const auto& c : cases) {
+    MemoryFileSystem memory;
+    memory.AddFile("/af/STATFILE.IDX", index);
+    memory.AddFile("/af/STATFILE.FIX", data);
+    testing::FaultyFileSystem faulty(memory);
+    faulty.counted = {testing::FileOperation::ReadAt};
+    faulty.fault = {c.failingRead, EIO};
+    NameCache names(faulty);
+    FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
+    FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
+    StatSource source(*indexFile, *dataFile, kRecord, {20, 0, 20 * kRecord});
+    StatSourceEntry entry;
+    int entries = 0;
+    while (source.Next(entry)) ++entries;
+    EXPECT_EQ(entries, c.entries) << c.failingRead;
+    EXPECT_EQ(source.IndexError(), c.indexError) << c.failingRead;
+    EXPECT_EQ(source.DataError(), c.dataError) << c.failingRead;
+    EXPECT_FALSE(source.Next(entry));
+  }
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 
 #include "allfix/layout.h"
 #include "allfix/records.h"
-#include "host/files.h"
+#include "host/input_file.h"
 #include "host/path_problem.h"
+#include "host/report_file.h"
 #include "run/header_block.h"
 #include "run/node_report.h"
 #include "run/node_tally.h"
@@ -31,10 +32,18 @@ constexpr box::Column kFileTable[] = {
 
 CountedString FileReportName(int16_t group) { return "F" + ZeroPad(group, 7) + ".TXT"; }
 
-int ReportNotWritten(Toolkit& toolkit, Diagnostics& diagnostics, const CountedString& directory,
+int ReportNotWritten(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names, const CountedString& directory,
                      const CountedString& fileName) {
   return RefuseRun(toolkit, diagnostics, fileName + " could not be written !", 12,
-                   WhyNotWritable(directory + fileName));
+                   WhyNotWritable(names, directory + fileName));
+}
+
+// A statistics file that could not be opened: missing, or failing.
+int StatisticsFileNotOpened(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names,
+                            const CountedString& directory, std::string_view fileName, const FileError& error) {
+  if (error.kind == FileErrorKind::IoError) return FileNotRead(toolkit, diagnostics, fileName, error.code);
+  return RefuseRun(toolkit, diagnostics, std::string(fileName) + " not found !", 7,
+                   WhyNotReadable(names, directory + CountedString(fileName)));
 }
 
 // The date filter keeps records received on or after the day `days` days
@@ -109,7 +118,8 @@ std::array<std::string, 3> TotalsBox(const RunTotals& totals) {
 }  // namespace
 
 int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
-                  const RunOptions& options, AllfixLookups& lookups, const CountedString& groupName,
+                  const RunOptions& options, NameCache& names, AllfixLookups& lookups,
+                  const CountedString& groupName,
                   const std::function<CalendarDate()>& today) {
   Console& console = toolkit.machine.console;
   RunTotals totals;
@@ -118,21 +128,24 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
   const CalendarDate date = today();
   const int32_t todayDayNumber = DayNumber(build.tag, date.year, date.month, date.day);
 
-  std::optional<InputFile> index = InputFile::Open(options.allfixPath + "STATFILE.IDX");
-  if (!index) {
-    return RefuseRun(toolkit, diagnostics, "STATFILE.IDX not found !", 7,
-                     WhyNotReadable(options.allfixPath + "STATFILE.IDX"));
+  FileResult<InputFile> openedIndex = InputFile::Open(names, options.allfixPath + "STATFILE.IDX");
+  if (!openedIndex) {
+    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.IDX",
+                                   openedIndex.error());
   }
+  std::optional<InputFile> index(std::move(*openedIndex));
   const int64_t indexSize = index->Size() / kStatIndexRecordBytes;
-  std::optional<InputFile> data = InputFile::Open(options.allfixPath + "STATFILE.FIX");
-  if (!data) {
-    return RefuseRun(toolkit, diagnostics, "STATFILE.FIX not found !", 7,
-                     WhyNotReadable(options.allfixPath + "STATFILE.FIX"));
+  FileResult<InputFile> openedData = InputFile::Open(names, options.allfixPath + "STATFILE.FIX");
+  if (!openedData) {
+    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.FIX",
+                                   openedData.error());
   }
+  std::optional<InputFile> data(std::move(*openedData));
 
   const CountedString reportName = FileReportName(options.group);
-  std::optional<ReportFile> report = ReportFile::Create(options.statisticPath + reportName);
-  if (!report) return ReportNotWritten(toolkit, diagnostics, options.statisticPath, reportName);
+  FileResult<ReportFile> created = ReportFile::Create(names, options.statisticPath + reportName);
+  if (!created) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, reportName);
+  std::optional<ReportFile> report(std::move(*created));
 
   const HeaderFacts facts{build.tag, options.group, options.days, groupName, date};
   WriteHeaderBlock(*report, ReportKind::FileReport, facts);
@@ -151,7 +164,7 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
   LineBuilder row;
   StatSourceEntry entry;
   int64_t recordsRead = 0;
-  while (source.Next(entry)) {
+  while (!lookups.failure && source.Next(entry)) {
     progress.Update(++recordsRead, totals);
     if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
       areaFilter.Prefetch(DecodeStatRecordView(ahead, build.generation).areaName);
@@ -166,6 +179,10 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
     if (options.nodeReport) TallySender(tally, lookups, record.sender, record.size);
     WriteFileRow(*report, row, record, received);
   }
+  // A failed read ends the run before anything is published.
+  if (source.IndexError() != 0) return FileNotRead(toolkit, diagnostics, "STATFILE.IDX", source.IndexError());
+  if (source.DataError() != 0) return FileNotRead(toolkit, diagnostics, "STATFILE.FIX", source.DataError());
+  if (lookups.failure) return FileNotRead(toolkit, diagnostics, lookups.failure->fileName, lookups.failure->error);
   progress.Finish();
   report->WriteLine(box::TableBottom(kFileTable));
 
@@ -176,14 +193,25 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
   for (const std::string& line : totalsBox) ConsoleWriteLn(console, line);
   RefreshDisplay(toolkit.machine);
 
-  const bool reportWritten = report->Commit();
-  report.reset();
+  // Both reports are written whole before either replaces its predecessor,
+  // so that a failure on the node report leaves the earlier file report too;
+  // a file report that replaces nothing is put in place all the same.
+  const bool reportWritten = report->Finish();
   data.reset();
   index.reset();
-  if (!reportWritten) return ReportNotWritten(toolkit, diagnostics, options.statisticPath, reportName);
-
-  if (options.nodeReport && tally.nodeCount > 0 && !WriteNodeReport(tally, options, facts, totals)) {
-    return ReportNotWritten(toolkit, diagnostics, options.statisticPath, NodeReportName(options.group));
+  if (!reportWritten) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, reportName);
+  std::optional<ReportFile> nodeReport;
+  if (options.nodeReport && tally.nodeCount > 0) {
+    nodeReport = WriteNodeReport(names, tally, options, facts, totals);
+    if (!nodeReport) {
+      if (!report->ReplacesAFile()) report->Commit();
+      return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
+    }
+  }
+  if (!report->Commit()) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, reportName);
+  report.reset();
+  if (nodeReport && !nodeReport->Commit()) {
+    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "allfix/lookups.h"
+#include "host/name_cache.h"
 #include "host/process.h"
 #include "run/build_config.h"
 #include "run/diagnostics.h"
@@ -16,12 +17,14 @@
 
 namespace welkor {
 
-// Runs the scan and both reports. Gives the exit code: 0 after both reports
-// are written, 99 when a statistics file cannot be opened or a report cannot
-// be written (the message is on the screen, its reason in `diagnostics`, and
-// the cursor shown again).
+// Runs the scan and both reports, finding files through `names`. Gives the
+// exit code: 0 after both reports are written; 99 when a statistics file is
+// missing, when one of Allfix's files cannot be read (then no report is
+// replaced) or when a report cannot be written (the message is on the
+// screen, its reason in `diagnostics`, and the cursor shown again).
 int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
-                  const RunOptions& options, AllfixLookups& lookups, const CountedString& groupName,
+                  const RunOptions& options, NameCache& names, AllfixLookups& lookups,
+                  const CountedString& groupName,
                   const std::function<CalendarDate()>& today);
 
 }  // namespace welkor

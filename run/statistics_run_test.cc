@@ -9,10 +9,12 @@
 #include <random>
 
 #include "host/screen_text.h"
+#include "host/testing/faulty_file_system.h"
 #include "screen/testing/fake_devices.h"
 #include "tests/testing/golden.h"
 #include "tests/testing/in_process.h"
 #include "tests/testing/nodelist_fixture.h"
+#include "tests/testing/run_in_memory.h"
 #include "tests/testing/temp_dir.h"
 
 namespace welkor {
@@ -109,7 +111,7 @@ TEST(StatisticsRun, DamagedFilesNeverBreakTheRun) {
     const testing::AllfixData data = testing::NodelistFixture();
     const testing::WriterOptions options = testing::NodelistFixtureOptions(generation);
     for (int round = 0; round < 60; ++round) {
-      testing::TempDir dir;
+      testing::ToolkitOnMachine machine(PlatformTag::Dos);
       for (testing::AllfixFile file : testing::kAllfixFiles) {
         std::string bytes = testing::AllfixFileBytes(file, data, options);
         const int damage = static_cast<int>(random() % 4);
@@ -117,15 +119,13 @@ TEST(StatisticsRun, DamagedFilesNeverBreakTheRun) {
           for (int n = 0; n < 8; ++n) bytes[random() % bytes.size()] = static_cast<char>(random());
         }
         if (damage >= 2 && !bytes.empty()) bytes.resize(random() % bytes.size());
-        testing::WriteWholeFile(dir / std::string(testing::AllfixFileName(file)), bytes);
+        machine.files.AddFile("/af/" + std::string(testing::AllfixFileName(file)), bytes);
       }
-      testing::ToolkitOnMachine machine(PlatformTag::Dos);
-      EXPECT_EQ(RunInProcess(machine, {PlatformTag::Dos, generation},
-                             {"-G5", "-D7", "-N", "-A" + dir.path().string(), "-S" + dir.path().string()},
-                             dir.path()),
+      EXPECT_EQ(RunInProcess(machine, {PlatformTag::Dos, generation}, {"-G5", "-D7", "-N", "-A/af", "-S/af"}, "/af",
+                             &machine.files),
                 0)
           << round;
-      EXPECT_TRUE(std::filesystem::exists(dir / "F0000005.TXT")) << round;
+      EXPECT_TRUE(machine.files.Contents("/af/F0000005.TXT")) << round;
     }
   }
 }
@@ -137,7 +137,6 @@ namespace welkor {
 namespace {
 
 TEST(StatisticsRun, RowsKeepTheirWidth) {
-  testing::TempDir dir;
   testing::AllfixData data;
   data.areas = {{"Fidonet-Technical-Standards-30", 5}};
   data.stats = {
@@ -151,13 +150,13 @@ TEST(StatisticsRun, RowsKeepTheirWidth) {
   };
   testing::WriterOptions options;
   options.generation = FormatGeneration::V500;
-  ASSERT_TRUE(testing::WriteAllfixDirectory(dir.path(), data, options));
   testing::ToolkitOnMachine machine(PlatformTag::Dos);
-  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::V500},
-                         {"-G5", "-A" + dir.path().string(), "-S" + dir.path().string()}, dir.path()),
+  testing::AddAllfixDirectory(machine.files, "/af", data, options);
+  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::V500}, {"-G5", "-A/af", "-S/af"}, "/af",
+                         &machine.files),
             0);
 
-  const std::string report = testing::ReportAsText(testing::ReadWholeFile(dir / "F0000005.TXT"));
+  const std::string report = testing::ReportAsText(*machine.files.Contents("/af/F0000005.TXT"));
   EXPECT_NE(report.find("│05.03.97│FIDONET-TECHNICAL-STANDA│FTS-0001.TXT│2147483647│65535:65535/65535.6│\n"),
             std::string::npos);
   EXPECT_NE(report.find("│05.03.97│fidonet-technical-standa│X           │        -1│1:2/3.4            │\n"),
@@ -173,19 +172,18 @@ namespace welkor {
 namespace {
 
 TEST(StatisticsRun, NodeReportListsTheFirst1000SendersButCountsEveryFile) {
-  testing::TempDir dir;
   testing::AllfixData data;
   data.areas = {{"NODELIST", 5}};
   for (uint16_t node = 1; node <= 1001; ++node) {
     data.stats.push_back({"NODELIST", testing::PackDosDateTime(1997, 3, 5), "N.ZIP", node, {2, 2, node, 0}});
   }
-  ASSERT_TRUE(testing::WriteAllfixDirectory(dir.path(), data));
   testing::ToolkitOnMachine machine(PlatformTag::Dos);
-  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500},
-                         {"-G5", "-N", "-A" + dir.path().string(), "-S" + dir.path().string()}, dir.path()),
+  testing::AddAllfixDirectory(machine.files, "/af", data);
+  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500}, {"-G5", "-N", "-A/af", "-S/af"}, "/af",
+                         &machine.files),
             0);
 
-  const std::string report = testing::ReportAsText(testing::ReadWholeFile(dir / "N0000005.TXT"));
+  const std::string report = testing::ReportAsText(*machine.files.Contents("/af/N0000005.TXT"));
   // Largest first: the 1001st sender (1001 bytes) was left out.
   EXPECT_NE(report.find("│ Unknown                          │ 2:2/1000.0          │     1 │       1000 │\n"
                         "│ Unknown                          │ 2:2/999.0           │     1 │        999 │\n"),
@@ -193,6 +191,157 @@ TEST(StatisticsRun, NodeReportListsTheFirst1000SendersButCountsEveryFile) {
   EXPECT_EQ(report.find("2:2/1001.0"), std::string::npos);
   EXPECT_NE(report.find("│ Totally 1000 nodes sended 501501 bytes (489.7 KB) in 1001 files"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace welkor
+
+// Failures of the host while the run reads Allfix's files.
+namespace welkor {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::FileOperation;
+using testing::RunInMemory;
+using Names = std::vector<std::string>;
+
+TEST(StatisticsRun, AFailingAllfixFileEndsTheRunAndKeepsTheReports) {
+  const struct {
+    FileOperation operation;
+    int error;
+  } faults[] = {{FileOperation::Open, EIO},     {FileOperation::Open, EMFILE}, {FileOperation::Open, ENFILE},
+                {FileOperation::Open, ENOMEM},  {FileOperation::ReadAt, EIO},  {FileOperation::StatOpen, EIO}};
+  for (testing::AllfixFile file : testing::kAllfixFiles) {
+    const std::string name(testing::AllfixFileName(file));
+    for (const auto& fault : faults) {
+      SCOPED_TRACE(name + " " + std::string(OperationName(fault.operation)) + " " + std::to_string(fault.error));
+      RunInMemory run;
+      FaultyFileSystem faulty(run.machine.files);
+      faulty.onlyFile = name;
+      faulty.counted = {fault.operation};
+      faulty.fault = {1, fault.error, false, true};  // the file keeps failing
+      faulty.protectedNames = testing::AllfixFileNames();
+      EXPECT_EQ(run.Run(faulty), 99);
+      EXPECT_TRUE(faulty.faultHit());
+      EXPECT_EQ(run.ColourOf(name + " could not be read !"), 0x0C);
+      EXPECT_TRUE(run.ReportsAsBefore());
+      EXPECT_FALSE(faulty.protectedFileWritten());
+    }
+  }
+}
+
+// A file that may not be read is as good as missing: the run gives the
+// same result as without it.
+TEST(StatisticsRun, AnUnreadableAllfixFileCountsAsMissing) {
+  for (testing::AllfixFile file : testing::kAllfixFiles) {
+    const std::string name(testing::AllfixFileName(file));
+    SCOPED_TRACE(name);
+    RunInMemory missing;
+    missing.machine.files.Remove("/fido/allfix/" + (file == testing::AllfixFile::StatIndex    ? "statfile.idx"
+                                                    : file == testing::AllfixFile::AreaIndex ? "FAreas.Idx"
+                                                                                              : name));
+    const int missingExit = missing.Run(missing.machine.files);
+
+    RunInMemory refused;
+    FaultyFileSystem faulty(refused.machine.files);
+    faulty.onlyFile = name;
+    faulty.counted = {FileOperation::Open};
+    faulty.fault = {1, EACCES, false, true};
+    EXPECT_EQ(refused.Run(faulty), missingExit);
+    EXPECT_TRUE(faulty.faultHit());
+    EXPECT_EQ(refused.Report("F0000005.TXT"), missing.Report("F0000005.TXT"));
+    EXPECT_EQ(refused.Report("N0000005.TXT"), missing.Report("N0000005.TXT"));
+    EXPECT_EQ(ScreenText(refused.machine.console), ScreenText(missing.machine.console));
+    const bool statistics = file == testing::AllfixFile::StatIndex || file == testing::AllfixFile::StatData;
+    EXPECT_EQ(missingExit, statistics ? 99 : 0);
+    if (statistics) {
+      EXPECT_EQ(refused.ColourOf(name + " not found !"), 0x07);
+      EXPECT_TRUE(refused.ReportsAsBefore());
+    }
+  }
+}
+
+TEST(StatisticsRun, EveryCallInterruptedOnceChangesNothing) {
+  RunInMemory plain;
+  ASSERT_EQ(plain.Run(plain.machine.files), 0);
+  RunInMemory interrupted;
+  FaultyFileSystem faulty(interrupted.machine.files);
+  faulty.interruptEveryCall = true;
+  EXPECT_EQ(interrupted.Run(faulty), 0);
+  EXPECT_EQ(interrupted.Report("F0000005.TXT"), plain.Report("F0000005.TXT"));
+  EXPECT_EQ(interrupted.Report("N0000005.TXT"), plain.Report("N0000005.TXT"));
+  EXPECT_EQ(interrupted.machine.files.Names("/fido/stats"), (Names{"F0000005.TXT", "N0000005.TXT"}));
+}
+
+TEST(StatisticsRun, ARecordPastTheEndIsSkippedNotAFailure) {
+  RunInMemory run;
+  FaultyFileSystem faulty(run.machine.files);  // nothing fails: the fixture indexes past the end
+  EXPECT_EQ(run.Run(faulty), 0);
+  EXPECT_EQ(run.machine.files.Names("/fido/stats"), (Names{"F0000005.TXT", "N0000005.TXT"}));
+  EXPECT_NE(run.Report("F0000005.TXT"), "the file report before");
+}
+
+}  // namespace
+}  // namespace welkor
+
+// The node report is written whole before the file report replaces the
+// earlier one: a node report that cannot be written leaves both as they were.
+namespace welkor {
+namespace {
+
+TEST(StatisticsRun, ANodeReportNotWrittenKeepsTheEarlierFileReportToo) {
+  const struct {
+    testing::FileOperation operation;
+    int error;
+  } faults[] = {{testing::FileOperation::CreateExclusive, EACCES},
+                {testing::FileOperation::Write, ENOSPC},
+                {testing::FileOperation::Sync, EIO},
+                {testing::FileOperation::Close, EIO}};
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(std::string(OperationName(fault.operation)));
+    // The first operation of the kind on the node report's temporary file.
+    bool found = false;
+    for (int64_t k = 1; k < 1000 && !found; ++k) {
+      testing::RunInMemory run;
+      testing::FaultyFileSystem faulty(run.machine.files);
+      faulty.counted = {fault.operation};
+      faulty.fault = {k, fault.error};
+      const int exitCode = run.Run(faulty);
+      ASSERT_GE(faulty.operations(), k) << "no such operation on the node report";
+      if (faulty.faultPath().find("/.N0000005.TXT.") == std::string::npos) continue;
+      found = true;
+      EXPECT_EQ(exitCode, 99);
+      EXPECT_EQ(run.ColourOf("N0000005.TXT could not be written !"), 0x0C);
+      EXPECT_TRUE(run.ReportsAsBefore());
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+}  // namespace
+}  // namespace welkor
+
+namespace welkor {
+namespace {
+
+// Each configuration file is opened a fixed number of times per run, never
+// once per statistics entry: once for the lookups' snapshot, and FAREAS.IDX
+// and GRPFILE.IDX once more for the start-up check that tells Allfix's two
+// generations apart (which reads a few kilobytes from their start).
+TEST(StatisticsRun, ConfigurationFilesAreOpenedOncePerRunNotPerEntry) {
+  const struct {
+    const char* name;
+    int64_t opens;
+  } files[] = {{"FAREAS.IDX", 2}, {"GRPFILE.IDX", 2}, {"NODEFILE.FIX", 1}, {"SETUP.FIX", 1}};
+  for (const auto& file : files) {
+    testing::RunInMemory run;
+    testing::FaultyFileSystem counting(run.machine.files);
+    counting.onlyFile = file.name;
+    counting.counted = {testing::FileOperation::Open};
+    ASSERT_EQ(run.Run(counting), 0);
+    ASSERT_NE(run.Report("N0000005.TXT"), testing::RunInMemory::kNodeReportBefore);
+    EXPECT_EQ(counting.operations(), file.opens) << file.name;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "screen/help.h"
 
-#include <cerrno>
 #include <utility>
 #include <vector>
 
+#include "host/dos_path.h"
+#include "host/input_file.h"
+#include "host/name_cache.h"
+#include "host/posix_file_system.h"
 #include "host/process.h"
 #include "screen/runtime_error.h"
 #include "screen/toolkit.h"
@@ -13,13 +16,9 @@ namespace welkor {
 namespace {
 
 // Adds the components of `path` to `parts`, resolving "." and "..".
-void AddComponents(std::string_view path, std::vector<std::string_view>& parts) {
-  while (!path.empty()) {
-    std::size_t end = 0;
-    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
-    const std::string_view part = path.substr(0, end);
-    path.remove_prefix(end < path.size() ? end + 1 : end);
-    if (part.empty() || part == ".") continue;
+void AddComponents(const DosPath& path, std::vector<std::string_view>& parts) {
+  for (std::string_view part : path.components) {
+    if (part == ".") continue;
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();  // the root is its own parent
       continue;
@@ -30,6 +29,11 @@ void AddComponents(std::string_view path, std::vector<std::string_view>& parts) 
 
 }  // namespace
 
+HelpState::HelpState() : fileSystem(&HostFileSystem()) {}
+HelpState::~HelpState() = default;
+HelpState::HelpState(HelpState&&) noexcept = default;
+HelpState& HelpState::operator=(HelpState&&) noexcept = default;
+
 MaybeStop InitHelp(Toolkit& toolkit) {
   if (MaybeStop stop = OpenHelpFile(toolkit, toolkit.help.helpFile, toolkit.help.helpFileName)) {
     return stop;
@@ -37,28 +41,29 @@ MaybeStop InitHelp(Toolkit& toolkit) {
   return SaveHelpScreen(toolkit);
 }
 
-MaybeStop OpenHelpFile(Toolkit& toolkit, std::optional<InputFile>& file, CountedString& name) {
+MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, CountedString& name) {
   const std::string& given = toolkit.help.currentDirectory;
   name = ExpandPath(name, given.empty() ? HostCurrentDirectory() : given);
-  if (!FileExists(name)) return std::nullopt;
-  errno = 0;
-  std::optional<InputFile> opened = InputFile::Open(name);
-  const int error = errno;  // before anything else can change it
-  if (!opened) return RuntimeError(toolkit, DosErrorFromErrno(error));
-  file = std::move(opened);
+  FileSystem& fs = *toolkit.help.fileSystem;
+  if (!FileExists(fs, name)) return std::nullopt;
+  NameCache names(fs);
+  FileResult<InputFile> opened = InputFile::Open(names, name);
+  if (!opened) return RuntimeError(toolkit, DosErrorFromErrno(opened.error().code));
+  file = std::make_unique<InputFile>(std::move(*opened));
   return std::nullopt;
 }
 
 CountedString ExpandPath(std::string_view name, std::string_view currentDirectory) {
-  name = WithoutDrive(name);
+  const DosPath given = SplitDosPath(name);
   std::vector<std::string_view> parts;
   // Without a known current directory a relative name stays relative.
   bool rooted = true;
-  if (name.empty() || !IsPathSeparator(name.front())) {
-    rooted = !currentDirectory.empty() && IsPathSeparator(currentDirectory.front());
-    AddComponents(currentDirectory, parts);
+  if (!given.absolute) {
+    const DosPath current = SplitDosPath(currentDirectory);
+    rooted = current.absolute;
+    AddComponents(current, parts);
   }
-  AddComponents(name, parts);
+  AddComponents(given, parts);
 
   CountedString path;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -71,12 +76,13 @@ CountedString ExpandPath(std::string_view name, std::string_view currentDirector
   return path;
 }
 
-bool FileExists(std::string_view name) {
+bool FileExists(FileSystem& fs, std::string_view name) {
   name = ToolkitText(name);
   // An empty name never stands for the standard input, and on this host no
   // stand-in name is sure to be missing: it simply counts as missing.
   if (name.empty()) return false;
-  return CanOpenForReadWrite(name);
+  NameCache names(fs);
+  return CanOpenForReadWrite(names, name);
 }
 
 MaybeStop SaveHelpScreen(Toolkit& toolkit) {

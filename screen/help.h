@@ -5,26 +5,34 @@
 // Nothing reads the file or takes the screen back: both stay until the
 // process ends.
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "host/files.h"
 #include "screen/stop.h"
 #include "textutil/counted_string.h"
 
 namespace welkor {
 
+class FileSystem;
+class InputFile;
 struct Toolkit;
 
 struct HelpState {
+  HelpState();  // looks on this host's file system
+  ~HelpState();
+  HelpState(HelpState&&) noexcept;
+  HelpState& operator=(HelpState&&) noexcept;
+
   // The help file's name; after InitHelp its full path (at most 79
   // characters).
   CountedString helpFileName = "SysHelp.Hlp";
-  std::optional<InputFile> helpFile;  // open for the whole run once found
+  std::unique_ptr<InputFile> helpFile;  // open for the whole run once found
   // The directory a name without a path is looked for in; empty: the
   // process's current directory.
   std::string currentDirectory;
+  // Where the help file is looked for.
+  FileSystem* fileSystem = nullptr;
 };
 
 // OpenHelpFile on the toolkit's help file, then SaveHelpScreen.
@@ -33,7 +41,7 @@ MaybeStop InitHelp(Toolkit& toolkit);
 // Expands `name` to its full path (kept in `name`) and, when FileExists
 // says so, opens that file for reading into `file`. A file that passed the
 // test but cannot be opened for reading is a fatal I/O error.
-MaybeStop OpenHelpFile(Toolkit& toolkit, std::optional<InputFile>& file, CountedString& name);
+MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, CountedString& name);
 
 // The full path of `name` on this host: a drive prefix ("C:") is dropped; a
 // name not starting with "/" or "\" is taken relative to `currentDirectory`;
@@ -45,7 +53,7 @@ CountedString ExpandPath(std::string_view name, std::string_view currentDirector
 // for reading and writing: a file without its owner's write bit (the DOS
 // read-only attribute), a directory, a missing file and an empty name count
 // as missing.
-bool FileExists(std::string_view name);
+bool FileExists(FileSystem& fs, std::string_view name);
 
 // The full-screen window, then the screen saved on the save stack.
 MaybeStop SaveHelpScreen(Toolkit& toolkit);

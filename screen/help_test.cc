@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <string>
 
+#include "host/testing/faulty_file_system.h"
+#include "host/testing/memory_file_system.h"
 #include "screen/runtime_error.h"
 #include "screen/testing/fake_devices.h"
-#include "tests/testing/temp_dir.h"
 
 namespace welkor {
 namespace {
 
+using testing::MemoryFileSystem;
 using testing::ScreenText;
-using testing::TempDir;
 using testing::ToolkitOnMachine;
-using testing::WriteWholeFile;
 
 std::string Upper(std::string text) {
   for (char& c : text) {
@@ -50,48 +50,47 @@ TEST(Help, ExpandPath) {
 }
 
 TEST(Help, FileExistsOnlyForFilesOpenForReadingAndWriting) {
-  TempDir dir;
-  WriteWholeFile(dir / "present.dat", "x");
-  WriteWholeFile(dir / "readonly.dat", "x");
-  std::filesystem::permissions(dir / "readonly.dat", std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
-  std::filesystem::create_directory(dir / "folder");
-
-  EXPECT_TRUE(FileExists((dir / "present.dat").string()));
-  EXPECT_TRUE(FileExists(Upper((dir / "present.dat").string())));
-  EXPECT_FALSE(FileExists((dir / "readonly.dat").string()));  // also for root
-  EXPECT_FALSE(FileExists((dir / "folder").string()));
-  EXPECT_FALSE(FileExists((dir / "missing.dat").string()));
-  EXPECT_FALSE(FileExists(""));
+  for (uint32_t user : {1000u, 0u}) {
+    MemoryFileSystem files;
+    files.user = user;
+    files.AddFile("/fido/present.dat", "x");
+    files.AddFile("/fido/readonly.dat", "x", 0444);
+    files.AddDirectory("/fido/folder");
+    EXPECT_TRUE(FileExists(files, "/fido/present.dat"));
+    EXPECT_TRUE(FileExists(files, "/FIDO/PRESENT.DAT"));
+    EXPECT_FALSE(FileExists(files, "/fido/readonly.dat"));  // also for root
+    EXPECT_FALSE(FileExists(files, "/fido/folder"));
+    EXPECT_FALSE(FileExists(files, "/fido/missing.dat"));
+    EXPECT_FALSE(FileExists(files, ""));
+    EXPECT_EQ(files.OpenDescriptors(), 0);
+  }
 }
 
 TEST(Help, FileExistsUsesTheFirst79Characters) {
-  TempDir dir;
-  const std::string base = dir.path().string() + "/";
-  if (base.size() >= 70) GTEST_SKIP() << "temporary directory too deep for this case";
-  const std::string name = base + std::string(79 - base.size(), 'f');
-  WriteWholeFile(name, "");
-  EXPECT_TRUE(FileExists(name));
-  EXPECT_TRUE(FileExists(name + "tail"));
-  EXPECT_FALSE(FileExists(name.substr(0, 78)));
+  MemoryFileSystem files;
+  const std::string name = "/fido/" + std::string(73, 'f');
+  files.AddFile(name, "");
+  EXPECT_TRUE(FileExists(files, name));
+  EXPECT_TRUE(FileExists(files, name + "tail"));
+  EXPECT_FALSE(FileExists(files, name.substr(0, 78)));
 }
 
-// The help hook in a directory prepared by the test.
+// The help hook on a toolkit whose files are in memory, run in "/fido/work".
 struct HelpHook {
-  TempDir dir;
   ToolkitOnMachine m;
-  HelpHook() { m.toolkit.help.currentDirectory = dir.path().string(); }
+  HelpHook() { m.toolkit.help.currentDirectory = "/fido/work"; }
   MaybeStop Init() { return InitHelp(m.toolkit); }
 };
 
 TEST(Help, WithoutTheFileNothingOpensAndTheScreenIsStillSaved) {
   HelpHook h;
-  WriteWholeFile(h.dir / "SysHelp.Hlp.bak", "x");
+  h.m.files.AddFile("/fido/work/SysHelp.Hlp.bak", "x");
+  h.m.files.AddFile("/fido/SysHelp.Hlp", "not in the current directory");
   SetWindow(h.m.toolkit, 5, 5, 20, 10);
   const ScreenBuffer before = h.m.console.buffer;
   EXPECT_FALSE(h.Init());
-  EXPECT_FALSE(h.m.toolkit.help.helpFile.has_value());
-  EXPECT_EQ(h.m.toolkit.help.helpFileName, Upper(h.dir.path().string()) + "/SYSHELP.HLP");
+  EXPECT_EQ(h.m.toolkit.help.helpFile, nullptr);
+  EXPECT_EQ(h.m.toolkit.help.helpFileName, "/FIDO/WORK/SYSHELP.HLP");
   EXPECT_EQ(h.m.toolkit.saves.depth, 1);
   EXPECT_EQ(*h.m.toolkit.saves.levels[0].block, before);
   EXPECT_EQ(h.m.console.buffer, before);  // nothing shown
@@ -100,52 +99,66 @@ TEST(Help, WithoutTheFileNothingOpensAndTheScreenIsStillSaved) {
 }
 
 TEST(Help, PresentFileIsOpenedAndLeftOpen) {
-  HelpHook h;
-  WriteWholeFile(h.dir / "syshelp.hlp", std::string("\x00\xff not text\x1a", 12));
-  EXPECT_FALSE(h.Init());
-  EXPECT_TRUE(h.m.toolkit.help.helpFile.has_value());
-  EXPECT_EQ(h.m.toolkit.saves.depth, 1);
-  EXPECT_EQ(ScreenText(h.m.console, 1, 1, 80), std::string(80, ' '));
-}
-
-TEST(Help, EmptyFileIsOpenedToo) {
-  HelpHook h;
-  WriteWholeFile(h.dir / "SysHelp.Hlp", "");
-  EXPECT_FALSE(h.Init());
-  EXPECT_TRUE(h.m.toolkit.help.helpFile.has_value());
+  for (const std::string& bytes : {std::string("\x00\xff not text\x1a", 12), std::string()}) {
+    HelpHook h;
+    h.m.files.AddFile("/fido/work/syshelp.hlp", bytes);
+    EXPECT_FALSE(h.Init());
+    EXPECT_NE(h.m.toolkit.help.helpFile, nullptr);
+    EXPECT_EQ(h.m.files.OpenDescriptors(), 1);
+    EXPECT_EQ(h.m.toolkit.saves.depth, 1);
+    EXPECT_EQ(ScreenText(h.m.console, 1, 1, 80), std::string(80, ' '));
+  }
 }
 
 TEST(Help, ReadOnlyFileOrDirectoryCountsAsMissing) {
-  {
+  for (bool directory : {false, true}) {
     HelpHook h;
-    WriteWholeFile(h.dir / "SysHelp.Hlp", "help");
-    std::filesystem::permissions(h.dir / "SysHelp.Hlp", std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
+    if (directory) {
+      h.m.files.AddDirectory("/fido/work/SYSHELP.HLP");
+    } else {
+      h.m.files.AddFile("/fido/work/SysHelp.Hlp", "help", 0444);
+    }
     EXPECT_FALSE(h.Init());
-    EXPECT_FALSE(h.m.toolkit.help.helpFile.has_value());
-    EXPECT_EQ(h.m.toolkit.saves.depth, 1);
-  }
-  {
-    HelpHook h;
-    std::filesystem::create_directory(h.dir / "SYSHELP.HLP");
-    EXPECT_FALSE(h.Init());
-    EXPECT_FALSE(h.m.toolkit.help.helpFile.has_value());
+    EXPECT_EQ(h.m.toolkit.help.helpFile, nullptr);
+    EXPECT_EQ(h.m.files.OpenDescriptors(), 0);
     EXPECT_EQ(h.m.toolkit.saves.depth, 1);
   }
 }
 
 TEST(Help, FullPathOver79CharactersIsCutAndNotFound) {
   HelpHook h;
-  std::filesystem::path deep = h.dir.path();
-  while (deep.string().size() < 75) deep /= "subdirectory";
-  std::filesystem::create_directories(deep);
-  WriteWholeFile(deep / "SysHelp.Hlp", "help");
-  h.m.toolkit.help.currentDirectory = deep.string();
+  std::string deep = "/fido";
+  while (deep.size() < 75) deep += "/subdirectory";
+  h.m.files.AddFile(deep + "/SysHelp.Hlp", "help");
+  h.m.toolkit.help.currentDirectory = deep;
   EXPECT_FALSE(h.Init());
   EXPECT_EQ(h.m.toolkit.help.helpFileName.size(), 79u);
-  EXPECT_EQ(h.m.toolkit.help.helpFileName, Upper((deep / "SysHelp.Hlp").string()).substr(0, 79));
-  EXPECT_FALSE(h.m.toolkit.help.helpFile.has_value());
+  EXPECT_EQ(h.m.toolkit.help.helpFileName, Upper(deep + "/SysHelp.Hlp").substr(0, 79));
+  EXPECT_EQ(h.m.toolkit.help.helpFile, nullptr);
   EXPECT_EQ(h.m.toolkit.saves.depth, 1);
+}
+
+// The test for existence passes, then the open for reading fails: a fatal
+// I/O error with DOS's number for the failure.
+TEST(Help, AFailingOpenAfterTheTestIsFatal) {
+  const struct {
+    int error;
+    int exitCode;
+  } cases[] = {{EMFILE, 4}, {EIO, 5}, {ENOENT, 2}};
+  for (const auto& c : cases) {
+    HelpHook h;
+    h.m.files.AddFile("/fido/work/SysHelp.Hlp", "help");
+    testing::FaultyFileSystem faulty(h.m.files);
+    faulty.counted = {testing::FileOperation::Open};
+    faulty.fault = {2, c.error};  // the first open is the test's
+    h.m.toolkit.help.fileSystem = &faulty;
+    const MaybeStop stop = h.Init();
+    ASSERT_TRUE(stop) << c.error;
+    EXPECT_EQ(stop->exitCode, c.exitCode);
+    EXPECT_EQ(ScreenText(h.m.console, 1, 1, 16), "Runtime error " + std::to_string(c.exitCode) + " ");
+    EXPECT_EQ(h.m.toolkit.help.helpFile, nullptr);
+    EXPECT_EQ(h.m.files.OpenDescriptors(), 0);
+  }
 }
 
 TEST(Help, HeapGuardOnTheStartScreenSaveEndsTheProgram) {

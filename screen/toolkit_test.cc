@@ -5,13 +5,11 @@
 #include <string>
 
 #include "screen/testing/fake_devices.h"
-#include "tests/testing/temp_dir.h"
 
 namespace welkor {
 namespace {
 
 using testing::ScreenText;
-using testing::TempDir;
 using testing::ToolkitOnMachine;
 
 // A console as the program finds it: text in other colours, the cursor
@@ -24,9 +22,7 @@ void Untidy(Console& console) {
 }
 
 TEST(Toolkit, DosStartUpClearsSavesTheStartScreenAndShowsTheCursor) {
-  TempDir dir;
   ToolkitOnMachine m;
-  m.toolkit.help.currentDirectory = dir.path().string();
   Untidy(m.console);
   EXPECT_FALSE(StartToolkit(m.toolkit));
 
@@ -57,10 +53,8 @@ TEST(Toolkit, DosStartUpClearsSavesTheStartScreenAndShowsTheCursor) {
 }
 
 TEST(Toolkit, Os2StartUpDoesNothing) {
-  TempDir dir;
-  testing::WriteWholeFile(dir / "SysHelp.Hlp", "help");
   ToolkitOnMachine m(PlatformTag::Os2);
-  m.toolkit.help.currentDirectory = dir.path().string();
+  m.files.AddFile("/home/sysop/SysHelp.Hlp", "help");
   Untidy(m.console);
   const Console before = m.console;
   EXPECT_FALSE(StartToolkit(m.toolkit));
@@ -68,14 +62,12 @@ TEST(Toolkit, Os2StartUpDoesNothing) {
   EXPECT_EQ(m.console.textAttr, 0x1E);
   EXPECT_EQ(WhereX(m.console), 30);
   EXPECT_EQ(m.toolkit.saves.depth, 0);
-  EXPECT_FALSE(m.toolkit.help.helpFile.has_value());
+  EXPECT_EQ(m.toolkit.help.helpFile, nullptr);
   EXPECT_FALSE(m.toolkit.state.cursorShapeRead);
 }
 
 TEST(Toolkit, HeapGuardAtStartUpEndsWithTheCursorAsFound) {
-  TempDir dir;
   ToolkitOnMachine m;
-  m.toolkit.help.currentDirectory = dir.path().string();
   Untidy(m.console);
   m.machine.largestFreeBlock = 3999;
   const MaybeStop stop = StartToolkit(m.toolkit);

@@ -191,13 +191,18 @@ std::string AllfixFileBytes(AllfixFile file, const AllfixData& data, const Write
   return out;
 }
 
+namespace {
+std::string DiskName(AllfixFile file, const FileOptions& options) {
+  return options.diskName.empty() ? std::string(AllfixFileName(file)) : options.diskName;
+}
+}  // namespace
+
 bool WriteAllfixDirectory(const std::filesystem::path& directory, const AllfixData& data,
                           const WriterOptions& options) {
   for (AllfixFile file : kAllfixFiles) {
     const FileOptions& fileOptions = options.File(file);
     if (fileOptions.omit) continue;
-    std::string name = fileOptions.diskName.empty() ? std::string(AllfixFileName(file))
-                                                    : fileOptions.diskName;
+    const std::string name = DiskName(file, fileOptions);
     std::string bytes = AllfixFileBytes(file, data, options);
     std::FILE* out = std::fopen((directory / name).c_str(), "wb");
     if (out == nullptr) return false;
@@ -205,6 +210,16 @@ bool WriteAllfixDirectory(const std::filesystem::path& directory, const AllfixDa
     if (std::fclose(out) != 0 || !written) return false;
   }
   return true;
+}
+
+void AddAllfixDirectory(MemoryFileSystem& files, std::string_view directory, const AllfixData& data,
+                        const WriterOptions& options) {
+  files.AddDirectory(directory);
+  for (AllfixFile file : kAllfixFiles) {
+    const FileOptions& fileOptions = options.File(file);
+    if (fileOptions.omit) continue;
+    files.AddFile(std::string(directory) + "/" + DiskName(file, fileOptions), AllfixFileBytes(file, data, options));
+  }
 }
 
 }  // namespace welkor::testing

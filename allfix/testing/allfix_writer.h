@@ -21,6 +21,7 @@
 #include "allfix/generation.h"
 #include "allfix/layout.h"
 #include "allfix/records.h"
+#include "host/testing/memory_file_system.h"
 #include "textutil/node_address.h"
 
 namespace welkor::testing {
@@ -115,5 +116,9 @@ std::string AllfixFileBytes(AllfixFile file, const AllfixData& data, const Write
 // files of the same names are replaced. False when a file cannot be written.
 bool WriteAllfixDirectory(const std::filesystem::path& directory, const AllfixData& data,
                           const WriterOptions& options = {});
+// The same into host directory `directory` of a file system in memory (made
+// when missing).
+void AddAllfixDirectory(MemoryFileSystem& files, std::string_view directory, const AllfixData& data,
+                        const WriterOptions& options = {});
 
 }  // namespace welkor::testing

@@ -26,6 +26,9 @@ ToolkitOnMachine::ToolkitOnMachine(PlatformTag tag)
   machine.keyboard = &keys;
   machine.speaker = &speaker;
   keys.watch = &machine.console;
+  files.AddDirectory("/home/sysop");
+  toolkit.help.fileSystem = &files;
+  toolkit.help.currentDirectory = "/home/sysop";
 }
 
 std::string ScreenText(const Console& console, int column, int row, int count) {

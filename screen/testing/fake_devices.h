@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/machine.h"
+#include "host/testing/memory_file_system.h"
 #include "screen/toolkit.h"
 
 namespace welkor::testing {
@@ -48,7 +49,8 @@ class RecordingSpeaker : public Speaker {
 };
 
 // A machine with scripted keys and a recording speaker, and a toolkit on it.
-// The help file is looked for in `help.currentDirectory`, which tests set.
+// The help file is looked for in `files`, an empty file system in memory,
+// in the directory "/home/sysop" unless tests set `help.currentDirectory`.
 struct ToolkitOnMachine {
   explicit ToolkitOnMachine(PlatformTag tag = PlatformTag::Dos);
   ToolkitOnMachine(const ToolkitOnMachine&) = delete;
@@ -57,6 +59,7 @@ struct ToolkitOnMachine {
   Machine machine;
   ScriptedKeys keys;
   RecordingSpeaker speaker;
+  MemoryFileSystem files;
   Toolkit toolkit;
   Console& console;
 };

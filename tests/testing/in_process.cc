@@ -5,11 +5,12 @@
 namespace welkor::testing {
 
 int RunInProcess(ToolkitOnMachine& machine, const BuildConfig& build, std::vector<std::string> arguments,
-                 const std::filesystem::path& dir) {
+                 const std::filesystem::path& dir, FileSystem* files) {
   ProcessInput input;
   input.arguments = std::move(arguments);
   input.currentDirectory = dir.string();
   input.today = [] { return CalendarDate{1997, 3, 5}; };
+  if (files != nullptr) input.fileSystem = files;
   machine.toolkit.help.currentDirectory = input.currentDirectory;
   Diagnostics diagnostics{std::string(ProgramName(build)), {}};
   return RunProgram(machine.toolkit, build, input, diagnostics);

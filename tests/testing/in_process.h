@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "host/file_system.h"
 #include "run/build_config.h"
 #include "screen/testing/fake_devices.h"
 
 namespace welkor::testing {
 
 // Runs the program with `arguments` on 5 March 1997, with `dir` as its
-// current directory and an empty environment; gives the exit code.
+// current directory, an empty environment and `files` as its file system
+// (this host's unless given); gives the exit code.
 int RunInProcess(ToolkitOnMachine& machine, const BuildConfig& build, std::vector<std::string> arguments,
-                 const std::filesystem::path& dir);
+                 const std::filesystem::path& dir, FileSystem* files = nullptr);
 
 }  // namespace welkor::testing

@@ -1,4 +1,4 @@
-#include "textutil/write_at.h"
+#include "screen/write_at.h"
 
 #include <string_view>
 

@@ -1,0 +1,166 @@
+#pragma once
+// The host's file operations that a run needs, behind one small interface:
+// the real file system (posix_file_system.h), an in-memory one for tests and
+// a wrapper that makes chosen operations fail (host/testing/).
+//
+// Each operation is one system call's worth of work and reports its outcome
+// as a value: 0 or the errno value of the failure. An operation may fail with
+// EINTR and a read or write may move fewer bytes than asked; the callers in
+// the host layer (InputFile, ReportFile, NameCache) retry and continue, so an
+// implementation need not. Paths are host paths ("/" separates components).
+
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace welkor {
+
+// A value, or the errno value of the failure that kept it from being had.
+template <typename T>
+struct IoResult {
+  T value{};
+  int error = 0;
+
+  bool ok() const { return error == 0; }
+};
+
+template <typename T>
+IoResult<T> IoFailure(int error) {
+  return IoResult<T>{T{}, error};
+}
+
+enum class FileKind { Regular, Directory, SymbolicLink, Other };
+
+struct FileStatus {
+  FileKind kind = FileKind::Other;
+  uint32_t mode = 0;  // the permission bits (07777)
+  uint32_t owner = 0;
+  uint32_t group = 0;
+  int64_t size = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modifiedNs = 0;  // time stamps in nanoseconds since 1970
+  int64_t changedNs = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens a file for reading only (or, with `write`, for reading and
+  // writing) and gives its descriptor. Never waits for a writer (a FIFO),
+  // never makes a terminal the controlling one.
+  virtual IoResult<int> Open(const std::string& path, bool write) = 0;
+  // Creates a new file exclusively (EEXIST when the name is taken, also by a
+  // symbolic link) for writing, with `mode` under the umask.
+  virtual IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) = 0;
+  virtual IoResult<FileStatus> StatOpen(int fd) = 0;
+  // Up to `count` bytes from byte `offset`; 0 at or past the end.
+  virtual IoResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) = 0;
+  // Up to `count` bytes at the end of what was written so far.
+  virtual IoResult<std::size_t> Write(int fd, const void* from, std::size_t count) = 0;
+  virtual int Sync(int fd) = 0;
+  virtual int ChangeMode(int fd, uint32_t mode) = 0;
+  // Owner and group; kKeepId leaves one as it is.
+  static constexpr uint32_t kKeepId = UINT32_MAX;
+  virtual int ChangeOwner(int fd, uint32_t owner, uint32_t group) = 0;
+  // Releases the descriptor whatever the outcome.
+  virtual int Close(int fd) = 0;
+
+  // The status of what `path` names, following symbolic links (Stat) or not
+  // (LinkStat).
+  virtual IoResult<FileStatus> Stat(const std::string& path) = 0;
+  virtual IoResult<FileStatus> LinkStat(const std::string& path) = 0;
+  virtual IoResult<std::string> ReadLink(const std::string& path) = 0;
+  // The names in a directory, without "." and "..", in no particular order.
+  virtual IoResult<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Unlink(const std::string& path) = 0;
+  // Whether the process may read, write or search (`mode` as access(2):
+  // 4, 2, 1) what `path` names; 0 or the errno value. For messages only.
+  virtual int Access(const std::string& path, int mode) = 0;
+
+  // The user the process runs as, and whether process `pid` still exists.
+  virtual uint32_t UserId() = 0;
+  virtual bool ProcessExists(int pid) = 0;
+  // True when paths name this host's own files, so that a signal handler
+  // may remove a temporary file with unlink(2) directly.
+  virtual bool OnHost() = 0;
+};
+
+inline int ErrorOf(int error) { return error; }
+template <typename T>
+int ErrorOf(const IoResult<T>& result) {
+  return result.error;
+}
+
+// How a failed open, status or listing counts for a file that a run reads:
+// a name that does not exist, may not be read or names no regular file
+// (ENOENT, ENOTDIR, EACCES, EPERM, a name too long, a loop of links, a
+// directory or a device without a driver) is simply absent; anything else
+// (EIO, EMFILE, ENFILE, ENOMEM, ...) is an I/O error.
+bool MeansAbsent(int error);
+
+// Why a file could not be had.
+enum class FileErrorKind {
+  NotFound,        // absent, or may not be read
+  NotRegularFile,  // a directory, a FIFO, a device...
+  Refused,         // may not be replaced (read-only, or a link not trusted)
+  IoError,         // the host failed
+};
+
+struct FileError {
+  FileErrorKind kind = FileErrorKind::NotFound;
+  int code = 0;  // the errno value (ENOENT when a listing lacked the name)
+};
+
+// NotFound or IoError, as MeansAbsent says.
+FileError FileErrorFrom(int error);
+
+// A value, or the FileError that kept it from being had.
+template <typename T>
+class FileResult {
+ public:
+  FileResult(T value) : value_(std::move(value)) {}
+  FileResult(FileError error) : error_(error) {}
+
+  explicit operator bool() const { return value_.has_value(); }
+  T& operator*() { return *value_; }
+  T* operator->() { return &*value_; }
+  const FileError& error() const { return error_; }
+
+ private:
+  std::optional<T> value_;
+  FileError error_;
+};
+
+// Calls `call` again while it fails with EINTR (a few hundred times at most,
+// so that nothing can keep a run waiting for ever).
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  constexpr int kMostInterruptions = 1000;
+  auto result = call();
+  for (int tries = 1; ErrorOf(result) == EINTR && tries < kMostInterruptions; ++tries) result = call();
+  return result;
+}
+
+// The common operations retried so, and writes continued after a short
+// transfer.
+IoResult<int> OpenRetrying(FileSystem& fs, const std::string& path, bool write);
+IoResult<FileStatus> StatRetrying(FileSystem& fs, const std::string& path);
+IoResult<FileStatus> LinkStatRetrying(FileSystem& fs, const std::string& path);
+IoResult<FileStatus> StatOpenRetrying(FileSystem& fs, int fd);
+IoResult<std::vector<std::string>> ListRetrying(FileSystem& fs, const std::string& path);
+// Writes every byte; 0 or the errno value of the failure.
+int WriteFully(FileSystem& fs, int fd, const void* from, std::size_t count);
+int SyncRetrying(FileSystem& fs, int fd);
+int RenameRetrying(FileSystem& fs, const std::string& from, const std::string& to);
+int UnlinkRetrying(FileSystem& fs, const std::string& path);
+
+}  // namespace welkor

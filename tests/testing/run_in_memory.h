@@ -1,0 +1,42 @@
+#pragma once
+// A whole run of the DOS Pre500 program with -N inside the test process, on
+// files in memory: the shared fixture's Allfix directory in /fido/allfix and
+// the reports of an earlier run in /fido/stats. The run goes through any
+// file system over `machine.files`, such as a FaultyFileSystem:
+//
+//   RunInMemory run;
+//   FaultyFileSystem faulty(run.machine.files);
+//   faulty.fault = {k, EIO};
+//   const int exitCode = run.Run(faulty);
+//   ... run.Report("F0000005.TXT"), run.ReportsAsBefore(), run.ColourOf(...)
+
+#include <string>
+#include <vector>
+
+#include "host/file_system.h"
+#include "screen/testing/fake_devices.h"
+
+namespace welkor::testing {
+
+struct RunInMemory {
+  static constexpr const char* kFileReportBefore = "the file report before";
+  static constexpr const char* kNodeReportBefore = "the node report before";
+
+  RunInMemory();
+  // Runs "-G5 -D7 -N -A/fido/allfix -S/fido/stats" in /fido on 5 March 1997;
+  // gives the exit code.
+  int Run(FileSystem& files);
+  // The bytes of report `name` in /fido/stats ("" when there is none).
+  std::string Report(const std::string& name);
+  // Both reports as the earlier run left them, and nothing else beside them.
+  bool ReportsAsBefore();
+  // The colour of `text` where it shows on the screen; 0 when it does not.
+  int ColourOf(const std::string& text);
+
+  ToolkitOnMachine machine{PlatformTag::Dos};
+};
+
+// The names of Allfix's six files, e.g. for FaultyFileSystem::protectedNames.
+std::vector<std::string> AllfixFileNames();
+
+}  // namespace welkor::testing
