@@ -1,29 +1,26 @@
 // Whole runs of the program, in process, over an Allfix directory carved
-// from the input (fuzz/run_case.h): both generations, both platform tags,
-// the input's own arguments and environment.
+// from the input (fuzz/run_case.h) into a file system in memory: both
+// generations, both platform tags, the input's own arguments and
+// environment.
 //
 // Every run must end by itself with 0 or 99, leave the emulated screen in
 // order (window and cursor on the screen, the cursor shown, colour 7), leave
-// no file behind but its reports, never change Allfix's files, and write no
-// control byte into its diagnostics. Each report must be whole: its box's
-// first and last lines, no line wider than the widest the layout allows.
-// When the run reads the harness's own Allfix directory, its exit code and
-// the totals of both reports are compared with those of a plain reading of
-// the carved files, record by record.
+// no file behind but its reports and none open but the help file, never
+// change Allfix's files, and write no control byte into its diagnostics.
+// Each report must be whole: its box's first and last lines, no line wider
+// than the widest the layout allows. When the run reads the harness's own
+// Allfix directory, its exit code and the totals of both reports are
+// compared with those of a plain reading of the carved files, record by
+// record.
 //
-// The carved directory is written to a tmpfs (/dev/shm when there is one)
-// for each input and removed after it; every path the run is given lies
-// inside it, and paths from the input are rewritten to stay there.
-
-#include <unistd.h>
+// The file system holds /fido, the current directory, with the Allfix
+// directory /fido/allfix and the statistics directory /fido/stats. The
+// arguments are the input's as given, with -A and -S of those two
+// directories before or after them unless the flags leave them out.
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,7 +33,9 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/run_case.h"
 #include "host/console.h"
-#include "host/files.h"
+#include "host/file_system.h"
+#include "host/name_cache.h"
+#include "host/testing/memory_file_system.h"
 #include "run/diagnostics.h"
 #include "run/driver.h"
 #include "screen/testing/fake_devices.h"
@@ -46,108 +45,53 @@
 namespace welkor::fuzz {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::AllfixFile;
 using testing::kAllfixFiles;
 
 constexpr CalendarDate kToday{1997, 3, 5};
 constexpr std::size_t kLongestReportLine = 85;  // a node report's totals line with every number at its widest
+constexpr const char* kCurrentDirectory = "/fido";
+constexpr const char* kAllfixDirectory = "/fido/allfix";
+constexpr const char* kStatisticDirectory = "/fido/stats";
 
-std::string FileNameOnDisk(std::size_t file, bool lowerCase) {
+std::string AllfixFilePath(std::size_t file, bool lowerCase) {
   std::string name(testing::AllfixFileName(kAllfixFiles[file]));
   if (lowerCase) std::transform(name.begin(), name.end(), name.begin(), [](char c) { return std::tolower(c); });
-  return name;
+  return std::string(kAllfixDirectory) + "/" + name;
 }
 
-// The directory carved for one input, on a tmpfs (/dev/shm where there is
-// one): the only files the harness touches. Fresh for each input, removed
-// after it, and removed with the process. (For a run on a file system in
-// memory, this is what changes; the run gets that file system in its
-// ProcessInput.)
-class CarvedDirectory {
- public:
-  CarvedDirectory() {
-    std::error_code error;
-    fs::remove_all(Root(), error);
-    fs::create_directories(Root());
-  }
-  ~CarvedDirectory() {
-    std::error_code error;
-    fs::remove_all(Root(), error);
-  }
-  CarvedDirectory(const CarvedDirectory&) = delete;
-  CarvedDirectory& operator=(const CarvedDirectory&) = delete;
+// A host path from the root, as the file system in memory reads a relative
+// one.
+std::string FromRoot(const std::string& path) { return path.empty() || path[0] != '/' ? "/" + path : path; }
 
-  const fs::path& root() const { return Root(); }
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
 
-  void MakeDirectory(const fs::path& path) { fs::create_directories(path); }
-  void Put(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    Check(out.good(), "harness: a carved file could not be written");
-    written_.insert(path);
-  }
-  std::string Get(const fs::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  bool IsDirectory(const fs::path& path) const {
-    std::error_code error;
-    return fs::is_directory(path, error);
-  }
-  // Every file below the root that the harness did not put there; false
-  // for anything but a regular file among them.
-  bool NewFiles(std::vector<fs::path>& files) const {
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Root())) {
-      if (entry.is_directory() || written_.count(entry.path()) != 0) continue;
-      if (!entry.is_regular_file()) return false;
-      files.push_back(entry.path());
+// Every regular file below `dir`; false when something else than a
+// directory or a regular file is there.
+bool FilesBelow(const testing::MemoryFileSystem& files, const std::string& dir, std::set<std::string>& found) {
+  for (const std::string& name : files.Names(dir)) {
+    const std::string path = (dir == "/" ? "" : dir) + "/" + name;
+    const std::optional<FileStatus> status = files.Status(path);
+    if (!status) return false;
+    if (status->kind == FileKind::Directory) {
+      if (!FilesBelow(files, path, found)) return false;
+    } else if (status->kind == FileKind::Regular) {
+      found.insert(path);
+    } else {
+      return false;
     }
-    return true;
   }
-
- private:
-  // Never destroyed, so that the removal at exit can still name it.
-  static const fs::path& Root() {
-    static const fs::path* const root = [] {
-      std::error_code error;
-      const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-      return new fs::path(base / ("welkor-fuzz-" + std::to_string(getpid())) / "run");
-    }();
-    static const bool removedAtExit = std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Root().parent_path(), ignored);
-    }) == 0;
-    (void)removedAtExit;
-    return *root;
-  }
-
-  std::set<fs::path> written_;
-};
-
-// An argument of the input with -A or -S (as the program reads the key) gets
-// a path inside the run's directory: the input's text after the key, its
-// dots made underscores so that no ".." leads out. "-A" alone stays: an
-// empty Allfix path is refused.
-std::string InsideRoot(const std::string& argument, const std::string& root) {
-  if (argument.size() < 2 || argument[0] != '-') return argument;
-  const char key = static_cast<char>(argument[1] | 0x20);
-  if (key != 'a' && key != 's') return argument;
-  std::string value = argument.substr(2);
-  if (key == 'a' && value.empty()) return argument;
-  std::replace(value.begin(), value.end(), '.', '_');
-  return argument.substr(0, 2) + root + "/" + value;
+  return true;
 }
 
-bool StartsWithFolded(const std::string& text, const std::string& prefix) {
-  return UpperCopy(text.substr(0, prefix.size())) == UpperCopy(prefix);
-}
-
-// Where the run writes its reports, as the host's paths resolve them: the
-// statistics path and the report's name, joined as given (a path cut at
+// Where the run writes its reports, as the run's name lookups resolve them:
+// the statistics path and the report's name, joined as given (a path cut at
 // 255 characters keeps no "\" of its own).
 struct ReportPaths {
-  fs::path file, node;
+  std::string file, node;
 };
 
 std::optional<ReportPaths> ReportPathsOf(const BuildConfig& build, const ProcessInput& input) {
@@ -155,8 +99,9 @@ std::optional<ReportPaths> ReportPathsOf(const BuildConfig& build, const Process
   if (!options) return std::nullopt;
   AddBackslash(options->statisticPath);
   const CountedString number = ZeroPad(options->group, 7);
-  return ReportPaths{ResolveHostPath(options->statisticPath + "F" + number + ".TXT"),
-                     ResolveHostPath(options->statisticPath + "N" + number + ".TXT")};
+  NameCache names(*input.fileSystem);
+  return ReportPaths{FromRoot(names.HostPath(options->statisticPath + "F" + number + ".TXT")),
+                     FromRoot(names.HostPath(options->statisticPath + "N" + number + ".TXT"))};
 }
 
 // What a plain reading of the carved files says the run must end with.
@@ -197,21 +142,22 @@ CountedString GroupNamePlainly(const std::optional<std::string>& groups, FormatG
 
 // Nothing when the run reads Allfix's files from somewhere else than the
 // harness's Allfix directory (a path the input chose).
-std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, const CarvedDirectory& carved,
-                                const fs::path& allfixDirectory, const ReportPaths& reportPaths) {
+std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, const ReportPaths& reportPaths) {
   Expected expected;
   if (input.arguments.empty()) return expected;
   std::optional<RunOptions> options = ParseArguments(run.build, input);
   if (!options || options->allfixPath.empty()) return expected;
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
-  if (ResolveHostPath(options->allfixPath) != allfixDirectory.string() + "/") return std::nullopt;
+  NameCache names(*input.fileSystem);
+  if (FromRoot(names.HostPath(options->allfixPath)) != std::string(kAllfixDirectory) + "/") return std::nullopt;
   const auto& files = run.files;
   const std::optional<std::string>& index = files[static_cast<std::size_t>(AllfixFile::StatIndex)];
   const std::optional<std::string>& data = files[static_cast<std::size_t>(AllfixFile::StatData)];
   if (!index || !data) return expected;
   expected.paths = reportPaths;
-  if (!carved.IsDirectory(expected.paths.file.parent_path())) return expected;
+  const IoResult<FileStatus> directory = input.fileSystem->Stat(DirectoryOf(reportPaths.file));
+  if (!directory.ok() || directory.value.kind != FileKind::Directory) return expected;
 
   expected.exitCode = 0;
   expected.reports = true;
@@ -279,12 +225,11 @@ std::optional<int64_t> NumberAfter(const std::string& report, std::string_view l
 }
 
 // The reports among the run's new files say what a plain reading does.
-void CheckReports(const Expected& expected, const CarvedDirectory& carved, const std::vector<fs::path>& newFiles) {
-  auto written = [&](const fs::path& path) {
-    return std::find(newFiles.begin(), newFiles.end(), path) != newFiles.end();
-  };
+void CheckReports(const Expected& expected, const testing::MemoryFileSystem& files,
+                  const std::set<std::string>& newFiles) {
+  auto written = [&](const std::string& path) { return newFiles.count(path) != 0; };
   Check(written(expected.paths.file), "the file report is written");
-  const std::string report = carved.Get(expected.paths.file);
+  const std::string report = files.Contents(expected.paths.file).value_or("");
   const std::string nameLine = "\xB3 Name  : " + expected.groupName;
   Check(report.find(nameLine) != std::string::npos, "the file report names the group as GRPFILE.IDX does");
   Check(NumberAfter(report, "Totally found ") == expected.totalBytes, "the file report's bytes");
@@ -292,7 +237,7 @@ void CheckReports(const Expected& expected, const CarvedDirectory& carved, const
   const bool nodes = expected.nodeReport && expected.fileCount != 0;
   Check(written(expected.paths.node) == nodes, "a node report exactly when -N and a kept file");
   if (!nodes) return;
-  const std::string byNode = carved.Get(expected.paths.node);
+  const std::string byNode = files.Contents(expected.paths.node).value_or("");
   Check(NumberAfter(byNode, "Totally ") == static_cast<int64_t>(expected.nodeCount), "the node report's nodes");
   Check(NumberAfter(byNode, " nodes sended ") == expected.totalBytes, "the node report's bytes");
   Check(NumberAfter(byNode, ") in ") == expected.fileCount, "the node report's files");
@@ -320,70 +265,65 @@ void CheckDiagnostics(const Diagnostics& diagnostics) {
 }
 
 void RunOne(const RunCase& run) {
-  CarvedDirectory carved;
-  const fs::path& root = carved.root();
-  const fs::path allfix = root / "allfix";
-  const fs::path stats = root / "stats";
-  carved.MakeDirectory(allfix);
-  carved.MakeDirectory(stats);
+  testing::ToolkitOnMachine machine(run.build.tag);
+  testing::MemoryFileSystem& files = machine.files;
+  files.AddDirectory(kAllfixDirectory);
+  files.AddDirectory(kStatisticDirectory);
+  std::set<std::string> carved;
   for (std::size_t i = 0; i < kAllfixFiles.size(); ++i) {
-    if (run.files[i]) carved.Put(allfix / FileNameOnDisk(i, run.lowerCaseNames), *run.files[i]);
+    if (!run.files[i]) continue;
+    files.AddFile(AllfixFilePath(i, run.lowerCaseNames), *run.files[i]);
+    carved.insert(AllfixFilePath(i, run.lowerCaseNames));
   }
-  if (run.helpFile) carved.Put(root / "SysHelp.Hlp", "help");
+  if (run.helpFile) {
+    files.AddFile(std::string(kCurrentDirectory) + "/SysHelp.Hlp", "help");
+    carved.insert(std::string(kCurrentDirectory) + "/SysHelp.Hlp");
+  }
 
   ProcessInput input;
-  const std::vector<std::string> harnessArguments = [&] {
-    std::vector<std::string> own;
-    if (run.harnessAllfixPath) own.push_back("-A" + allfix.string());
-    if (run.harnessStatisticPath) own.push_back("-S" + stats.string());
-    return own;
-  }();
-  if (!run.harnessPathsLast) input.arguments = harnessArguments;
-  for (const std::string& argument : run.arguments) input.arguments.push_back(InsideRoot(argument, root.string()));
-  if (run.harnessPathsLast) {
-    input.arguments.insert(input.arguments.end(), harnessArguments.begin(), harnessArguments.end());
-  }
-  if (run.allfixInEnvironment) {
-    input.environment.emplace_back(run.lowerCaseEnvironmentName ? "af" : "AF", allfix.string());
-  }
-  input.currentDirectory = root.string();
+  input.fileSystem = &files;
+  input.currentDirectory = kCurrentDirectory;
   input.today = [] { return kToday; };
-
-  // The harness's own promise: whatever the input says, the run stays in
-  // its directory.
-  if (const std::optional<RunOptions> options = ParseArguments(run.build, input)) {
-    Check(options->allfixPath.empty() || StartsWithFolded(options->allfixPath, root.string()),
-          "harness: the Allfix path leaves the run's directory");
-    Check(StartsWithFolded(options->statisticPath, root.string()),
-          "harness: the statistics path leaves the run's directory");
+  std::vector<std::string> own;
+  if (run.harnessAllfixPath) own.push_back(std::string("-A") + kAllfixDirectory);
+  if (run.harnessStatisticPath) own.push_back(std::string("-S") + kStatisticDirectory);
+  input.arguments = run.harnessPathsLast ? run.arguments : own;
+  const std::vector<std::string>& after = run.harnessPathsLast ? own : run.arguments;
+  input.arguments.insert(input.arguments.end(), after.begin(), after.end());
+  if (run.allfixInEnvironment) {
+    input.environment.emplace_back(run.lowerCaseEnvironmentName ? "af" : "AF", kAllfixDirectory);
   }
   const std::optional<ReportPaths> reportPaths = ReportPathsOf(run.build, input);
   const std::optional<Expected> expected =
-      reportPaths ? Predict(run, input, carved, allfix, *reportPaths) : std::optional<Expected>(Expected{});
+      reportPaths ? Predict(run, input, *reportPaths) : std::optional<Expected>(Expected{});
 
-  testing::ToolkitOnMachine machine(run.build.tag);
   Diagnostics diagnostics{std::string(ProgramName(run.build)), {}};
   const int exitCode = RunProgram(machine.toolkit, run.build, input, diagnostics);
 
   Check(exitCode == 0 || exitCode == 99, "the run ends with 0 or 99");
   CheckScreen(machine.console);
   CheckDiagnostics(diagnostics);
-  std::vector<fs::path> newFiles;
-  Check(carved.NewFiles(newFiles), "nothing but regular files is made");
-  for (const fs::path& file : newFiles) {
-    Check(reportPaths && (file == reportPaths->file || file == reportPaths->node),
+  // The help file stays open for the whole process, by design; nothing else.
+  const int helpFileOpen = machine.toolkit.help.helpFile ? 1 : 0;
+  Check(files.OpenDescriptors() == helpFileOpen, "no file is left open but the help file");
+  std::set<std::string> all;
+  Check(FilesBelow(files, "/", all), "nothing but directories and regular files is made");
+  std::set<std::string> newFiles;
+  for (const std::string& path : all) {
+    if (carved.count(path) != 0) continue;
+    Check(reportPaths && (path == reportPaths->file || path == reportPaths->node),
           "no file is left behind but the reports");
-    CheckReportShape(carved.Get(file));
+    CheckReportShape(files.Contents(path).value_or(""));
+    newFiles.insert(path);
   }
   for (std::size_t i = 0; i < kAllfixFiles.size(); ++i) {
     if (run.files[i]) {
-      Check(carved.Get(allfix / FileNameOnDisk(i, run.lowerCaseNames)) == *run.files[i],
-            "Allfix's files never change");
+      Check(files.Contents(AllfixFilePath(i, run.lowerCaseNames)) == *run.files[i], "Allfix's files never change");
     }
   }
   if (expected) {
     Check(exitCode == expected->exitCode, "the exit code of a plain reading of the files");
-    if (expected->reports) CheckReports(*expected, carved, newFiles);
+    if (expected->reports) CheckReports(*expected, files, newFiles);
     if (!expected->reports) Check(newFiles.empty(), "no report from a run that was refused");
   }
 }

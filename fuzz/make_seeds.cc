@@ -103,7 +103,7 @@ void WriteRunSeeds(const fs::path& corpus, const Pieces& pre500, const Pieces& v
   const Pieces fewV500 = FewerOf(v500, FormatGeneration::V500);
   seed("v500-dos-af", kV500 | kNoOwnAllfix | kAfSet, files, {"-G1", "-D45", "-N"}, fewV500);
   seed("pre500-os2-af-lower", kOs2 | kNoOwnAllfix | kAfSet | kAfLower, files, {"-G1", "-D10", "-N"}, fewPre500);
-  seed("own-paths", kNoOwnAllfix | kNoOwnStatistic, files, {"-Aallfix\\", "-SSTATS", "-G1", "-D40", "-N"},
+  seed("own-paths", kNoOwnAllfix | kNoOwnStatistic, files, {"-Afido\\allfix\\", "-SFIDO/STATS", "-G1", "-D40", "-N"},
        fewPre500);
   seed("usage", kNoOwnAllfix | kNoOwnStatistic, files, {}, {});
   seed("six-arguments", 0, files, {"-G1", "-D1", "-N", "-X"}, {});
