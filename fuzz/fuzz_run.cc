@@ -35,7 +35,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/run_case.h"
 #include "host/console.h"
-#include "host/files.h"
+#include "host/name_cache.h"
+#include "host/posix_file_system.h"
 #include "run/diagnostics.h"
 #include "run/driver.h"
 #include "screen/testing/fake_devices.h"
@@ -148,6 +149,12 @@ bool StartsWithFolded(const std::string& text, const std::string& prefix) {
 struct ReportPaths {
   fs::path file, node;
 };
+
+// The host path of a DOS path, as the program's own name lookup finds it.
+std::string ResolveHostPath(std::string_view dosPath) {
+  NameCache names(HostFileSystem());
+  return names.HostPath(dosPath);
+}
 
 std::optional<ReportPaths> ReportPathsOf(const BuildConfig& build, const ProcessInput& input) {
   std::optional<RunOptions> options = ParseArguments(build, input);
