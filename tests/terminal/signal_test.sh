@@ -99,11 +99,15 @@ moment_ms() {
 # program does not start with SIGINT ignored, as a script's background
 # commands otherwise do.
 set -m
+# A run that ends before its signal shows that runs have become quicker
+# than the first one (a warm cache, a quieter machine): the moments then
+# shrink with them, and more are tried until enough runs were interrupted.
 interrupted=0
 finished=0
-for ((i = 0; i < moments; i++)); do
-  sig=${signals[i % ${#signals[@]}]}
-  ms=$(moment_ms "$i" "$moments")
+for ((i = 0, attempt = 0; interrupted < moments && attempt < 4 * moments; attempt++)); do
+  sig=${signals[attempt % ${#signals[@]}]}
+  ms=$(moment_ms "$((i % moments))" "$moments")
+  i=$((i + 1))
   put_old_reports
   "$program" "${args[@]}" "-S$work/reports" >"$work/out" 2>&1 &
   pid=$!
@@ -113,6 +117,7 @@ for ((i = 0; i < moments; i++)); do
   status=$?
   if [ $status = 0 ]; then
     finished=$((finished + 1))  # the run was quicker this time
+    took_ms=$((took_ms * 4 / 5 + 1))
     continue
   fi
   want=$((128 + $(signal_number "$sig")))
