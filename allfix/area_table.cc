@@ -1,51 +1,106 @@
 #include "allfix/area_table.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
 namespace welkor {
 namespace {
 
-// The group byte and the tag, mixed eight bytes at a time.
-uint32_t HashOf(uint8_t group, std::string_view tag) {
+constexpr uint64_t kEachByte = 0x0101010101010101ull;
+
+// The bytes 'a' to 'z' of `word` less 20h, every other byte as it is.
+uint64_t UpperWord(uint64_t word) {
+  const uint64_t low7 = word & (0x7F * kEachByte);
+  const uint64_t fromA = low7 + (0x80 - 'a') * kEachByte;    // bit 7 set where the byte is 'a' or above
+  const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kEachByte;  // bit 7 set where it is above 'z'
+  const uint64_t lower = fromA & ~pastZ & ~word & (0x80 * kEachByte);
+  return word - (lower >> 2);
+}
+
+// The last bytes of `tag` from `at` on (fewer than eight) as a word holding
+// them in memory order, zero after them.
+uint64_t TailWord(std::string_view tag, std::size_t at) {
+  uint64_t bits = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (std::size_t i = tag.size(); i-- > at;) bits = bits << 8 | static_cast<uint8_t>(tag[i]);
+  } else {
+    for (std::size_t i = at; i < at + 8; ++i) bits = bits << 8 | (i < tag.size() ? static_cast<uint8_t>(tag[i]) : 0);
+  }
+  return bits;
+}
+
+// A tag as the table compares it: in whole words, zero after its end, with
+// its hash. Tags are at most 255 bytes long.
+struct Key {
+  static constexpr std::size_t kWords = 32;
+  std::array<uint64_t, kWords> words;
+  std::size_t length;
+  uint32_t hash;
+
+  const char* Bytes() const { return reinterpret_cast<const char*>(words.data()); }
+};
+
+// The group byte and the tag (upper-cased when asked), mixed eight bytes at a
+// time.
+Key MakeKey(uint8_t group, std::string_view tag, bool upperCase) {
   constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  Key key;
+  key.length = tag.size();
   uint64_t hash = (uint64_t{group} << 8 | tag.size()) * kMultiplier;
-  std::size_t at = 0;
-  for (; at + 8 <= tag.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, tag.data() + at, 8);
-    hash = (hash ^ word) * kMultiplier;
+  std::size_t word = 0;
+  for (std::size_t at = 0; at < tag.size(); at += 8, ++word) {
+    uint64_t bits;
+    if (at + 8 <= tag.size()) {
+      std::memcpy(&bits, tag.data() + at, 8);
+    } else {
+      bits = TailWord(tag, at);
+    }
+    if (upperCase) bits = UpperWord(bits);
+    key.words[word] = bits;
+    hash = (hash ^ bits) * kMultiplier;
     hash ^= hash >> 29;
   }
-  if (at < tag.size()) {
-    uint64_t word = 0;
-    std::memcpy(&word, tag.data() + at, tag.size() - at);
-    hash = (hash ^ word) * kMultiplier;
-  }
+  // The slot compares two words of every key.
+  for (; word < 2; ++word) key.words[word] = 0;
   hash ^= hash >> 32;
-  return static_cast<uint32_t>(hash * kMultiplier >> 32);
+  key.hash = static_cast<uint32_t>(hash * kMultiplier >> 32);
+  return key;
 }
 
-bool SlotHolds(const AreaTable& table, const AreaTable::Slot& slot, uint32_t hash, uint8_t group,
-               std::string_view tag) {
-  if (slot.hash != hash || slot.group != group || slot.length != tag.size()) return false;
-  const std::size_t head = std::min(tag.size(), AreaTable::kHeadBytes);
-  if (head > 0 && std::memcmp(slot.head, tag.data(), head) != 0) return false;
-  return tag.size() <= head || std::string_view(table.tags).substr(slot.offset, slot.length) == tag;
+// What a slot holding `key` in `group` has in its second word.
+uint64_t RestOf(const Key& key, uint8_t group) {
+  std::array<uint8_t, 8> rest;
+  std::memcpy(rest.data(), key.Bytes() + 8, AreaTable::kHeadBytes - 8);
+  rest[5] = static_cast<uint8_t>(key.length);
+  rest[6] = group;
+  rest[7] = 1;
+  return std::bit_cast<uint64_t>(rest);
 }
 
-// The slot that holds (group, tag), or the free slot where it belongs.
-std::size_t Probe(const AreaTable& table, uint32_t hash, uint8_t group, std::string_view tag) {
+bool Used(const AreaTable::Slot& slot) { return slot.rest != 0; }
+
+bool SlotHolds(const AreaTable& table, const AreaTable::Slot& slot, const Key& key, uint64_t rest) {
+  if (slot.head != key.words[0] || slot.rest != rest || slot.hash != key.hash) return false;
+  return key.length <= AreaTable::kHeadBytes ||
+         std::memcmp(table.tags.data() + slot.offset + AreaTable::kHeadBytes, key.Bytes() + AreaTable::kHeadBytes,
+                     key.length - AreaTable::kHeadBytes) == 0;
+}
+
+// The slot that holds (group, key), or the free slot where it belongs.
+std::size_t Probe(const AreaTable& table, const Key& key, uint8_t group) {
+  const uint64_t rest = RestOf(key, group);
   const std::size_t mask = table.slots.size() - 1;
-  std::size_t at = hash & mask;
-  while (table.slots[at].used && !SlotHolds(table, table.slots[at], hash, group, tag)) {
-    at = (at + 1) & mask;
-  }
+  std::size_t at = key.hash & mask;
+  while (Used(table.slots[at]) && !SlotHolds(table, table.slots[at], key, rest)) at = (at + 1) & mask;
   return at;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+bool Listed(const AreaTable& table, uint8_t group, std::string_view tag, bool upperCase) {
+  if (table.slots.empty() || tag.size() > 255) return false;
+  return Used(table.slots[Probe(table, MakeKey(group, tag, upperCase), group)]);
+}
 
 }  // namespace
 
@@ -54,31 +109,29 @@ AreaTable BuildAreaTable(Bytes file, FormatGeneration generation) {
   const std::size_t records = file.size() / layout.bytes;
   AreaTable table;
   table.slots.resize(std::bit_ceil(std::max<std::size_t>(16, records * 2)));
-  std::string tag;
   for (std::size_t i = 0; i < records; ++i) {
     const Bytes record = file.subspan(i * layout.bytes, layout.bytes);
     const uint8_t group = ReadU8(record, layout.groupNumber);
-    tag = ReadText(record, layout.areaName);
-    std::transform(tag.begin(), tag.end(), tag.begin(), Upper);
-    const uint32_t hash = HashOf(group, tag);
-    AreaTable::Slot& slot = table.slots[Probe(table, hash, group, tag)];
-    if (slot.used) continue;  // listed before
-    slot = {hash, static_cast<uint32_t>(table.tags.size()), static_cast<uint8_t>(tag.size()), group, true, {}};
-    tag.copy(slot.head, AreaTable::kHeadBytes);
-    table.tags += tag;
+    const Key key = MakeKey(group, ReadText(record, layout.areaName), true);
+    AreaTable::Slot& slot = table.slots[Probe(table, key, group)];
+    if (Used(slot)) continue;  // listed before
+    slot = {key.words[0], RestOf(key, group), key.hash, static_cast<uint32_t>(table.tags.size())};
+    table.tags.append(key.Bytes(), key.length);
   }
   return table;
 }
 
 bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag) {
-  if (table.slots.empty() || upperTag.size() > 255) return false;
-  const uint32_t hash = HashOf(group, upperTag);
-  return table.slots[Probe(table, hash, group, upperTag)].used;
+  return Listed(table, group, upperTag, false);
 }
 
-void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view upperTag) {
-  if (table.slots.empty()) return;
-  const AreaTable::Slot* slot = &table.slots[HashOf(group, upperTag) & (table.slots.size() - 1)];
+bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view tag) {
+  return Listed(table, group, tag, true);
+}
+
+void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view tag) {
+  if (table.slots.empty() || tag.size() > 255) return;
+  const AreaTable::Slot* slot = &table.slots[MakeKey(group, tag, true).hash & (table.slots.size() - 1)];
   __builtin_prefetch(slot);
   __builtin_prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
 }

@@ -14,16 +14,15 @@
 namespace welkor {
 
 struct AreaTable {
-  // A slot holds the start of its tag, so that a tag of up to 13 characters
-  // (all of them before 5.00) is answered from the slot alone.
+  // A slot holds the first 13 bytes of its tag, so that a tag of up to 13
+  // characters (all of them before 5.00) is answered from the slot alone;
+  // the rest of a longer tag is in `tags`.
   static constexpr std::size_t kHeadBytes = 13;
   struct Slot {
+    uint64_t head = 0;  // the tag's bytes 0 to 7, zero after its end
+    uint64_t rest = 0;  // its bytes 8 to 12, then its length, the group and 1 when used
     uint32_t hash = 0;
     uint32_t offset = 0;  // of the whole tag in `tags`
-    uint8_t length = 0;
-    uint8_t group = 0;
-    bool used = false;
-    char head[kHeadBytes] = {};
   };
   std::vector<Slot> slots;  // a power of two in size, at most half used
   std::string tags;         // the upper-cased tags, back to back
@@ -37,9 +36,12 @@ AreaTable BuildAreaTable(Bytes file, FormatGeneration generation);
 // equals `upperTag` exactly (the same length and the same bytes).
 bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag);
 
-// Starts moving the slot that AreaListed(group, upperTag) reads first into
+// AreaListed(table, group, tag upper-cased), without a copy of the tag.
+bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view tag);
+
+// Starts moving the slot that AreaListedAnyCase(group, tag) reads first into
 // the processor's cache: for a caller that knows its questions ahead, in a
 // table too large for the cache.
-void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view upperTag);
+void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view tag);
 
 }  // namespace welkor

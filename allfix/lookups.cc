@@ -107,13 +107,26 @@ CountedString LookupGroupName(AllfixLookups& lookups, int16_t group) {
   return {};
 }
 
-bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName) {
+namespace {
+
+const AreaTable& AreaTableOf(AllfixLookups& lookups) {
   if (!lookups.areas) {
     const FileSnapshot file = ReadSnapshot(lookups, "FAREAS.IDX");
     lookups.areas = BuildAreaTable(file.bytes, lookups.generation);
   }
-  if (group < 0 || group > 255) return false;
-  return AreaListed(*lookups.areas, static_cast<uint8_t>(group), areaName);
+  return *lookups.areas;
+}
+
+}  // namespace
+
+bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName) {
+  const AreaTable& table = AreaTableOf(lookups);
+  return group >= 0 && group <= 255 && AreaListed(table, static_cast<uint8_t>(group), areaName);
+}
+
+bool AreaInGroupAnyCase(AllfixLookups& lookups, int16_t group, std::string_view areaName) {
+  const AreaTable& table = AreaTableOf(lookups);
+  return group >= 0 && group <= 255 && AreaListedAnyCase(table, static_cast<uint8_t>(group), areaName);
 }
 
 void PrefetchAreaInGroup(const AllfixLookups& lookups, int16_t group, std::string_view areaName) {

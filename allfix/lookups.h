@@ -84,7 +84,10 @@ CountedString LookupGroupName(AllfixLookups& lookups, int16_t group);
 // upper-cased, equals `areaName` exactly (which the caller has upper-cased).
 bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName);
 
-// A hint that AreaInGroup(group, areaName) will be asked soon: starts
+// AreaInGroup(group, areaName upper-cased), for a name as a record has it.
+bool AreaInGroupAnyCase(AllfixLookups& lookups, int16_t group, std::string_view areaName);
+
+// A hint that AreaInGroupAnyCase(group, areaName) will be asked soon: starts
 // fetching its answer into the processor's cache. Reads no file.
 void PrefetchAreaInGroup(const AllfixLookups& lookups, int16_t group, std::string_view areaName);
 

@@ -152,6 +152,56 @@ TEST(Lookups, AreaInGroupReadsLargeFilesWhole) {
   }
 }
 
+// The scan asks with a record's tag as it stands. Asking that way must give
+// what asking with the tag upper-cased (a to z only) gives, for bytes next to
+// the letters and above 7Fh, and for a difference in any byte of the tag: in
+// its first eight, in the next five kept beside them, or further on.
+TEST(Lookups, AreaInGroupAnyCaseIsAreaInGroupOfTheUpperCasedTag) {
+  const auto upper = [](std::string text) {
+    for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return text;
+  };
+  const std::string alphabet = "aAzZ`{@[09. \x80\xe1\xc1\xfa\xff";
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (FormatGeneration generation : kGenerations) {
+    SCOPED_TRACE(Name(generation));
+    const std::size_t longest = AreaIndexLayoutOf(generation).areaName.capacity;
+    AllfixDir allfix(generation);
+    AllfixData data;
+    std::vector<std::string> asked;
+    for (std::size_t length = 0; length <= longest; ++length) {
+      for (int variant = 0; variant < 4; ++variant) {
+        std::string tag;
+        for (std::size_t i = 0; i < length; ++i) tag += alphabet[next() % alphabet.size()];
+        data.areas.push_back({tag, static_cast<uint8_t>(1 + variant % 2)});
+        asked.push_back(tag);
+        std::string lower = tag;
+        for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        asked.push_back(lower);
+        for (std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{12}, std::size_t{13},
+                               length - 1}) {
+          if (at >= length) continue;
+          std::string changed = tag;
+          changed[at] = changed[at] == 'a' ? 'b' : static_cast<char>(changed[at] ^ 0x20);
+          asked.push_back(changed);
+        }
+        asked.push_back(tag + "a");
+      }
+    }
+    allfix.Write(data);
+    int listed = 0;
+    for (const std::string& tag : asked) {
+      for (int16_t group : {1, 2, 3}) {
+        const bool expected = AreaInGroup(allfix.lookups, group, upper(tag));
+        EXPECT_EQ(AreaInGroupAnyCase(allfix.lookups, group, tag), expected) << group << " \"" << tag << "\"";
+        listed += expected;
+      }
+    }
+    EXPECT_GT(listed, static_cast<int>(data.areas.size()));  // the lower-cased tags as well
+  }
+}
+
 class SysopLookup : public ::testing::TestWithParam<FormatGeneration> {
  protected:
   SysopLookup() : allfix(GetParam()) {

@@ -67,20 +67,8 @@ struct AreaFilter {
   AllfixLookups& lookups;
   int16_t group;
 
-  bool Passes(std::string_view areaName) const {
-    std::array<char, 256> upper;
-    return AreaInGroup(lookups, group, Upper(areaName, upper));
-  }
-  void Prefetch(std::string_view areaName) const {
-    std::array<char, 256> upper;
-    PrefetchAreaInGroup(lookups, group, Upper(areaName, upper));
-  }
-  static std::string_view Upper(std::string_view text, std::array<char, 256>& into) {
-    const std::size_t length = std::min(text.size(), into.size());
-    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), into.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; });
-    return {into.data(), length};
-  }
+  bool Passes(std::string_view areaName) const { return AreaInGroupAnyCase(lookups, group, areaName); }
+  void Prefetch(std::string_view areaName) const { PrefetchAreaInGroup(lookups, group, areaName); }
 };
 
 // One row of the file report: "│", the date as DD.MM.YY, "│", the area cut
