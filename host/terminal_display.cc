@@ -25,6 +25,10 @@ void TerminalDisplay::Refresh(const Console& console) {
 bool TerminalDisplay::FrameDue() const {
   if (finished_ || broken_) return false;
   if (!drawn_ || Disturbed()) return true;
+  // Asked once per statistics entry: the clock is read on every
+  // kQuestionsPerClock-th question only, which delays a frame by some
+  // microseconds.
+  if (++frameQuestions_ % kQuestionsPerClock != 0) return false;
   return std::chrono::steady_clock::now() - lastDraw_ >= interval_;
 }
 
