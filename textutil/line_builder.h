@@ -26,7 +26,7 @@ class LineBuilder {
 
   void Append(std::string_view text) {
     const std::size_t n = std::min(text.size(), kCapacity - length_);
-    if (n > 0) std::memcpy(buffer_ + length_, text.data(), n);
+    CopyShort(buffer_ + length_, text.data(), n);
     length_ += n;
   }
   void Append(char c) {
@@ -37,11 +37,11 @@ class LineBuilder {
   void AppendPadRight(std::string_view text, int width) {
     if (width <= 0) return;
     const std::size_t cells = std::min(static_cast<std::size_t>(width), kCellCapacity);
-    if (cells > kCapacity - length_) return AppendCut(text, cells);
+    if (cells + kSlack > kCapacity - length_) return AppendCut(text, cells);
     const std::size_t shown = std::min(text.size(), cells);
     char* at = buffer_ + length_;
-    if (shown > 0) std::memcpy(at, text.data(), shown);
-    for (std::size_t i = shown; i < cells; ++i) at[i] = ' ';
+    CopyShort(at, text.data(), shown);
+    FillShort(at + shown, ' ', cells - shown);
     length_ += cells;
   }
   // As PadLeft(value, width) and ZeroPad(value, width): the decimal text with
@@ -50,17 +50,56 @@ class LineBuilder {
   void AppendZeroPad(int32_t value, int width) { AppendFilled(value, width, '0'); }
 
  private:
+  // Room kept free behind a cell, for the eight bytes at a time that
+  // FillShort writes.
+  static constexpr std::size_t kSlack = 8;
+
+  // Copies `n` bytes without a library call: cells are short, and a call
+  // for each costs more than its copy.
+  static void CopyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+  // Writes `n` bytes `c`, eight at a time: up to seven more behind them,
+  // which the caller has room for and writes over or leaves beyond the end.
+  static void FillShort(char* to, char c, std::size_t n) {
+    const uint64_t eight = 0x0101010101010101ull * static_cast<uint8_t>(c);
+    for (std::size_t i = 0; i < n; i += 8) std::memcpy(to + i, &eight, 8);
+  }
+
   void AppendFilled(int32_t value, int width, char fill) {
-    char digits[11];
-    const std::size_t length = FormatDecimal(value, digits);
+    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    const std::size_t length = DecimalDigits(magnitude) + (value < 0 ? 1 : 0);
     const std::size_t fills = width > static_cast<int>(length) ? static_cast<std::size_t>(width) - length : 0;
-    if (fills + length > kCellCapacity || fills + length > kCapacity - length_) {
+    if (fills + length > kCellCapacity || fills + length + kSlack > kCapacity - length_) {
+      char digits[11];
+      FormatDecimal(value, digits);
       return AppendFilledCut(digits, length, fills, fill);
     }
     char* at = buffer_ + length_;
-    for (std::size_t i = 0; i < fills; ++i) at[i] = fill;
-    std::memcpy(at + fills, digits, length);
+    FillShort(at, fill, fills);
+    char* end = at + fills + length;
+    uint32_t rest = magnitude;
+    do {
+      *--end = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    if (value < 0) *--end = '-';
     length_ += fills + length;
+  }
+  static std::size_t DecimalDigits(uint32_t magnitude) {
+    std::size_t digits = 1;
+    for (uint32_t limit = 10; digits < 10 && magnitude >= limit; limit *= 10) ++digits;
+    return digits;
   }
   // The rare cases: a cell wider than 255 characters, or a full line.
   void AppendCut(std::string_view text, std::size_t cells);

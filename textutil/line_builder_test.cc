@@ -15,8 +15,11 @@ namespace {
 // 255 where the fill pushes the digits out.
 TEST(LineBuilder, PadsExactlyAsTheStringOperations) {
   const int widths[] = {INT16_MIN, -3, 0, 1, 2, 4, 5, 10, 11, 12, 24, 254, 255, 256, 260, 300, INT16_MAX};
-  const int32_t values[] = {0, 5, -5, 1234, -1, 2147483647, INT32_MIN, 1000000000};
-  const std::string texts[] = {"", " ", "abc", "AREA.WITH.A.LONG.TAG.OF.40.CHARACTERS.XX",
+  const int32_t values[] = {0,        5,         -5,         9,          10,        99,         100,
+                            1234,     -1,        999999999,  1000000000, 2147483647, INT32_MIN, -999999999};
+  // Every way a text is copied: up to 3, 4 to 7, 8, and more bytes.
+  const std::string texts[] = {"",         " ",         "ab",        "abc",      "abcd",
+                               "abcdefg",  "abcdefgh",  "abcdefghi", "AREA.WITH.A.LONG.TAG.OF.40.CHARACTERS.XX",
                                std::string(300, 'x')};
   for (const int width : widths) {
     const auto w = static_cast<int16_t>(width);
@@ -46,6 +49,20 @@ TEST(LineBuilder, KeepsWhatFitsAndDropsTheRest) {
   EXPECT_EQ(line.View().size(), LineBuilder::kCapacity);
   line.Append('!');
   EXPECT_EQ(line.View().size(), LineBuilder::kCapacity);
+
+  // Cells that end at, or just short of, the end of the line.
+  for (std::size_t room = 0; room <= 12; ++room) {
+    const std::string start(LineBuilder::kCapacity - room, '-');
+    LineBuilder right, zero;
+    right.Append(start);
+    right.AppendPadRight("abcdefghij", 6);
+    right.Append('!');
+    EXPECT_EQ(right.View(), (start + "abcdef!").substr(0, LineBuilder::kCapacity)) << room;
+    zero.Append(start);
+    zero.AppendZeroPad(-42, 7);
+    zero.Append('!');
+    EXPECT_EQ(zero.View(), (start + "0000-42!").substr(0, LineBuilder::kCapacity)) << room;
+  }
 }
 
 }  // namespace
