@@ -50,7 +50,9 @@ std::string PercentText(PlatformTag tag, int64_t recordsRead, int64_t indexSize)
 }
 
 ProgressView::ProgressView(Machine& machine, PlatformTag tag, int64_t indexSize, std::string_view reportName)
-    : machine_(machine), tag_(tag), indexSize_(indexSize), reportName_(reportName) {}
+    : machine_(machine), tag_(tag), indexSize_(indexSize), reportName_(reportName) {
+  for (int line = 0; line < kLineCount; ++line) lengths_[line] = NoteLength(static_cast<Line>(line), 0);
+}
 
 std::string ProgressView::LineText(Line line, int64_t value) const {
   switch (line) {
@@ -77,10 +79,17 @@ std::size_t ProgressView::LineLength(Line line, int64_t value) const {
   }
 }
 
+std::size_t ProgressView::NoteLength(Line line, int64_t value) const {
+  return std::min<std::size_t>(LineLength(line, value), history_[line].size() - 1);
+}
+
 void ProgressView::Note(Line line, int64_t value) {
-  current_[line] = value;
-  const std::size_t length = std::min<std::size_t>(LineLength(line, value), history_[line].size() - 1);
-  history_[line][length] = {recordsRead_, value};
+  // The counts of files and bytes change only with a kept record.
+  if (line == kPercent || value != current_[line]) {
+    current_[line] = value;
+    lengths_[line] = NoteLength(line, value);
+  }
+  history_[line][lengths_[line]] = {recordsRead_, value};
 }
 
 void ProgressView::Update(int64_t recordsRead, const RunTotals& totals) {

@@ -44,6 +44,7 @@ class ProgressView {
 
   std::string LineText(Line line, int64_t value) const;
   std::size_t LineLength(Line line, int64_t value) const;
+  std::size_t NoteLength(Line line, int64_t value) const;
   void Note(Line line, int64_t value);
   void Show();
 
@@ -55,6 +56,7 @@ class ProgressView {
   int64_t shownUpTo_ = 0;  // the entry of the last drawing
   std::array<LineHistory, kLineCount> history_{};
   std::array<int64_t, kLineCount> current_{};
+  std::array<std::size_t, kLineCount> lengths_{};  // of the current texts, as noted
 };
 
 // The progress percentage, right-aligned in 6 characters with 2 decimals.

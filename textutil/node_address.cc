@@ -4,14 +4,14 @@ namespace welkor {
 namespace {
 
 char* PutNumber(uint16_t value, char* out) {
-  char digits[5];
-  int count = 0;
+  const int digits = value >= 10000 ? 5 : value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+  char* end = out + digits;
+  char* at = end;
   do {
-    digits[count++] = static_cast<char>('0' + value % 10);
+    *--at = static_cast<char>('0' + value % 10);
     value = static_cast<uint16_t>(value / 10);
   } while (value != 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
+  return end;
 }
 
 }  // namespace
