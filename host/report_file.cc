@@ -1,5 +1,6 @@
 #include "host/report_file.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -47,6 +48,25 @@ int RememberUnfinished(const std::string& path) {
 void ForgetUnfinished(int slot) {
   if (slot >= 0) g_unfinished[slot].inUse = 0;
 }
+
+// Holds back the signals that could end the process while a temporary file
+// is created and published for the signal handler: one arriving in between
+// would leave the file behind. The faults of the program itself stay.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigfillset(&held);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) sigdelset(&held, fault);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 int RemoveFile(FileSystem& fs, const std::string& path) {
   int error = UnlinkRetrying(fs, path);
@@ -219,14 +239,17 @@ FileResult<ReportFile> ReportFile::Create(NameCache& names, std::string_view dos
   RemoveLeftovers(fs, dir, baseName);
 
   const uint32_t mode = target->replaced ? kPrivateMode : kNewReportMode;
-  const IoResult<int> fd = CreateTemporary(fs, dir, baseName, mode, impl->temporaryPath);
-  if (!fd.ok()) {
-    impl->temporaryPath.clear();  // not ours
-    impl->finished = true;
-    return FileErrorFrom(fd.error);
+  {
+    const SignalsHeld held;
+    const IoResult<int> fd = CreateTemporary(fs, dir, baseName, mode, impl->temporaryPath);
+    if (!fd.ok()) {
+      impl->temporaryPath.clear();  // not ours
+      impl->finished = true;
+      return FileErrorFrom(fd.error);
+    }
+    impl->fd = fd.value;
+    if (fs.OnHost()) impl->unfinishedSlot = RememberUnfinished(impl->temporaryPath);
   }
-  impl->fd = fd.value;
-  if (fs.OnHost()) impl->unfinishedSlot = RememberUnfinished(impl->temporaryPath);
   impl->replaces = target->replaced.has_value();
   if (target->replaced) {
     if (const int error = TakeOver(fs, impl->fd, *target->replaced)) return FileErrorFrom(error);

@@ -1,6 +1,7 @@
 #include "host/report_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,6 +68,29 @@ TEST(ReportFile, ManyLinesUnderANewName) {
   ASSERT_TRUE(WriteReport(names, "C:\\STATS\\N0000001.TXT", lines));
   EXPECT_EQ(fs.Names("/stats"), Names{"N0000001.TXT"});
   EXPECT_EQ(fs.Contents("/stats/N0000001.TXT"), expected);
+}
+
+// A signal that ends the run removes the temporary files it knows of: none
+// may come between creating one and making it known.
+TEST(ReportFile, NoSignalComesWhileATemporaryFileIsCreated) {
+  class Watching : public MemoryFileSystem {
+   public:
+    std::vector<bool> held;
+    IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) override {
+      sigset_t mask;
+      sigprocmask(SIG_BLOCK, nullptr, &mask);
+      held.push_back(sigismember(&mask, SIGINT) && sigismember(&mask, SIGTERM) && sigismember(&mask, SIGHUP) &&
+                     sigismember(&mask, SIGALRM) && sigismember(&mask, SIGXCPU));
+      return MemoryFileSystem::CreateExclusive(path, mode);
+    }
+  } fs;
+  fs.AddDirectory("/stats");
+  NameCache names(fs);
+  ASSERT_TRUE(WriteReport(names, "C:\\STATS\\F0000001.TXT", {"a line"}));
+  EXPECT_EQ(fs.held, std::vector<bool>{true});
+  sigset_t after;
+  sigprocmask(SIG_BLOCK, nullptr, &after);
+  EXPECT_FALSE(sigismember(&after, SIGINT));  // and they come again afterwards
 }
 
 TEST(ReportFile, CannotBeCreated) {
