@@ -24,7 +24,10 @@ signals=(INT TERM HUP ALRM XCPU)
 
 work=$(mktemp -d)
 socket="welkor-signals-$$"
+# Only this shell tidies up: a signal that reaches a child shell before it
+# runs the program could otherwise run the EXIT trap there and remove $work.
 cleanup() {
+  [ "$BASHPID" = "$$" ] || return 0
   command -v tmux >/dev/null 2>&1 && tmux -L "$socket" kill-server >/dev/null 2>&1
   rm -rf "$work"
 }
