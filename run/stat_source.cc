@@ -1,6 +1,8 @@
 #include "run/stat_source.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cstring>
 
 #include "allfix/records.h"
@@ -10,11 +12,31 @@ namespace {
 
 constexpr std::size_t kFirstIndexBytes = 4096;
 
+// Sorts `keys` by their upper 32 bits (a position below 2^31) and keeps the
+// order of keys with the same position: three passes over 11 bits each, a
+// pass skipped where all keys have the same digit.
+void SortByPosition(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+  constexpr int kDigitBits = 11;
+  constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
+  if (keys.empty()) return;
+  scratch.resize(keys.size());
+  for (int shift = 32; shift < 64; shift += kDigitBits) {
+    std::array<std::size_t, kDigitMask + 1> starts{};
+    for (const uint64_t key : keys) ++starts[key >> shift & kDigitMask];
+    if (starts[keys.front() >> shift & kDigitMask] == keys.size()) continue;
+    std::size_t total = 0;
+    for (std::size_t& start : starts) total += std::exchange(start, total);
+    for (const uint64_t key : keys) scratch[starts[key >> shift & kDigitMask]++] = key;
+    keys.swap(scratch);
+  }
+}
+
 }  // namespace
 
 StatSource::StatSource(InputFile& index, InputFile& data, std::size_t recordBytes, StatSourceTuning tuning)
     : index_(index), data_(data), recordBytes_(recordBytes), tuning_(tuning) {
-  tuning_.entriesPerBlock = std::max<std::size_t>(1, tuning_.entriesPerBlock);
+  // An entry's number within its block is kept in 32 bits.
+  tuning_.entriesPerBlock = std::clamp<std::size_t>(tuning_.entriesPerBlock, 1, 0xFFFFFFFFu);
   tuning_.largestRead = std::max(tuning_.largestRead, recordBytes_);
 }
 
@@ -66,25 +88,26 @@ bool StatSource::ReadBlock() {
 }
 
 bool StatSource::FetchRecords() {
+  // Each entry to fetch as its position above its number, so that sorting
+  // the numbers sorts by position without looking anything up.
   fetchOrder_.clear();
   for (std::size_t i = 0; i < count_; ++i) {
-    if (positions_[i] >= 0) fetchOrder_.push_back(static_cast<uint32_t>(i));
+    if (positions_[i] >= 0) fetchOrder_.push_back(static_cast<uint64_t>(positions_[i]) << 32 | i);
   }
-  const auto byPosition = [this](uint32_t a, uint32_t b) { return positions_[a] < positions_[b]; };
-  if (!std::is_sorted(fetchOrder_.begin(), fetchOrder_.end(), byPosition)) {
-    std::sort(fetchOrder_.begin(), fetchOrder_.end(), byPosition);
-  }
+  if (!std::is_sorted(fetchOrder_.begin(), fetchOrder_.end())) SortByPosition(fetchOrder_, sortScratch_);
+  const auto entryOf = [](uint64_t key) { return static_cast<std::size_t>(key & 0xFFFFFFFFu); };
+  const auto positionOf = [](uint64_t key) { return static_cast<int64_t>(key >> 32); };
   const int64_t record = static_cast<int64_t>(recordBytes_);
   const int64_t near = static_cast<int64_t>(tuning_.nearBytes);
   const int64_t largest = static_cast<int64_t>(tuning_.largestRead);
   for (std::size_t first = 0; first < fetchOrder_.size();) {
     // One read from the first record's position over every following record
     // that lies near the end of the read so far, within the largest read.
-    const int64_t start = positions_[fetchOrder_[first]];
+    const int64_t start = positionOf(fetchOrder_[first]);
     int64_t end = start + record;
     std::size_t last = first + 1;
     for (; last < fetchOrder_.size(); ++last) {
-      const int64_t position = positions_[fetchOrder_[last]];
+      const int64_t position = positionOf(fetchOrder_[last]);
       if (position - end > near || position + record - start > largest) break;
       end = std::max(end, position + record);
     }
@@ -100,8 +123,8 @@ bool StatSource::FetchRecords() {
     }
     const int64_t got = static_cast<int64_t>(read.value);
     for (std::size_t k = first; k < last; ++k) {
-      const uint32_t entry = fetchOrder_[k];
-      const int64_t offset = positions_[entry] - start;
+      const std::size_t entry = entryOf(fetchOrder_[k]);
+      const int64_t offset = positionOf(fetchOrder_[k]) - start;
       if (offset + record > got) continue;  // not whole in the file
       std::memcpy(records_.data() + entry * recordBytes_, window_.data() + offset, recordBytes_);
       readable_[entry] = 1;

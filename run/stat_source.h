@@ -63,7 +63,8 @@ class StatSource {
   std::vector<uint8_t> indexBytes_;
   std::vector<int64_t> positions_;
   std::vector<uint8_t> readable_;
-  std::vector<uint32_t> fetchOrder_;  // entries to fetch, by ascending position
+  std::vector<uint64_t> fetchOrder_;  // entries to fetch (position, then number), ascending
+  std::vector<uint64_t> sortScratch_;
   std::vector<uint8_t> records_;      // one record per entry of the block
   std::vector<uint8_t> window_;
 };

@@ -87,6 +87,42 @@ TEST(StatSource, GivesEachEntryItsRecordWhateverTheReadPlan) {
   }
 }
 
+// Records scattered over a large file, some asked for twice: the reads are
+// planned in the order of positions that differ in every bit up to the
+// 24th.
+TEST(StatSource, GivesRecordsScatteredOverALargeFile) {
+  std::mt19937 random(7);
+  std::string data((std::size_t{1} << 24) + kRecord, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::vector<int32_t> positions(5000);
+  for (int32_t& p : positions) p = static_cast<int32_t>(random() % (std::size_t{1} << 24));
+  for (std::size_t i = 0; i < 100; ++i) positions[random() % positions.size()] = positions[i];
+
+  MemoryFileSystem files;
+  std::string index;
+  for (const int32_t p : positions) index += IndexEntry(p);
+  files.AddFile("/af/STATFILE.IDX", index);
+  files.AddFile("/af/STATFILE.FIX", data);
+  NameCache names(files);
+  for (const StatSourceTuning& tuning : {StatSourceTuning{}, StatSourceTuning{300, 2048, 65536}}) {
+    SCOPED_TRACE(tuning.entriesPerBlock);
+    FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
+    FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
+    ASSERT_TRUE(indexFile && dataFile);
+    StatSource source(*indexFile, *dataFile, kRecord, tuning);
+    StatSourceEntry entry;
+    std::size_t at = 0;
+    for (; source.Next(entry); ++at) {
+      ASSERT_LT(at, positions.size());
+      ASSERT_TRUE(entry.readable) << at;
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(entry.record.data()), entry.record.size()),
+                *RecordAt(data, positions[at]))
+          << at;
+    }
+    EXPECT_EQ(at, positions.size());
+  }
+}
+
 TEST(StatSource, EmptyIndexGivesNothing) {
   MemoryFileSystem files;
   files.AddFile("/af/STATFILE.IDX", "1234567");
