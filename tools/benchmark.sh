@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The scan's benchmark: a hub's statistics, timed against the I/O floor.
 #
-#   benchmark.sh BUILD_DIR [ENTRIES] [RUNS]
+#   benchmark.sh BUILD_DIR [ENTRIES] [RUNS]   (RUNS: pairs per figure, default 5)
 #
 # Generates V500 and Pre500 Allfix directories of ENTRIES entries (default
 # 1,000,000), 5,000 areas (every tenth in group 2), 1,000 senders (half known
@@ -16,7 +16,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 entries=${2:-1000000}
-runs=${3:-3}
+runs=${3:-5}
 work=$build/bench
 rm -rf "$work"
 mkdir -p "$work/reports"
@@ -75,6 +75,7 @@ for g in v500 pre500; do
 done
 "$gen" "$work/v500-tenth" v500 $((entries / 10)) 5000 1000 30
 "$gen" "$work/v500-areas" v500 "$entries" 50000 1000 30
+sync  # the generated files on disk before anything is timed
 
 echo "Runs against the floor (median of $runs pairs; targets: ratio at most 3 in order, 5 shuffled, peak at most 64 MB):"
 for program in welkor5 welkor52 welkor welkor2; do
