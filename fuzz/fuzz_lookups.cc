@@ -152,6 +152,8 @@ void AskAll(std::string_view questions, const Files& files) {
   auto askArea = [&](int16_t group, std::string_view areaName) {
     PrefetchAreaInGroup(lookups, group, areaName);
     Check(AreaInGroup(lookups, group, areaName) == plain.AreaInGroup(group, areaName), "an area in a group");
+    Check(AreaInGroupAnyCase(lookups, group, areaName) == plain.AreaInGroup(group, UpperCopy(CountedString(areaName))),
+          "an area in a group, asked in any letter case");
   };
   const std::size_t groupBytes = GroupIndexLayoutOf(files.generation).bytes;
   const AreaIndexLayout& area = AreaIndexLayoutOf(files.generation);
@@ -179,7 +181,9 @@ void AskAll(std::string_view questions, const Files& files) {
         const uint8_t groupChoice = operands.U8();
         if (!record) break;
         const AreaIndexRecord listed = DecodeAreaIndexRecord(*record, files.generation);
-        askArea(groupChoice == 0 ? listed.groupNumber : groupChoice - 1, UpperCopy(listed.areaName));
+        const int16_t group = groupChoice == 0 ? listed.groupNumber : groupChoice - 1;
+        askArea(group, UpperCopy(listed.areaName));
+        askArea(group, std::string_view(listed.areaName));  // in its own letter case
         break;
       }
       case 4: {
