@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "textutil/line_builder.h"
 #include "textutil/strings.h"
 
 namespace welkor {
@@ -24,14 +25,6 @@ constexpr std::string_view kBytesLabel = " Bytes found............: ";
 constexpr std::string_view kReportLabel = " Writing statistic......: ";
 constexpr int kFirstRow = 12;
 
-std::size_t DecimalLength(int64_t value) {
-  std::size_t length = value < 0 ? 2 : 1;
-  for (uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-       magnitude >= 10; magnitude /= 10) {
-    ++length;
-  }
-  return length;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "textutil/strings.h"
 
@@ -36,6 +37,17 @@ TEST(LineBuilder, PadsExactlyAsTheStringOperations) {
       EXPECT_EQ(right.View(), PadRight(text, w)) << text.size() << " " << width;
     }
   }
+}
+
+TEST(LineBuilder, DecimalLengthCountsEveryCharacter) {
+  std::vector<int64_t> values = {0, INT64_MIN, INT64_MAX, INT64_MIN + 1};
+  for (int64_t power = 1; power <= INT64_MAX / 10; power *= 10) {
+    for (const int64_t near : {power - 1, power, power + 1, 10 * power - 1}) {
+      values.push_back(near);
+      values.push_back(-near);
+    }
+  }
+  for (const int64_t value : values) EXPECT_EQ(DecimalLength(value), std::to_string(value).size()) << value;
 }
 
 TEST(LineBuilder, KeepsWhatFitsAndDropsTheRest) {
