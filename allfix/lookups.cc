@@ -75,6 +75,14 @@ std::optional<CountedString> SearchNodeFile(AllfixLookups& lookups, NodeAddress 
   return node.sysopName;
 }
 
+const AreaTable& AreaTableOf(AllfixLookups& lookups) {
+  if (!lookups.areas) {
+    const FileSnapshot file = ReadSnapshot(lookups, "FAREAS.IDX");
+    lookups.areas = BuildAreaTable(file.bytes, lookups.generation);
+  }
+  return *lookups.areas;
+}
+
 }  // namespace
 
 NodeFileSnapshot MakeNodeFileSnapshot(FileSnapshot file) {
@@ -106,18 +114,6 @@ CountedString LookupGroupName(AllfixLookups& lookups, int16_t group) {
   }
   return {};
 }
-
-namespace {
-
-const AreaTable& AreaTableOf(AllfixLookups& lookups) {
-  if (!lookups.areas) {
-    const FileSnapshot file = ReadSnapshot(lookups, "FAREAS.IDX");
-    lookups.areas = BuildAreaTable(file.bytes, lookups.generation);
-  }
-  return *lookups.areas;
-}
-
-}  // namespace
 
 bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName) {
   const AreaTable& table = AreaTableOf(lookups);
