@@ -62,7 +62,24 @@ std::string AllfixFilePath(std::size_t file, bool lowerCase) {
 
 // A host path from the root, as the file system in memory reads a relative
 // one.
-std::string FromRoot(const std::string& path) { return path.empty() || path[0] != '/' ? "/" + path : path; }
+// A host path as the file system in memory finds it: from the root, with
+// "." and ".." taken out ("-S.." reaches the root itself).
+std::string FromRoot(const std::string& path) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    const std::string part = path.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  std::string rooted;
+  for (const std::string& part : parts) rooted += "/" + part;
+  return rooted.empty() ? "/" : rooted;
+}
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -150,7 +167,7 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
   NameCache names(*input.fileSystem);
-  if (FromRoot(names.HostPath(options->allfixPath)) != std::string(kAllfixDirectory) + "/") return std::nullopt;
+  if (FromRoot(names.HostPath(options->allfixPath)) != kAllfixDirectory) return std::nullopt;
   const auto& files = run.files;
   const std::optional<std::string>& index = files[static_cast<std::size_t>(AllfixFile::StatIndex)];
   const std::optional<std::string>& data = files[static_cast<std::size_t>(AllfixFile::StatData)];

@@ -110,6 +110,8 @@ void WriteRunSeeds(const fs::path& corpus, const Pieces& pre500, const Pieces& v
   seed("allfix-path-empty", 0, files, {"-A"}, {});
   seed("statistics-missing", kOwnPathsLast, kAllFiles & ~0x02, {"-G1", "-D30"}, fewPre500);
   seed("statistic-path-missing", kNoOwnStatistic, files, {"-G1", "-SNOWHERE"}, fewPre500);
+  // The reports at the root, reached through "..".
+  seed("statistic-path-parent", 0, files, {"-G1", "-N", "-S.."}, fewPre500);
 
   // Index entries past the end, negative, misaligned; partial records.
   Pieces damaged = pre500;

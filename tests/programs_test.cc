@@ -94,6 +94,20 @@ TEST_P(Programs, AllfixFromTheEnvironmentAndReportsInTheCurrentDirectory) {
   EXPECT_FALSE(fs::exists(dir_ / "N0000005.TXT"));
 }
 
+// A statistics path relative to the current directory, "..", puts the
+// reports in the parent directory and nowhere else.
+TEST_P(Programs, ReportsInTheParentDirectoryThroughDotDot) {
+  if (!FakeTimeAvailable()) GTEST_SKIP() << "needs faketime to pin the date";
+  WriteAllfix();
+  fs::create_directories(dir_ / "work");
+  const ProgramResult result = RunProgramProcess(
+      {GetParam().name, {"-G5", "-D7", "-N", "-A" + allfix_.string(), "-S.."}, dir_ / "work", {}, "1997-03-05"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "F0000005.TXT"));
+  EXPECT_TRUE(fs::exists(dir_ / "N0000005.TXT"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "work"));
+}
+
 TEST_P(Programs, NoKeptRecordWritesAnEmptyReportAndLeavesTheNodeReportAlone) {
   if (!FakeTimeAvailable()) GTEST_SKIP() << "needs faketime to pin the date";
   WriteAllfix();
