@@ -62,9 +62,10 @@ std::string AllfixFilePath(std::size_t file, bool lowerCase) {
 
 // A host path from the root, as the file system in memory reads a relative
 // one.
-// A host path as the file system in memory finds it: from the root, with
-// "." and ".." taken out ("-S.." reaches the root itself).
-std::string FromRoot(const std::string& path) {
+std::string FromRoot(const std::string& path) { return path.empty() || path[0] != '/' ? "/" + path : path; }
+
+// `path` (from the root) with "." and ".." taken out.
+std::string WithoutDots(const std::string& path) {
   std::vector<std::string> parts;
   for (std::size_t start = 0; start <= path.size();) {
     const std::size_t slash = std::min(path.find('/', start), path.size());
@@ -84,6 +85,15 @@ std::string FromRoot(const std::string& path) {
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// A report's host path as the files made there are listed: "." and ".."
+// taken out ("-S.." reaches the root) when its directory can be reached, as
+// it is walked one name at a time; as given otherwise (nothing can be made
+// there).
+std::string ReportPathOf(FileSystem& files, const std::string& hostPath) {
+  const std::string path = FromRoot(hostPath);
+  return files.Stat(DirectoryOf(path)).ok() ? WithoutDots(path) : path;
 }
 
 // Every regular file below `dir`; false when something else than a
@@ -117,8 +127,8 @@ std::optional<ReportPaths> ReportPathsOf(const BuildConfig& build, const Process
   AddBackslash(options->statisticPath);
   const CountedString number = ZeroPad(options->group, 7);
   NameCache names(*input.fileSystem);
-  return ReportPaths{FromRoot(names.HostPath(options->statisticPath + "F" + number + ".TXT")),
-                     FromRoot(names.HostPath(options->statisticPath + "N" + number + ".TXT"))};
+  return ReportPaths{ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "F" + number + ".TXT")),
+                     ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "N" + number + ".TXT"))};
 }
 
 // What a plain reading of the carved files says the run must end with.
@@ -167,7 +177,7 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
   NameCache names(*input.fileSystem);
-  if (FromRoot(names.HostPath(options->allfixPath)) != kAllfixDirectory) return std::nullopt;
+  if (FromRoot(names.HostPath(options->allfixPath)) != std::string(kAllfixDirectory) + "/") return std::nullopt;
   const auto& files = run.files;
   const std::optional<std::string>& index = files[static_cast<std::size_t>(AllfixFile::StatIndex)];
   const std::optional<std::string>& data = files[static_cast<std::size_t>(AllfixFile::StatData)];

@@ -112,6 +112,8 @@ void WriteRunSeeds(const fs::path& corpus, const Pieces& pre500, const Pieces& v
   seed("statistic-path-missing", kNoOwnStatistic, files, {"-G1", "-SNOWHERE"}, fewPre500);
   // The reports at the root, reached through "..".
   seed("statistic-path-parent", 0, files, {"-G1", "-N", "-S.."}, fewPre500);
+  // ".." after a directory that is not there: nothing is reached.
+  seed("statistic-path-parent-of-nothing", 0, files, {"-G1", "-N", "-SNOWHERE\\.."}, fewPre500);
 
   // Index entries past the end, negative, misaligned; partial records.
   Pieces damaged = pre500;

@@ -95,7 +95,8 @@ TEST_P(Programs, AllfixFromTheEnvironmentAndReportsInTheCurrentDirectory) {
 }
 
 // A statistics path relative to the current directory, "..", puts the
-// reports in the parent directory and nowhere else.
+// reports in the parent directory and nowhere else; "nowhere\.." is not
+// taken for it.
 TEST_P(Programs, ReportsInTheParentDirectoryThroughDotDot) {
   if (!FakeTimeAvailable()) GTEST_SKIP() << "needs faketime to pin the date";
   WriteAllfix();
@@ -106,6 +107,13 @@ TEST_P(Programs, ReportsInTheParentDirectoryThroughDotDot) {
   EXPECT_TRUE(fs::exists(dir_ / "F0000005.TXT"));
   EXPECT_TRUE(fs::exists(dir_ / "N0000005.TXT"));
   EXPECT_TRUE(fs::is_empty(dir_ / "work"));
+
+  // ".." after a directory that is not there reaches nothing.
+  fs::remove(dir_ / "F0000005.TXT");
+  const ProgramResult nowhere = RunProgramProcess(
+      {GetParam().name, {"-G5", "-D7", "-A" + allfix_.string(), "-Snowhere\\.."}, dir_ / "work", {}, "1997-03-05"});
+  EXPECT_EQ(nowhere.exitCode, 99);
+  EXPECT_FALSE(fs::exists(dir_ / "F0000005.TXT"));
 }
 
 TEST_P(Programs, NoKeptRecordWritesAnEmptyReportAndLeavesTheNodeReportAlone) {
