@@ -32,6 +32,33 @@ std::optional<std::string> RecordAt(const std::string& data, int32_t position) {
   return data.substr(static_cast<std::size_t>(position), kRecord);
 }
 
+// Reads STATFILE.IDX and STATFILE.FIX of `names` ("/af/") whole with
+// `tuning`: the entries must come in index order, each with what reading
+// its record on its own gives.
+void ExpectEachRecord(NameCache& names, const std::vector<int32_t>& positions, const std::string& data,
+                      const StatSourceTuning& tuning) {
+  SCOPED_TRACE(tuning.entriesPerBlock);
+  FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
+  FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
+  ASSERT_TRUE(indexFile && dataFile);
+  StatSource source(*indexFile, *dataFile, kRecord, tuning);
+  StatSourceEntry entry;
+  std::size_t at = 0;
+  for (; source.Next(entry); ++at) {
+    ASSERT_LT(at, positions.size());
+    const std::optional<std::string> expected = RecordAt(data, positions[at]);
+    ASSERT_EQ(entry.readable, expected.has_value()) << at;
+    if (expected) {
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(entry.record.data()), entry.record.size()), *expected)
+          << at;
+    }
+  }
+  EXPECT_EQ(at, positions.size());
+  EXPECT_FALSE(source.Next(entry));
+  EXPECT_EQ(source.IndexError(), 0);
+  EXPECT_EQ(source.DataError(), 0);
+}
+
 // Whatever the order of the positions and however the reads are planned,
 // the entries come out in index order with exactly the records that reading
 // each one on its own would give: none for a negative position, one past
@@ -63,28 +90,7 @@ TEST(StatSource, GivesEachEntryItsRecordWhateverTheReadPlan) {
       {64, 100, 1000},   // reads cut short by their largest size
       {1000, 1 << 20, 1 << 20},
   };
-  for (const StatSourceTuning& tuning : tunings) {
-    SCOPED_TRACE(tuning.entriesPerBlock);
-    FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
-    FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
-    ASSERT_TRUE(indexFile && dataFile);
-    StatSource source(*indexFile, *dataFile, kRecord, tuning);
-    StatSourceEntry entry;
-    std::size_t at = 0;
-    for (; source.Next(entry); ++at) {
-      ASSERT_LT(at, positions.size());
-      const std::optional<std::string> expected = RecordAt(data, positions[at]);
-      ASSERT_EQ(entry.readable, expected.has_value()) << at;
-      if (expected) {
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry.record.data()), entry.record.size()), *expected)
-            << at;
-      }
-    }
-    EXPECT_EQ(at, positions.size());
-    EXPECT_FALSE(source.Next(entry));
-    EXPECT_EQ(source.IndexError(), 0);
-    EXPECT_EQ(source.DataError(), 0);
-  }
+  for (const StatSourceTuning& tuning : tunings) ExpectEachRecord(names, positions, data, tuning);
 }
 
 // Records scattered over a large file, some asked for twice: the reads are
@@ -105,21 +111,7 @@ TEST(StatSource, GivesRecordsScatteredOverALargeFile) {
   files.AddFile("/af/STATFILE.FIX", data);
   NameCache names(files);
   for (const StatSourceTuning& tuning : {StatSourceTuning{}, StatSourceTuning{300, 2048, 65536}}) {
-    SCOPED_TRACE(tuning.entriesPerBlock);
-    FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
-    FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
-    ASSERT_TRUE(indexFile && dataFile);
-    StatSource source(*indexFile, *dataFile, kRecord, tuning);
-    StatSourceEntry entry;
-    std::size_t at = 0;
-    for (; source.Next(entry); ++at) {
-      ASSERT_LT(at, positions.size());
-      ASSERT_TRUE(entry.readable) << at;
-      ASSERT_EQ(std::string(reinterpret_cast<const char*>(entry.record.data()), entry.record.size()),
-                *RecordAt(data, positions[at]))
-          << at;
-    }
-    EXPECT_EQ(at, positions.size());
+    ExpectEachRecord(names, positions, data, tuning);
   }
 }
 
