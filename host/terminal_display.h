@@ -26,7 +26,6 @@ class TerminalDisplay : public Display {
   // True when a drawing would be made now; looks at the clock on one
   // question in kQuestionsPerClock.
   bool FrameDue() const override;
-  static constexpr uint64_t kQuestionsPerClock = 256;
 
   // The terminal may show anything now (resized, or stopped and continued):
   // the next drawing asks for its size and repaints it all. Signal-safe.
@@ -63,7 +62,8 @@ class TerminalDisplay : public Display {
   uint64_t drawnRevision_ = 0;
   int bellsHeard_ = 0;
   std::chrono::steady_clock::time_point lastDraw_{};
-  mutable uint64_t frameQuestions_ = 0;
+  static constexpr uint64_t kQuestionsPerClock = 256;
+  mutable uint64_t frameQuestions_ = 0;  // FrameDue's questions so far
   volatile std::sig_atomic_t disturbances_ = 0;
   std::sig_atomic_t disturbancesSeen_ = 0;
   SignalSafeText leave_;

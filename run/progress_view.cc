@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "textutil/line_builder.h"
+#include "textutil/decimal.h"
 #include "textutil/strings.h"
 
 namespace welkor {
@@ -24,7 +24,6 @@ constexpr std::string_view kFilesLabel = " Files found............: ";
 constexpr std::string_view kBytesLabel = " Bytes found............: ";
 constexpr std::string_view kReportLabel = " Writing statistic......: ";
 constexpr int kFirstRow = 12;
-
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "run/statistics_run.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>

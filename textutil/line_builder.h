@@ -4,34 +4,14 @@
 // appended to a fixed buffer without any heap allocation.
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <utility>
+
+#include "textutil/decimal.h"
 
 namespace welkor {
-
-// The decimal text of `value` into `out` (room for 11 characters); gives its
-// length.
-std::size_t FormatDecimal(int32_t value, char* out);
-
-// The number of characters of `value` in decimal, "-" included; counted from
-// the number's bit width, for numbers asked about by the million.
-inline std::size_t DecimalLength(int64_t value) {
-  static constexpr auto kPowersOfTen = [] {
-    std::array<uint64_t, 20> powers{};
-    uint64_t power = 1;
-    for (uint64_t& p : powers) p = std::exchange(power, power * 10);
-    return powers;
-  }();
-  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  const auto guess = static_cast<std::size_t>(std::bit_width(magnitude | 1)) * 1233 >> 12;
-  const std::size_t digits = guess + (magnitude >= kPowersOfTen[guess] ? 1 : 0);
-  return std::max<std::size_t>(digits, 1) + (value < 0 ? 1 : 0);
-}
 
 class LineBuilder {
  public:
@@ -95,28 +75,19 @@ class LineBuilder {
   }
 
   void AppendFilled(int32_t value, int width, char fill) {
-    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     const std::size_t length = DecimalLength(value);
     const std::size_t fills = width > static_cast<int>(length) ? static_cast<std::size_t>(width) - length : 0;
     if (fills + length > kCellCapacity || fills + length + kSlack > kCapacity - length_) {
-      char digits[11];
-      FormatDecimal(value, digits);
-      return AppendFilledCut(digits, length, fills, fill);
+      return AppendFilledCut(value, length, fills, fill);
     }
     char* at = buffer_ + length_;
     FillShort(at, fill, fills);
-    char* end = at + fills + length;
-    uint32_t rest = magnitude;
-    do {
-      *--end = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    } while (rest != 0);
-    if (value < 0) *--end = '-';
+    WriteDecimal(value, length, at + fills);
     length_ += fills + length;
   }
   // The rare cases: a cell wider than 255 characters, or a full line.
   void AppendCut(std::string_view text, std::size_t cells);
-  void AppendFilledCut(const char* digits, std::size_t length, std::size_t fills, char fill);
+  void AppendFilledCut(int32_t value, std::size_t length, std::size_t fills, char fill);
   void AppendRepeated(char c, std::size_t count);
 
   char buffer_[kCapacity];

@@ -1,17 +1,17 @@
 #include "textutil/node_address.h"
 
+#include "textutil/decimal.h"
+
 namespace welkor {
 namespace {
 
+// An address has four numbers of at most five digits, counted here without
+// DecimalLength's 64-bit arithmetic: a row's address costs as much as the
+// rest of the row.
 char* PutNumber(uint16_t value, char* out) {
-  const int digits = value >= 10000 ? 5 : value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
-  char* end = out + digits;
-  char* at = end;
-  do {
-    *--at = static_cast<char>('0' + value % 10);
-    value = static_cast<uint16_t>(value / 10);
-  } while (value != 0);
-  return end;
+  const std::size_t length = value >= 10000 ? 5 : value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+  WriteDecimal(value, length, out);
+  return out + length;
 }
 
 }  // namespace
