@@ -8,7 +8,7 @@
 
 #include "allfix/layout.h"
 #include "allfix/records.h"
-#include "host/input_file.h"
+#include "files/input_file.h"
 
 namespace welkor {
 namespace {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "allfix/generation.h"
-#include "host/name_cache.h"
+#include "files/name_cache.h"
 
 namespace welkor {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "host/input_file.h"
+#include "files/input_file.h"
 
 namespace welkor {
 namespace {

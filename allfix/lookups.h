@@ -26,7 +26,7 @@
 #include "allfix/generation.h"
 #include "allfix/layout.h"
 #include "allfix/records.h"
-#include "host/name_cache.h"
+#include "files/name_cache.h"
 #include "textutil/counted_string.h"
 #include "textutil/node_address.h"
 

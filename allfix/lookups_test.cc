@@ -6,9 +6,9 @@
 #include <string>
 
 #include "allfix/testing/allfix_writer.h"
-#include "host/input_file.h"
-#include "host/testing/faulty_file_system.h"
-#include "host/testing/memory_file_system.h"
+#include "files/input_file.h"
+#include "files/testing/faulty_file_system.h"
+#include "files/testing/memory_file_system.h"
 #include "textutil/strings.h"
 
 namespace welkor {

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "host/cp437.h"
-#include "host/key_decoder.h"
+#include "pc/cp437.h"
+#include "terminal/key_decoder.h"
 
 namespace welkor::fuzz {
 namespace {

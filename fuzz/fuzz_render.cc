@@ -38,11 +38,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "host/console.h"
-#include "host/cp437.h"
-#include "host/terminal_controls.h"
-#include "host/terminal_render.h"
-#include "host/terminfo_entry.h"
+#include "pc/console.h"
+#include "pc/cp437.h"
+#include "terminal/terminal_controls.h"
+#include "terminal/terminal_render.h"
+#include "terminal/terminfo_entry.h"
 
 namespace welkor::fuzz {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/name_cache.h"
+#include "files/name_cache.h"
 #include "run/build_config.h"
 
 namespace welkor {

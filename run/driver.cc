@@ -4,13 +4,13 @@
 #include <string>
 
 #include "allfix/lookups.h"
-#include "host/name_cache.h"
+#include "files/name_cache.h"
 #include "run/argument_check.h"
 #include "run/run_end.h"
 #include "run/statistics_run.h"
 #include "screen/screen_state.h"
-#include "textutil/strings.h"
 #include "screen/write_at.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {

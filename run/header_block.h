@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "host/console.h"
-#include "host/report_file.h"
-#include "host/process.h"
+#include "files/report_file.h"
+#include "pc/console.h"
+#include "process/process.h"
 #include "textutil/counted_string.h"
 #include "textutil/platform_tag.h"
 

@@ -7,15 +7,16 @@
 // what the run has to tell on standard error comes after its final screen.
 #include <csignal>
 
-#include "host/machine.h"
-#include "host/posix_io.h"
-#include "host/process.h"
-#include "host/terminal.h"
+#include "files/report_file.h"
+#include "pc/machine.h"
+#include "process/process.h"
 #include "run/build_config.h"
 #include "run/diagnostics.h"
 #include "run/driver.h"
 #include "run/program_info.h"
 #include "screen/toolkit.h"
+#include "terminal/posix_io.h"
+#include "terminal/terminal.h"
 
 namespace {
 constexpr welkor::BuildConfig kThisProgram{welkor::PlatformTag::WELKOR_TAG,
@@ -39,7 +40,10 @@ int main(int argc, char** argv) {
   input.currentDirectory = HostCurrentDirectory();
   Diagnostics diagnostics{std::string(ProgramName(kThisProgram)), {}};
   Machine machine;
-  TerminalSession terminal(machine);
+  TerminalOptions terminalOptions;
+  // A report cut short by a signal leaves no temporary file behind.
+  terminalOptions.onEndingSignal = DiscardUnfinishedReports;
+  TerminalSession terminal(machine, terminalOptions);
   Toolkit toolkit(machine, kThisProgram.tag);
   const int exitCode = RunProgram(toolkit, kThisProgram, input, diagnostics);
   terminal.Finish();

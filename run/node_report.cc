@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/report_file.h"
+#include "files/report_file.h"
 #include "run/report_text.h"
 #include "textutil/line_builder.h"
 #include "textutil/strings.h"

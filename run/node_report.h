@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "host/name_cache.h"
-#include "host/report_file.h"
+#include "files/name_cache.h"
+#include "files/report_file.h"
 #include "run/header_block.h"
 #include "run/node_tally.h"
 #include "run/run_options.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "host/testing/memory_file_system.h"
+#include "files/testing/memory_file_system.h"
 
 namespace welkor {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/machine.h"
+#include "pc/machine.h"
 #include "run/run_totals.h"
 #include "textutil/platform_tag.h"
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/file_system.h"
-#include "host/posix_file_system.h"
-#include "host/process.h"
+#include "files/file_system.h"
+#include "files/posix_file_system.h"
+#include "process/process.h"
 #include "textutil/counted_string.h"
 
 namespace welkor {

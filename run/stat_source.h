@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "allfix/layout.h"
-#include "host/input_file.h"
+#include "files/input_file.h"
 
 namespace welkor {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/testing/faulty_file_system.h"
-#include "host/testing/memory_file_system.h"
+#include "files/testing/faulty_file_system.h"
+#include "files/testing/memory_file_system.h"
 
 namespace welkor {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "allfix/layout.h"
 #include "allfix/records.h"
-#include "host/input_file.h"
-#include "host/path_problem.h"
-#include "host/report_file.h"
+#include "files/input_file.h"
+#include "files/path_problem.h"
+#include "files/report_file.h"
 #include "run/header_block.h"
 #include "run/node_report.h"
 #include "run/node_tally.h"

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "allfix/lookups.h"
-#include "host/name_cache.h"
-#include "host/process.h"
+#include "files/name_cache.h"
+#include "process/process.h"
 #include "run/build_config.h"
 #include "run/diagnostics.h"
 #include "run/run_options.h"

@@ -8,8 +8,8 @@
 #include <map>
 #include <random>
 
-#include "host/screen_text.h"
-#include "host/testing/faulty_file_system.h"
+#include "files/testing/faulty_file_system.h"
+#include "pc/screen_text.h"
 #include "screen/testing/fake_devices.h"
 #include "tests/testing/golden.h"
 #include "tests/testing/in_process.h"

@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
-#include "host/dos_path.h"
-#include "host/input_file.h"
-#include "host/name_cache.h"
-#include "host/posix_file_system.h"
-#include "host/process.h"
+#include "files/dos_path.h"
+#include "files/input_file.h"
+#include "files/name_cache.h"
+#include "files/posix_file_system.h"
+#include "process/process.h"
 #include "screen/runtime_error.h"
 #include "screen/toolkit.h"
 #include "textutil/strings.h"

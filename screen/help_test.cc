@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/testing/faulty_file_system.h"
-#include "host/testing/memory_file_system.h"
+#include "files/testing/faulty_file_system.h"
+#include "files/testing/memory_file_system.h"
 #include "screen/runtime_error.h"
 #include "screen/testing/fake_devices.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/console.h"
+#include "pc/console.h"
 #include "screen/stop.h"
 #include "textutil/counted_string.h"
 

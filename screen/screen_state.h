@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/console.h"
+#include "pc/console.h"
 #include "textutil/counted_string.h"
 
 namespace welkor {

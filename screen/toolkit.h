@@ -13,7 +13,7 @@
 //   runtime_error.h fatal I/O errors
 // Operations that can end the program return MaybeStop (stop.h).
 
-#include "host/machine.h"
+#include "pc/machine.h"
 #include "screen/help.h"
 #include "screen/save_stack.h"
 #include "screen/screen_state.h"

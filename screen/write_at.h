@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/console.h"
+#include "pc/console.h"
 #include "textutil/counted_string.h"
 
 namespace welkor {

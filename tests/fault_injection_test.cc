@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_path.h"
-#include "host/testing/faulty_file_system.h"
+#include "files/dos_path.h"
+#include "files/testing/faulty_file_system.h"
 #include "screen/testing/fake_devices.h"
 #include "tests/testing/run_in_memory.h"
 

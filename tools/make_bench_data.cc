@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "allfix/testing/allfix_writer.h"
-#include "host/process.h"
+#include "process/process.h"
 
 int main(int argc, char** argv) {
   using namespace welkor;

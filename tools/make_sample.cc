@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "allfix/testing/sample_data.h"
-#include "host/process.h"
+#include "process/process.h"
 
 int main(int argc, char** argv) {
   using namespace welkor;

@@ -14,13 +14,13 @@
 #include <string>
 #include <string_view>
 
-#include "host/machine.h"
-#include "host/terminal.h"
+#include "pc/machine.h"
 #include "screen/error_box.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/screen_state.h"
 #include "screen/toolkit.h"
+#include "terminal/terminal.h"
 
 namespace welkor {
 namespace {

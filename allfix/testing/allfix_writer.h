@@ -21,7 +21,7 @@
 #include "allfix/generation.h"
 #include "allfix/layout.h"
 #include "allfix/records.h"
-#include "host/testing/memory_file_system.h"
+#include "files/testing/memory_file_system.h"
 #include "textutil/node_address.h"
 
 namespace welkor::testing {

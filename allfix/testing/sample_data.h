@@ -7,7 +7,7 @@
 
 #include "allfix/generation.h"
 #include "allfix/testing/allfix_writer.h"
-#include "host/process.h"
+#include "process/process.h"
 
 namespace welkor::testing {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/machine.h"
-#include "host/testing/memory_file_system.h"
+#include "files/testing/memory_file_system.h"
+#include "pc/machine.h"
 #include "screen/toolkit.h"
 
 namespace welkor::testing {

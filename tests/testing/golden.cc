@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/cp437.h"
+#include "pc/cp437.h"
 #include "tests/testing/temp_dir.h"
 #include "tests/testing/tree_paths.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/file_system.h"
+#include "files/file_system.h"
 #include "run/build_config.h"
 #include "screen/testing/fake_devices.h"
 

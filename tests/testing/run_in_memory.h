@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/file_system.h"
+#include "files/file_system.h"
 #include "screen/testing/fake_devices.h"
 
 namespace welkor::testing {

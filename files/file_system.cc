@@ -1,0 +1,87 @@
+#include "files/file_system.h"
+
+#include <cerrno>
+
+namespace welkor {
+namespace {
+
+// A write that keeps being interrupted or moving nothing is given up after
+// this many tries in a row.
+constexpr int kMostStalls = 1000;
+
+template <typename Call>
+auto Retrying(Call call) {
+  return RetryInterrupted(call);
+}
+
+}  // namespace
+
+bool MeansAbsent(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EISDIR:  // names no regular file
+    case ENXIO:
+    case ENODEV:
+      return true;
+    default:
+      return false;
+  }
+}
+
+FileError FileErrorFrom(int error) {
+  return FileError{MeansAbsent(error) ? FileErrorKind::NotFound : FileErrorKind::IoError, error};
+}
+
+IoResult<int> OpenRetrying(FileSystem& fs, const std::string& path, bool write) {
+  return Retrying([&] { return fs.Open(path, write); });
+}
+
+IoResult<FileStatus> StatRetrying(FileSystem& fs, const std::string& path) {
+  return Retrying([&] { return fs.Stat(path); });
+}
+
+IoResult<FileStatus> LinkStatRetrying(FileSystem& fs, const std::string& path) {
+  return Retrying([&] { return fs.LinkStat(path); });
+}
+
+IoResult<FileStatus> StatOpenRetrying(FileSystem& fs, int fd) {
+  return Retrying([&] { return fs.StatOpen(fd); });
+}
+
+IoResult<std::vector<std::string>> ListRetrying(FileSystem& fs, const std::string& path) {
+  return Retrying([&] { return fs.ListDirectory(path); });
+}
+
+int WriteFully(FileSystem& fs, int fd, const void* from, std::size_t count) {
+  const char* in = static_cast<const char*>(from);
+  std::size_t done = 0;
+  int stalls = 0;
+  while (done < count) {
+    const IoResult<std::size_t> put = fs.Write(fd, in + done, count - done);
+    if ((put.error == EINTR || (put.ok() && put.value == 0)) && ++stalls < kMostStalls) continue;
+    if (!put.ok()) return put.error;
+    if (put.value == 0) return EIO;
+    stalls = 0;
+    done += put.value;
+  }
+  return 0;
+}
+
+int SyncRetrying(FileSystem& fs, int fd) {
+  return Retrying([&] { return fs.Sync(fd); });
+}
+
+int RenameRetrying(FileSystem& fs, const std::string& from, const std::string& to) {
+  return Retrying([&] { return fs.Rename(from, to); });
+}
+
+int UnlinkRetrying(FileSystem& fs, const std::string& path) {
+  return Retrying([&] { return fs.Unlink(path); });
+}
+
+}  // namespace welkor

@@ -1,0 +1,170 @@
+#include "files/input_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+
+namespace welkor {
+namespace {
+
+// Refills start small, for reads that jump about, and double up to the
+// largest while the reads go on ahead. A file read from its start is most
+// likely read through, so that refill is the largest at once: a file of up
+// to that size then costs one read.
+constexpr std::size_t kSmallestRefill = 8 * 1024;
+constexpr std::size_t kLargestRefill = 128 * 1024;
+
+// Buffers of the largest size are handed on from a closed file to the next
+// one opened, as files are opened and read through many times over.
+thread_local std::unique_ptr<char[]> spareBuffer;
+
+}  // namespace
+
+struct InputFile::Impl {
+  FileSystem* fs = nullptr;
+  int fd = -1;
+  int64_t size = 0;
+  int64_t position = 0;
+  std::unique_ptr<char[]> buffer;
+  std::size_t bufferCapacity = 0;
+  int64_t bufferStart = 0;  // the file position of buffer[0]
+  std::size_t bufferLength = 0;
+  std::size_t refill = kSmallestRefill;
+  int64_t endSeen = INT64_MAX;  // where a read met the end of the file
+
+  ~Impl() {
+    if (fd >= 0) fs->Close(fd);
+    if (bufferCapacity == kLargestRefill && !spareBuffer) spareBuffer = std::move(buffer);
+  }
+
+  // Reads until `count` bytes came or the end: a short read that stops
+  // before the size the file had when opened is continued, one that reaches
+  // that size is taken for the end without asking again.
+  IoResult<std::size_t> ReadAt(char* into, std::size_t count, int64_t at) {
+    std::size_t done = 0;
+    while (done < count) {
+      const int64_t from = at + static_cast<int64_t>(done);
+      const IoResult<std::size_t> got =
+          RetryInterrupted([&] { return fs->ReadAt(fd, into + done, count - done, from); });
+      if (!got.ok()) return {done, got.error};
+      done += got.value;
+      if (got.value == 0 || from + static_cast<int64_t>(got.value) >= size) break;
+    }
+    if (done < count) endSeen = std::min(endSeen, at + static_cast<int64_t>(done));
+    return {done, 0};
+  }
+
+  // Fills the buffer at the read position; 0 bytes at the end.
+  IoResult<std::size_t> Refill() {
+    const int64_t bufferEnd = bufferStart + static_cast<int64_t>(bufferLength);
+    const bool goingOn = bufferLength > 0 && position >= bufferEnd &&
+                         position < bufferEnd + static_cast<int64_t>(refill);
+    if (position == 0) {
+      refill = kLargestRefill;
+    } else {
+      refill = goingOn ? std::min(refill * 2, kLargestRefill) : kSmallestRefill;
+    }
+    if (bufferCapacity < refill) {
+      if (spareBuffer) {
+        buffer = std::move(spareBuffer);
+      } else {
+        buffer.reset(new char[kLargestRefill]);
+      }
+      bufferCapacity = kLargestRefill;
+    }
+    bufferLength = 0;
+    const IoResult<std::size_t> got = ReadAt(buffer.get(), refill, position);
+    if (!got.ok()) return got;
+    bufferStart = position;
+    bufferLength = got.value;
+    return got;
+  }
+};
+
+InputFile::InputFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+InputFile::InputFile(InputFile&&) noexcept = default;
+InputFile& InputFile::operator=(InputFile&&) noexcept = default;
+InputFile::~InputFile() = default;
+
+FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath) {
+  FileResult<FoundFile> found = names.Find(dosPath);
+  if (!found) return found.error();
+  if (!found->exists) return FileError{FileErrorKind::NotFound, ENOENT};
+  FileSystem& fs = names.fileSystem();
+  const IoResult<int> fd = OpenRetrying(fs, found->hostPath, false);
+  if (!fd.ok()) return FileErrorFrom(fd.error);
+  auto impl = std::make_unique<Impl>();
+  impl->fs = &fs;
+  impl->fd = fd.value;  // closed by impl from here on
+  const IoResult<FileStatus> status = StatOpenRetrying(fs, fd.value);
+  if (!status.ok()) return FileErrorFrom(status.error);
+  if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
+  impl->size = status.value.size;
+  return InputFile(std::move(impl));
+}
+
+int64_t InputFile::Size() const { return impl_->size; }
+
+int64_t InputFile::Position() const { return impl_->position; }
+
+bool InputFile::Seek(int64_t position) {
+  if (position < 0) return false;
+  impl_->position = position;
+  return true;
+}
+
+IoResult<std::size_t> InputFile::ReadAt(int64_t position, void* into, std::size_t count) {
+  if (position < 0) return IoFailure<std::size_t>(EINVAL);
+  return impl_->ReadAt(static_cast<char*>(into), count, position);
+}
+
+IoResult<std::size_t> InputFile::Read(void* into, std::size_t count) {
+  Impl& f = *impl_;
+  char* out = static_cast<char*>(into);
+  std::size_t done = 0;
+  while (done < count) {
+    const int64_t offset = f.position - f.bufferStart;
+    if (offset >= 0 && offset < static_cast<int64_t>(f.bufferLength)) {
+      const std::size_t n = std::min(count - done, f.bufferLength - static_cast<std::size_t>(offset));
+      std::memcpy(out + done, f.buffer.get() + offset, n);
+      done += n;
+      f.position += static_cast<int64_t>(n);
+      continue;
+    }
+    if (f.position >= f.endSeen) break;
+    if (count - done >= kLargestRefill) {  // a large read goes straight in
+      const IoResult<std::size_t> got = f.ReadAt(out + done, count - done, f.position);
+      done += got.value;
+      f.position += static_cast<int64_t>(got.value);
+      if (!got.ok()) return {done, got.error};
+      if (got.value == 0) break;
+      continue;
+    }
+    const IoResult<std::size_t> got = f.Refill();
+    if (!got.ok()) return {done, got.error};
+    if (got.value == 0) break;
+  }
+  return {done, 0};
+}
+
+bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
+  FileResult<FoundFile> found = names.Find(dosPath);
+  if (!found || !found->exists) return false;
+  FileSystem& fs = names.fileSystem();
+  const IoResult<FileStatus> status = StatRetrying(fs, found->hostPath);
+  if (!status.ok() || status.value.kind != FileKind::Regular || (status.value.mode & S_IWUSR) == 0) {
+    return false;
+  }
+  const IoResult<int> fd = OpenRetrying(fs, found->hostPath, true);
+  if (!fd.ok()) return false;
+  const IoResult<FileStatus> opened = StatOpenRetrying(fs, fd.value);
+  fs.Close(fd.value);
+  return opened.ok() && opened.value.kind == FileKind::Regular;
+}
+
+}  // namespace welkor

@@ -1,0 +1,26 @@
+#pragma once
+// Why a file could not be opened, told with the host paths involved, for the
+// message that follows a refusal. Each call looks at the file system afresh
+// (the failure may have passed meanwhile) and changes nothing.
+
+#include <string>
+#include <string_view>
+
+#include "files/name_cache.h"
+
+namespace welkor {
+
+// Why the file that `dosPath` names cannot be opened for reading, e.g.
+// "/srv/fido/ALLFIX does not exist", "/srv/fido/allfix holds no file of that
+// name", "/srv/fido/allfix/STATFILE.IDX is a directory",
+// "/srv/fido/allfix/STATFILE.IDX: Permission denied".
+std::string WhyNotReadable(NameCache& names, std::string_view dosPath);
+
+// Why the file that `dosPath` names cannot be created or replaced, e.g.
+// "/srv/stats does not exist", "/srv/stats/F0000005.TXT is read-only",
+// "/srv/stats/F0000005.TXT is a symbolic link of another user",
+// "/srv/stats: Permission denied", or "writing into /srv/stats failed" when
+// nothing stands in the way now (a full disk, say).
+std::string WhyNotWritable(NameCache& names, std::string_view dosPath);
+
+}  // namespace welkor

@@ -1,0 +1,75 @@
+#include "files/path_problem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "files/posix_file_system.h"
+#include "files/testing/memory_file_system.h"
+#include "tests/testing/temp_dir.h"
+
+namespace welkor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MemoryFileSystem;
+
+// A tree with each kind of obstacle; messages name paths as on disk.
+struct Tree {
+  MemoryFileSystem files;
+  NameCache names{files};
+  Tree() {
+    files.AddDirectory("/srv/AllFix/StatFile.Idx");  // a directory where a file belongs
+    files.AddFile("/srv/AllFix/fareas.idx", "");
+    files.AddFile("/srv/Stats/F0000005.TXT", "", 0444);
+    files.AddFile("/srv/web/report.txt", "");
+    files.AddSymlink("/srv/Stats/N0000005.TXT", "../web/report.txt");
+    files.SetOwner("/srv/Stats/N0000005.TXT", 1001, 1001);
+  }
+};
+
+TEST(PathProblem, NamesTheHostPathThatStandsInTheWay) {
+  Tree tree;
+  const struct {
+    std::string dosPath;
+    std::string readable, writable;
+  } cases[] = {
+      {"\\SRV\\ALLFIX\\STATFILE.FIX", "/srv/AllFix holds no file of that name", "writing into /srv/AllFix failed"},
+      {"C:\\SRV\\NOPE\\DEEPER\\STATFILE.IDX", "/srv/NOPE does not exist", "/srv/NOPE does not exist"},
+      {"\\SRV\\ALLFIX\\STATFILE.IDX", "/srv/AllFix/StatFile.Idx is a directory",
+       "/srv/AllFix/StatFile.Idx is a directory"},
+      {"\\SRV\\ALLFIX\\FAREAS.IDX\\X", "/srv/AllFix/fareas.idx is not a directory",
+       "/srv/AllFix/fareas.idx is not a directory"},
+      {"\\SRV\\STATS\\F0000005.TXT", "/srv/Stats/F0000005.TXT could not be read",
+       "/srv/Stats/F0000005.TXT is read-only"},
+      {"\\SRV\\STATS\\N0000005.TXT", "/srv/Stats/N0000005.TXT could not be read",
+       "/srv/Stats/N0000005.TXT is a symbolic link of another user"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WhyNotReadable(tree.names, c.dosPath), c.readable) << c.dosPath;
+    EXPECT_EQ(WhyNotWritable(tree.names, c.dosPath), c.writable) << c.dosPath;
+  }
+  EXPECT_EQ(tree.files.OpenDescriptors(), 0);
+}
+
+TEST(PathProblem, PermissionsThatTheSystemRefuses) {
+  Tree tree;
+  tree.files.AddFile("/srv/Closed/STATFILE.IDX", "", 0);
+  tree.files.SetMode("/srv/Closed", 0500);
+  EXPECT_EQ(WhyNotReadable(tree.names, "\\SRV\\CLOSED\\STATFILE.IDX"), "/srv/Closed/STATFILE.IDX: Permission denied");
+  EXPECT_EQ(WhyNotWritable(tree.names, "\\SRV\\CLOSED\\F0000001.TXT"), "/srv/Closed: Permission denied");
+}
+
+TEST(PathProblem, RelativePathsAreNamedFromTheRoot) {
+  testing::TempDir temp;
+  const fs::path previous = fs::current_path();
+  fs::current_path(temp.path());
+  NameCache names(HostFileSystem());
+  const std::string reason = WhyNotReadable(names, "FIDO\\STATFILE.IDX");
+  fs::current_path(previous);
+  EXPECT_EQ(reason, fs::canonical(temp.path()).string() + "/FIDO does not exist");
+}
+
+}  // namespace
+}  // namespace welkor

@@ -1,0 +1,170 @@
+#include "files/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace welkor {
+namespace {
+
+// A name holding a NUL byte cannot be handed to the system.
+bool Usable(const std::string& path) { return path.find('\0') == std::string::npos; }
+
+FileStatus StatusFrom(const struct stat& st) {
+  FileStatus status;
+  if (S_ISREG(st.st_mode)) {
+    status.kind = FileKind::Regular;
+  } else if (S_ISDIR(st.st_mode)) {
+    status.kind = FileKind::Directory;
+  } else if (S_ISLNK(st.st_mode)) {
+    status.kind = FileKind::SymbolicLink;
+  }
+  status.mode = st.st_mode & 07777;
+  status.owner = st.st_uid;
+  status.group = st.st_gid;
+  status.size = st.st_size;
+  status.device = st.st_dev;
+  status.inode = st.st_ino;
+  status.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  status.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  return status;
+}
+
+IoResult<FileStatus> StatusOrError(int result, const struct stat& st) {
+  if (result != 0) return IoFailure<FileStatus>(errno);
+  return {StatusFrom(st), 0};
+}
+
+int ZeroOrErrno(int result) { return result == 0 ? 0 : errno; }
+
+}  // namespace
+
+IoResult<int> PosixFileSystem::Open(const std::string& path, bool write) {
+  if (!Usable(path)) return IoFailure<int>(ENOENT);
+  const int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const int fd = open(path.c_str(), flags);
+  if (fd < 0) return IoFailure<int>(errno);
+  return {fd, 0};
+}
+
+IoResult<int> PosixFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
+  if (!Usable(path)) return IoFailure<int>(ENOENT);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                      static_cast<mode_t>(mode));
+  if (fd < 0) return IoFailure<int>(errno);
+  return {fd, 0};
+}
+
+IoResult<FileStatus> PosixFileSystem::StatOpen(int fd) {
+  struct stat st;
+  const int result = fstat(fd, &st);
+  return StatusOrError(result, st);
+}
+
+IoResult<std::size_t> PosixFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
+  if (offset < 0) return IoFailure<std::size_t>(EINVAL);
+  const ssize_t n = pread(fd, into, count, static_cast<off_t>(offset));
+  if (n < 0) return IoFailure<std::size_t>(errno);
+  return {static_cast<std::size_t>(n), 0};
+}
+
+IoResult<std::size_t> PosixFileSystem::Write(int fd, const void* from, std::size_t count) {
+  const ssize_t n = write(fd, from, count);
+  if (n < 0) return IoFailure<std::size_t>(errno);
+  return {static_cast<std::size_t>(n), 0};
+}
+
+int PosixFileSystem::Sync(int fd) { return ZeroOrErrno(fsync(fd)); }
+
+int PosixFileSystem::ChangeMode(int fd, uint32_t mode) {
+  return ZeroOrErrno(fchmod(fd, static_cast<mode_t>(mode)));
+}
+
+int PosixFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t group) {
+  return ZeroOrErrno(fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)));
+}
+
+int PosixFileSystem::Close(int fd) { return ZeroOrErrno(close(fd)); }
+
+IoResult<FileStatus> PosixFileSystem::Stat(const std::string& path) {
+  if (!Usable(path)) return IoFailure<FileStatus>(ENOENT);
+  struct stat st;
+  const int result = stat(path.c_str(), &st);
+  return StatusOrError(result, st);
+}
+
+IoResult<FileStatus> PosixFileSystem::LinkStat(const std::string& path) {
+  if (!Usable(path)) return IoFailure<FileStatus>(ENOENT);
+  struct stat st;
+  const int result = lstat(path.c_str(), &st);
+  return StatusOrError(result, st);
+}
+
+IoResult<std::string> PosixFileSystem::ReadLink(const std::string& path) {
+  if (!Usable(path)) return IoFailure<std::string>(ENOENT);
+  std::string target(PATH_MAX, '\0');
+  const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+  if (n < 0) return IoFailure<std::string>(errno);
+  if (static_cast<std::size_t>(n) >= target.size()) return IoFailure<std::string>(ENAMETOOLONG);
+  target.resize(static_cast<std::size_t>(n));
+  return {std::move(target), 0};
+}
+
+IoResult<std::vector<std::string>> PosixFileSystem::ListDirectory(const std::string& path) {
+  using Names = std::vector<std::string>;
+  if (!Usable(path)) return IoFailure<Names>(ENOENT);
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return IoFailure<Names>(errno);
+  DIR* stream = fdopendir(fd);
+  if (stream == nullptr) {
+    const int error = errno;
+    close(fd);
+    return IoFailure<Names>(error);
+  }
+  Names names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(stream);
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int error = errno;
+  closedir(stream);
+  if (error != 0) return IoFailure<Names>(error);
+  return {std::move(names), 0};
+}
+
+int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (!Usable(from) || !Usable(to)) return ENOENT;
+  return ZeroOrErrno(rename(from.c_str(), to.c_str()));
+}
+
+int PosixFileSystem::Unlink(const std::string& path) {
+  if (!Usable(path)) return ENOENT;
+  return ZeroOrErrno(unlink(path.c_str()));
+}
+
+int PosixFileSystem::Access(const std::string& path, int mode) {
+  if (!Usable(path)) return ENOENT;
+  return ZeroOrErrno(access(path.c_str(), mode));
+}
+
+uint32_t PosixFileSystem::UserId() { return geteuid(); }
+
+bool PosixFileSystem::ProcessExists(int pid) {
+  // Another user's process answers EPERM: it exists.
+  return pid > 0 && !(kill(pid, 0) == -1 && errno == ESRCH);
+}
+
+FileSystem& HostFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace welkor

@@ -1,0 +1,34 @@
+#pragma once
+// The FileSystem of this host: each operation is the one system call.
+
+#include "files/file_system.h"
+
+namespace welkor {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  IoResult<int> Open(const std::string& path, bool write) override;
+  IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) override;
+  IoResult<FileStatus> StatOpen(int fd) override;
+  IoResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override;
+  IoResult<std::size_t> Write(int fd, const void* from, std::size_t count) override;
+  int Sync(int fd) override;
+  int ChangeMode(int fd, uint32_t mode) override;
+  int ChangeOwner(int fd, uint32_t owner, uint32_t group) override;
+  int Close(int fd) override;
+  IoResult<FileStatus> Stat(const std::string& path) override;
+  IoResult<FileStatus> LinkStat(const std::string& path) override;
+  IoResult<std::string> ReadLink(const std::string& path) override;
+  IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  int Access(const std::string& path, int mode) override;
+  uint32_t UserId() override;
+  bool ProcessExists(int pid) override;
+  bool OnHost() override { return true; }
+};
+
+// The one PosixFileSystem of the process.
+FileSystem& HostFileSystem();
+
+}  // namespace welkor

@@ -1,0 +1,179 @@
+#include "files/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "files/input_file.h"
+#include "files/report_file.h"
+#include "tests/testing/temp_dir.h"
+
+// What only the host's own file system can show: FIFOs, time stamps that
+// come from the clock, size limits, real processes.
+namespace welkor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadWholeFile;
+using testing::TempDir;
+using testing::WriteWholeFile;
+
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string Contents(NameCache& names, const std::string& dosPath) {
+  FileResult<InputFile> file = InputFile::Open(names, dosPath);
+  if (!file) return "(missing)";
+  std::string bytes(static_cast<std::size_t>(file->Size()), '\0');
+  bytes.resize(file->Read(bytes.data(), bytes.size()).value);
+  return bytes;
+}
+
+TEST(PosixFileSystem, AFifoIsNeitherWaitedForNorOpened) {
+  TempDir temp;
+  ASSERT_EQ(mkfifo((temp / "pipe").c_str(), 0600), 0);
+  PosixFileSystem host;
+  NameCache names(host);
+  const FileResult<InputFile> file = InputFile::Open(names, temp.path().string() + "\\PIPE");
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().kind, FileErrorKind::NotRegularFile);
+  EXPECT_FALSE(CanOpenForReadWrite(names, temp.path().string() + "\\PIPE"));
+}
+
+// Directories that have not changed for a while are not listed again; a
+// change still shows at the next open.
+TEST(PosixFileSystem, ChangesInDirectoriesListedBeforeAreNoticed) {
+  TempDir temp;
+  fs::create_directories(temp / "AllFix");
+  WriteWholeFile(temp / "AllFix" / "Fareas.Idx", "one");
+  const auto age = [&] {
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : fs::recursive_directory_iterator(temp.path())) {
+      if (entry.is_directory()) fs::last_write_time(entry.path(), hourAgo);
+    }
+    fs::last_write_time(temp.path(), hourAgo);
+  };
+  PosixFileSystem host;
+  NameCache names(host);
+  const std::string dir = temp.path().string() + "\\ALLFIX\\";
+  age();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Contents(names, dir + "FAREAS.IDX"), "one");
+  EXPECT_EQ(Contents(names, dir + "GRPFILE.IDX"), "(missing)");
+
+  WriteWholeFile(temp / "AllFix" / "grpfile.idx", "groups");
+  EXPECT_EQ(Contents(names, dir + "GRPFILE.IDX"), "groups");
+  age();
+  EXPECT_EQ(Contents(names, dir + "GRPFILE.IDX"), "groups");
+  WriteWholeFile(temp / "AllFix" / "FAREAS.IDX", "exact");
+  EXPECT_EQ(Contents(names, dir + "FAREAS.IDX"), "exact");
+  age();
+  EXPECT_EQ(Contents(names, dir + "FAREAS.IDX"), "exact");
+  fs::remove(temp / "AllFix" / "FAREAS.IDX");
+  EXPECT_EQ(Contents(names, dir + "FAREAS.IDX"), "one");
+  age();
+  EXPECT_EQ(Contents(names, dir + "FAREAS.IDX"), "one");
+  fs::rename(temp / "AllFix", temp / "Elsewhere");
+  fs::create_directories(temp / "ALLFIX");
+  WriteWholeFile(temp / "ALLFIX" / "fareas.idx", "two");
+  age();
+  EXPECT_EQ(Contents(names, dir + "FAREAS.IDX"), "two");
+}
+
+// Lowers the file size limit so that writes fail with EFBIG, as they do
+// with SIGXFSZ ignored, and restores both.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*savedHandler_)(int) = nullptr;
+};
+
+TEST(PosixFileSystem, AReportOverTheSizeLimitLeavesTheOldOne) {
+  TempDir temp;
+  WriteWholeFile(temp / "F0000001.TXT", "old report");
+  PosixFileSystem host;
+  NameCache names(host);
+  {
+    FileSizeLimit limit(1000);
+    FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
+    ASSERT_TRUE(report);
+    for (int i = 0; i < 1000; ++i) report->WriteLine(std::string(78, 'x'));
+    EXPECT_FALSE(report->Commit());
+  }
+  EXPECT_EQ(ReadWholeFile(temp / "F0000001.TXT"), "old report");
+  EXPECT_EQ(Names(temp.path()), std::set<std::string>{"F0000001.TXT"});
+}
+
+TEST(PosixFileSystem, AReplacedReportKeepsItsModeAndALinkIsWrittenThrough) {
+  TempDir temp;
+  fs::create_directories(temp / "web");
+  WriteWholeFile(temp / "web" / "report.txt", "old");
+  chmod((temp / "web" / "report.txt").c_str(), 0640);
+  fs::create_symlink(temp / "web" / "report.txt", temp / "F0000001.TXT");
+  PosixFileSystem host;
+  NameCache names(host);
+  FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
+  ASSERT_TRUE(report);
+  report->WriteLine("new");
+  ASSERT_TRUE(report->Commit());
+  EXPECT_TRUE(fs::is_symlink(temp / "F0000001.TXT"));
+  EXPECT_EQ(ReadWholeFile(temp / "web" / "report.txt"), "new\r\n");
+  EXPECT_EQ(Names(temp / "web"), std::set<std::string>{"report.txt"});
+  struct stat st;
+  ASSERT_EQ(stat((temp / "web" / "report.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The pid of a process that has ended and been waited for.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(PosixFileSystem, LeftoversOfEndedProcessesGo) {
+  PosixFileSystem host;
+  const pid_t ended = EndedProcess();
+  EXPECT_FALSE(host.ProcessExists(ended));
+  EXPECT_TRUE(host.ProcessExists(getpid()));
+  EXPECT_TRUE(host.ProcessExists(1));  // perhaps another user's: it exists all the same
+
+  TempDir temp;
+  const std::string left = ".F0000001.TXT." + std::to_string(ended) + "-1";
+  const std::string running = ".F0000001.TXT." + std::to_string(getppid()) + "-1";
+  WriteWholeFile(temp / left, "half");
+  WriteWholeFile(temp / running, "half");
+  NameCache names(host);
+  FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(report->Commit());
+  EXPECT_EQ(Names(temp.path()), (std::set<std::string>{"F0000001.TXT", running}));
+}
+
+}  // namespace
+}  // namespace welkor

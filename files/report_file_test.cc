@@ -1,0 +1,294 @@
+#include "files/report_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "files/testing/faulty_file_system.h"
+#include "files/testing/memory_file_system.h"
+
+namespace welkor {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::FileOperation;
+using testing::MemoryFileSystem;
+using Names = std::vector<std::string>;
+
+// Writes a report of `lines` to `dosPath`; false when it was not written.
+bool WriteReport(NameCache& names, std::string_view dosPath, const Names& lines) {
+  FileResult<ReportFile> report = ReportFile::Create(names, dosPath);
+  if (!report) return false;
+  for (const std::string& line : lines) report->WriteLine(line);
+  return report->Commit();
+}
+
+TEST(ReportFile, ReplacesTheTargetOnlyOnCommit) {
+  MemoryFileSystem fs;
+  fs.AddFile("/Stats/f0000005.txt", "old report");
+  NameCache names(fs);
+  {
+    FileResult<ReportFile> report = ReportFile::Create(names, "\\STATS\\F0000005.TXT");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->FileName(), "F0000005.TXT");
+    report->WriteLine("never committed");
+  }
+  EXPECT_EQ(fs.Contents("/Stats/f0000005.txt"), "old report");
+  EXPECT_EQ(fs.Names("/Stats"), Names{"f0000005.txt"});
+
+  FileResult<ReportFile> report = ReportFile::Create(names, "\\STATS\\F0000005.TXT");
+  ASSERT_TRUE(report);
+  report->WriteLine("first");
+  report->WriteLine("");
+  report->WriteLine(std::string("\xC9\xCD\xBB", 3));
+  EXPECT_EQ(fs.Contents("/Stats/f0000005.txt"), "old report");
+  EXPECT_TRUE(report->Commit());
+  EXPECT_FALSE(report->Commit());
+  // The file of the other spelling is the one replaced; nothing else is left.
+  EXPECT_EQ(fs.Names("/Stats"), Names{"f0000005.txt"});
+  EXPECT_EQ(fs.Contents("/Stats/f0000005.txt"), "first\r\n\r\n\xC9\xCD\xBB\r\n");
+  EXPECT_EQ(fs.OpenDescriptors(), 0);
+}
+
+TEST(ReportFile, ManyLinesUnderANewName) {
+  MemoryFileSystem fs;
+  fs.AddDirectory("/stats");
+  NameCache names(fs);
+  Names lines;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    lines.push_back(std::string(79, static_cast<char>('a' + i % 26)));
+    expected += lines.back() + "\r\n";
+  }
+  ASSERT_TRUE(WriteReport(names, "C:\\STATS\\N0000001.TXT", lines));
+  EXPECT_EQ(fs.Names("/stats"), Names{"N0000001.TXT"});
+  EXPECT_EQ(fs.Contents("/stats/N0000001.TXT"), expected);
+}
+
+// A signal that ends the run removes the temporary files it knows of: none
+// may come between creating one and making it known.
+TEST(ReportFile, NoSignalComesWhileATemporaryFileIsCreated) {
+  class Watching : public MemoryFileSystem {
+   public:
+    std::vector<bool> held;
+    IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) override {
+      sigset_t mask;
+      sigprocmask(SIG_BLOCK, nullptr, &mask);
+      held.push_back(sigismember(&mask, SIGINT) && sigismember(&mask, SIGTERM) && sigismember(&mask, SIGHUP) &&
+                     sigismember(&mask, SIGALRM) && sigismember(&mask, SIGXCPU));
+      return MemoryFileSystem::CreateExclusive(path, mode);
+    }
+  } fs;
+  fs.AddDirectory("/stats");
+  NameCache names(fs);
+  ASSERT_TRUE(WriteReport(names, "C:\\STATS\\F0000001.TXT", {"a line"}));
+  EXPECT_EQ(fs.held, std::vector<bool>{true});
+  sigset_t after;
+  sigprocmask(SIG_BLOCK, nullptr, &after);
+  EXPECT_FALSE(sigismember(&after, SIGINT));  // and they come again afterwards
+}
+
+TEST(ReportFile, CannotBeCreated) {
+  MemoryFileSystem fs;
+  fs.AddDirectory("/s/dir.txt");
+  fs.AddFile("/s/locked.txt", "kept", 0444);
+  fs.AddFifo("/s/pipe.txt");
+  fs.AddDirectory("/closed", 0555);
+  NameCache names(fs);
+  for (const char* path : {"\\S\\MISSING\\F0000001.TXT", "\\S\\DIR.TXT", "\\S\\", "\\S\\LOCKED.TXT",
+                           "\\S\\PIPE.TXT", "\\CLOSED\\F0000001.TXT"}) {
+    EXPECT_FALSE(ReportFile::Create(names, path)) << path;
+  }
+  fs.user = 0;  // read-only also for root
+  EXPECT_FALSE(ReportFile::Create(names, "\\S\\LOCKED.TXT"));
+  EXPECT_EQ(fs.Contents("/s/locked.txt"), "kept");
+  EXPECT_EQ(fs.Names("/s"), (Names{"dir.txt", "locked.txt", "pipe.txt"}));
+  EXPECT_EQ(fs.Names("/closed"), Names{});
+}
+
+TEST(ReportFile, TakesOverTheModeOwnerAndGroupOfTheReplacedFile) {
+  const struct {
+    const char* what;
+    uint32_t user, umask, oldMode, oldOwner, oldGroup;
+    uint32_t mode, owner, group;
+  } cases[] = {
+      {"new, usual umask", 1000, 022, 0, 0, 0, 0644, 1000, 1000},
+      {"new, umask 027", 1000, 027, 0, 0, 0, 0640, 1000, 1000},
+      {"private stays private", 1000, 022, 0600, 1000, 1000, 0600, 1000, 1000},
+      {"shared stays shared", 1000, 077, 0664, 1000, 1000, 0664, 1000, 1000},
+      {"executable and sticky bits are not taken", 1000, 022, 07755, 1000, 1000, 0755, 1000, 1000},
+      {"root keeps the owner", 0, 022, 0640, 1000, 50, 0640, 1000, 50},
+      {"another's group cannot be set", 1000, 022, 0640, 1000, 50, 0640, 1000, 1000},
+      {"another's file is owned by the writer", 1000, 022, 0666, 1001, 1001, 0666, 1000, 1000},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem fs;
+    fs.AddDirectory("/stats", 0777);
+    if (c.oldMode != 0) {
+      fs.AddFile("/stats/F0000001.TXT", "old", c.oldMode);
+      fs.SetOwner("/stats/F0000001.TXT", c.oldOwner, c.oldGroup);
+    }
+    fs.user = c.user;
+    fs.umask = c.umask;
+    NameCache names(fs);
+    ASSERT_TRUE(WriteReport(names, "\\STATS\\F0000001.TXT", {"new"})) << c.what;
+    const FileStatus status = *fs.Status("/stats/F0000001.TXT");
+    EXPECT_EQ(status.mode, c.mode) << c.what;
+    EXPECT_EQ(status.owner, c.owner) << c.what;
+    EXPECT_EQ(status.group, c.group) << c.what;
+    EXPECT_EQ(fs.Contents("/stats/F0000001.TXT"), "new\r\n") << c.what;
+  }
+}
+
+// A link is followed only when the user running the program or the owner of
+// the link's directory made it; nobody else can aim the report elsewhere.
+TEST(ReportFile, SymbolicLinksAreFollowedOnlyWhenTrusted) {
+  const uint32_t sysop = 1000, other = 1001;
+  const struct {
+    const char* what;
+    uint32_t user, dirOwner, linkOwner;
+    bool written;
+  } cases[] = {
+      {"the user's own link", sysop, other, sysop, true},
+      {"the directory owner's link", sysop, other, other, true},
+      {"a stranger's link in the user's directory", sysop, sysop, other, false},
+      {"a stranger's link, run by root", 0, sysop, other, false},
+      {"root's link, run by root", 0, other, 0, true},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem fs;
+    fs.AddFile("/web/report.txt", "old", 0666);
+    fs.AddDirectory("/stats", 01777);
+    fs.SetOwner("/stats", c.dirOwner, c.dirOwner);
+    fs.AddSymlink("/stats/F0000001.TXT", "../web/report.txt");
+    fs.SetOwner("/stats/F0000001.TXT", c.linkOwner, c.linkOwner);
+    fs.user = c.user;
+    NameCache names(fs);
+    EXPECT_EQ(WriteReport(names, "\\STATS\\F0000001.TXT", {"new"}), c.written) << c.what;
+    EXPECT_EQ(fs.Contents("/web/report.txt"), c.written ? "new\r\n" : "old") << c.what;
+    EXPECT_EQ(fs.Status("/stats/F0000001.TXT")->kind, FileKind::SymbolicLink) << c.what;
+    EXPECT_EQ(fs.Names("/web"), Names{"report.txt"}) << c.what;
+    EXPECT_EQ(fs.Names("/stats"), Names{"F0000001.TXT"}) << c.what;
+  }
+}
+
+TEST(ReportFile, LinksLeadingNowhereOrInCircles) {
+  MemoryFileSystem fs;
+  fs.AddSymlink("/s/F0000001.TXT", "/nowhere/report.txt");
+  fs.AddSymlink("/s/F0000002.TXT", "F0000003.TXT");
+  fs.AddSymlink("/s/F0000003.TXT", "F0000002.TXT");
+  NameCache names(fs);
+  // A link that leads nowhere is replaced by the report itself.
+  ASSERT_TRUE(WriteReport(names, "\\S\\F0000001.TXT", {"new"}));
+  EXPECT_EQ(fs.Status("/s/F0000001.TXT")->kind, FileKind::Regular);
+  EXPECT_FALSE(WriteReport(names, "\\S\\F0000002.TXT", {"new"}));
+  EXPECT_EQ(fs.Names("/s"), (Names{"F0000001.TXT", "F0000002.TXT", "F0000003.TXT"}));
+}
+
+TEST(ReportFile, TemporaryNames) {
+  int pid = 0;
+  EXPECT_TRUE(IsTemporaryReportName(".F0000001.TXT.1234-56", "F0000001.TXT", &pid));
+  EXPECT_EQ(pid, 1234);
+  EXPECT_TRUE(IsTemporaryReportName(".f0000001.txt.7-0", "F0000001.TXT", &pid));
+  EXPECT_EQ(pid, 7);
+  for (const char* name : {"F0000001.TXT", ".F0000001.TXT", ".F0000001.TXT.", ".F0000001.TXT.12",
+                           ".F0000001.TXT.12-", ".F0000001.TXT.-3", ".F0000001.TXT.1x-3", ".F0000001.TXT.1-3x",
+                           ".N0000001.TXT.12-3", ".F0000001.TXTX12-3", ".F0000001.TXT.1234567890-1"}) {
+    EXPECT_FALSE(IsTemporaryReportName(name, "F0000001.TXT", &pid)) << name;
+  }
+}
+
+TEST(ReportFile, RemovesWhatEndedRunsLeftButNotWhatRunningOnesWrite) {
+  MemoryFileSystem fs;
+  const std::string self = std::to_string(getpid());
+  fs.runningProcesses = {4242};
+  fs.AddFile("/s/.F0000001.TXT.999999-17", "left by an ended run");
+  fs.AddFile("/s/.f0000001.txt.999998-1", "left by an ended run, other spelling");
+  fs.AddFile("/s/.F0000001.TXT.4242-3", "being written by another run");
+  fs.AddFile("/s/.F0000001.TXT." + self + "-5", "this process's own");
+  fs.AddFile("/s/.N0000001.TXT.999999-17", "another report's: tidied when that one is written");
+  fs.AddDirectory("/s/.F0000001.TXT.999997-2");  // not a file
+  fs.AddFile("/s/F0000001.TXT.999999-17", "not hidden: not ours");
+  NameCache names(fs);
+  ASSERT_TRUE(WriteReport(names, "\\S\\F0000001.TXT", {"new"}));
+  Names expected{".F0000001.TXT." + self + "-5", ".F0000001.TXT.4242-3", ".F0000001.TXT.999997-2",
+                 ".N0000001.TXT.999999-17", "F0000001.TXT", "F0000001.TXT.999999-17"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(fs.Names("/s"), expected);
+}
+
+// Whatever step of writing fails, the old report stays and no temporary
+// file is left.
+TEST(ReportFile, FailedStepsLeaveTheOldReport) {
+  const struct {
+    FileOperation operation;
+    int error;
+    bool written;
+  } cases[] = {
+      {FileOperation::Write, ENOSPC, false},  {FileOperation::Write, EIO, false},
+      {FileOperation::Write, EFBIG, false},   {FileOperation::Write, EINTR, true},
+      {FileOperation::Sync, EIO, false},      {FileOperation::Sync, EINVAL, true},
+      {FileOperation::Close, EIO, false},     {FileOperation::Close, EINTR, true},
+      {FileOperation::Rename, EXDEV, false},  {FileOperation::Rename, EIO, false},
+      {FileOperation::CreateExclusive, ENOSPC, false}, {FileOperation::CreateExclusive, EEXIST, true},
+      {FileOperation::ChangeMode, EIO, false}, {FileOperation::ChangeOwner, EIO, false},
+      {FileOperation::ChangeOwner, EPERM, true}, {FileOperation::LinkStat, EIO, false},
+      {FileOperation::ListDirectory, EIO, false},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem memory;
+    memory.AddFile("/s/F0000001.TXT", "old report");
+    FaultyFileSystem fs(memory);
+    fs.counted = {c.operation};
+    fs.fault = {1, c.error};
+    NameCache names(fs);
+    const Names lines(3000, std::string(78, 'x'));
+    EXPECT_EQ(WriteReport(names, "\\S\\F0000001.TXT", lines), c.written) << OperationName(c.operation) << " " << c.error;
+    EXPECT_TRUE(fs.faultHit()) << OperationName(c.operation);
+    EXPECT_EQ(memory.Names("/s"), Names{"F0000001.TXT"}) << OperationName(c.operation) << " " << c.error;
+    EXPECT_EQ(memory.Contents("/s/F0000001.TXT")->size(), c.written ? 3000u * 80 : 10u)
+        << OperationName(c.operation) << " " << c.error;
+    EXPECT_EQ(memory.OpenDescriptors(), 0);
+  }
+}
+
+TEST(ReportFile, ShortWritesAreContinuedAndAFullDiskFails) {
+  const Names lines(2000, std::string(78, 'x'));
+  {
+    MemoryFileSystem memory;
+    FaultyFileSystem fs(memory);
+    fs.counted = {FileOperation::Write};
+    fs.fault = {1, 0, true, true};  // every write moves half
+    NameCache names(fs);
+    ASSERT_TRUE(WriteReport(names, "\\F0000001.TXT", lines));
+    EXPECT_EQ(memory.Contents("/F0000001.TXT")->size(), 2000u * 80);
+  }
+  {
+    MemoryFileSystem fs;
+    fs.AddFile("/F0000001.TXT", "old");
+    fs.spaceLeft = 100000;
+    NameCache names(fs);
+    EXPECT_FALSE(WriteReport(names, "\\F0000001.TXT", lines));
+    EXPECT_EQ(fs.Names("/"), Names{"F0000001.TXT"});
+    EXPECT_EQ(fs.Contents("/F0000001.TXT"), "old");
+  }
+}
+
+TEST(ReportFile, RemovingATemporaryFileIsTriedTwice) {
+  MemoryFileSystem memory;
+  FaultyFileSystem fs(memory);
+  fs.counted = {FileOperation::Unlink};
+  fs.fault = {1, EIO};
+  NameCache names(fs);
+  ASSERT_TRUE(ReportFile::Create(names, "\\F0000001.TXT"));  // and discarded
+  EXPECT_TRUE(fs.faultHit());
+  EXPECT_EQ(memory.Names("/"), Names{});
+}
+
+}  // namespace
+}  // namespace welkor

@@ -1,0 +1,171 @@
+#include "files/testing/faulty_file_system.h"
+
+#include <cerrno>
+
+#include "files/dos_path.h"
+
+namespace welkor::testing {
+
+std::string_view OperationName(FileOperation operation) {
+  switch (operation) {
+    case FileOperation::Open: return "open";
+    case FileOperation::CreateExclusive: return "create";
+    case FileOperation::StatOpen: return "fstat";
+    case FileOperation::ReadAt: return "read";
+    case FileOperation::Write: return "write";
+    case FileOperation::Sync: return "sync";
+    case FileOperation::ChangeMode: return "chmod";
+    case FileOperation::ChangeOwner: return "chown";
+    case FileOperation::Close: return "close";
+    case FileOperation::Stat: return "stat";
+    case FileOperation::LinkStat: return "lstat";
+    case FileOperation::ReadLink: return "readlink";
+    case FileOperation::ListDirectory: return "list";
+    case FileOperation::Rename: return "rename";
+    case FileOperation::Unlink: return "unlink";
+    case FileOperation::Access: return "access";
+  }
+  return "?";
+}
+
+namespace {
+std::string FileNameOf(const std::string& path) { return FoldCase(path.substr(path.rfind('/') + 1)); }
+}  // namespace
+
+int FaultyFileSystem::Injected(FileOperation operation, int fd, bool* shortened) {
+  const auto path = paths_.find(fd);
+  return Injected(operation, path == paths_.end() ? std::string() : path->second, shortened);
+}
+
+IoResult<int> FaultyFileSystem::Opened(IoResult<int> fd, const std::string& path) {
+  if (fd.ok()) paths_[fd.value] = path;
+  return fd;
+}
+
+int FaultyFileSystem::Injected(FileOperation operation, const std::string& path, bool* shortened) {
+  if (interruptEveryCall) {
+    interrupted_ = !interrupted_;
+    if (interrupted_) return EINTR;
+  }
+  if (!counted.empty() && counted.count(operation) == 0) return 0;
+  if (!onlyFile.empty() && FileNameOf(path) != FoldCase(onlyFile)) return 0;
+  ++count_;
+  log_.push_back(operation);
+  if (count_ == fault.at) faultPath_ = path;
+  if (fault.at <= 0 || count_ < fault.at || (count_ > fault.at && !fault.persistent)) return 0;
+  if (fault.shortTransfer) {
+    if (shortened != nullptr) *shortened = true;
+    return 0;
+  }
+  hit_ = true;
+  return fault.error;
+}
+
+void FaultyFileSystem::NoteWrite(const std::string& path) {
+  const std::string name = FileNameOf(path);
+  for (const std::string& protectedName : protectedNames) {
+    if (FoldCase(protectedName) == name) protectedWritten_ = true;
+  }
+}
+
+IoResult<int> FaultyFileSystem::Open(const std::string& path, bool write) {
+  if (write) NoteWrite(path);
+  if (const int error = Injected(FileOperation::Open, path)) return IoFailure<int>(error);
+  return Opened(base_.Open(path, write), path);
+}
+
+IoResult<int> FaultyFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
+  NoteWrite(path);
+  if (const int error = Injected(FileOperation::CreateExclusive, path)) return IoFailure<int>(error);
+  return Opened(base_.CreateExclusive(path, mode), path);
+}
+
+IoResult<FileStatus> FaultyFileSystem::StatOpen(int fd) {
+  if (const int error = Injected(FileOperation::StatOpen, fd)) return IoFailure<FileStatus>(error);
+  return base_.StatOpen(fd);
+}
+
+IoResult<std::size_t> FaultyFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
+  bool shortened = false;
+  if (const int error = Injected(FileOperation::ReadAt, fd, &shortened)) return IoFailure<std::size_t>(error);
+  if (shortened && count >= 2) {
+    count /= 2;
+    hit_ = true;
+  }
+  return base_.ReadAt(fd, into, count, offset);
+}
+
+IoResult<std::size_t> FaultyFileSystem::Write(int fd, const void* from, std::size_t count) {
+  bool shortened = false;
+  if (const int error = Injected(FileOperation::Write, fd, &shortened)) return IoFailure<std::size_t>(error);
+  if (shortened && count >= 2) {
+    count /= 2;
+    hit_ = true;
+  }
+  return base_.Write(fd, from, count);
+}
+
+int FaultyFileSystem::Sync(int fd) {
+  if (const int error = Injected(FileOperation::Sync, fd)) return error;
+  return base_.Sync(fd);
+}
+
+int FaultyFileSystem::ChangeMode(int fd, uint32_t mode) {
+  if (const int error = Injected(FileOperation::ChangeMode, fd)) return error;
+  return base_.ChangeMode(fd, mode);
+}
+
+int FaultyFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t group) {
+  if (const int error = Injected(FileOperation::ChangeOwner, fd)) return error;
+  return base_.ChangeOwner(fd, owner, group);
+}
+
+int FaultyFileSystem::Close(int fd) {
+  // The descriptor is released whatever close says.
+  const int error = Injected(FileOperation::Close, fd);
+  paths_.erase(fd);
+  const int closed = base_.Close(fd);
+  return error != 0 ? error : closed;
+}
+
+IoResult<FileStatus> FaultyFileSystem::Stat(const std::string& path) {
+  if (const int error = Injected(FileOperation::Stat, path)) return IoFailure<FileStatus>(error);
+  return base_.Stat(path);
+}
+
+IoResult<FileStatus> FaultyFileSystem::LinkStat(const std::string& path) {
+  if (const int error = Injected(FileOperation::LinkStat, path)) return IoFailure<FileStatus>(error);
+  return base_.LinkStat(path);
+}
+
+IoResult<std::string> FaultyFileSystem::ReadLink(const std::string& path) {
+  if (const int error = Injected(FileOperation::ReadLink, path)) return IoFailure<std::string>(error);
+  return base_.ReadLink(path);
+}
+
+IoResult<std::vector<std::string>> FaultyFileSystem::ListDirectory(const std::string& path) {
+  if (const int error = Injected(FileOperation::ListDirectory, path)) {
+    return IoFailure<std::vector<std::string>>(error);
+  }
+  return base_.ListDirectory(path);
+}
+
+int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+  NoteWrite(from);
+  NoteWrite(to);
+  if (const int error = Injected(FileOperation::Rename, to)) return error;
+  return base_.Rename(from, to);
+}
+
+int FaultyFileSystem::Unlink(const std::string& path) {
+  NoteWrite(path);
+  if (const int error = Injected(FileOperation::Unlink, path)) return error;
+  return base_.Unlink(path);
+}
+
+int FaultyFileSystem::Access(const std::string& path, int mode) {
+  if (const int error = Injected(FileOperation::Access, path)) return error;
+  return base_.Access(path, mode);
+}
+
+}  // namespace welkor::testing

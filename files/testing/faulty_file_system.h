@@ -1,0 +1,103 @@
+#pragma once
+// A FileSystem that passes every operation on to another one, counts them,
+// and makes a chosen one fail: the k-th counted operation fails with an
+// errno value, or (a read or a write) moves only part of its bytes. A test
+// runs the same work for k = 1, 2, ... until a run ends without reaching k:
+//
+//   MemoryFileSystem memory;  // ...set up...
+//   FaultyFileSystem faulty(memory);
+//   faulty.fault = {k, EIO};
+//   ...run with `faulty`..., then look at faulty.faultHit()
+//
+// It can also interrupt every call once (EINTR) before letting it through,
+// and it notes whether a file of a protected name (say, one of Allfix's) was
+// ever opened for writing, created, renamed or removed.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_system.h"
+
+namespace welkor::testing {
+
+enum class FileOperation {
+  Open, CreateExclusive, StatOpen, ReadAt, Write, Sync, ChangeMode, ChangeOwner, Close,
+  Stat, LinkStat, ReadLink, ListDirectory, Rename, Unlink, Access,
+};
+
+std::string_view OperationName(FileOperation operation);
+
+struct Fault {
+  int64_t at = 0;              // the k-th counted operation since the start, from 1; 0: none
+  int error = 0;               // its errno value
+  bool shortTransfer = false;  // instead: a read or write of 2 bytes or more moves half
+  bool persistent = false;     // every counted operation from the k-th on fails (a full disk)
+};
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& base) : base_(base) {}
+
+  Fault fault;
+  // The operations that count; all when empty.
+  std::set<FileOperation> counted;
+  // When set, only operations on a file of this name (any directory, any
+  // letter case; by path, through a descriptor opened by path, or as the
+  // target of a rename) count.
+  std::string onlyFile;
+  // Each call fails once with EINTR before it is let through on the next.
+  bool interruptEveryCall = false;
+  // File names (any directory, any letter case) that must never be written.
+  std::vector<std::string> protectedNames;
+
+  int64_t operations() const { return count_; }
+  bool faultHit() const { return hit_; }
+  // The path the k-th counted operation worked on ("" when not known).
+  const std::string& faultPath() const { return faultPath_; }
+  bool protectedFileWritten() const { return protectedWritten_; }
+  // The counted operations in order.
+  const std::vector<FileOperation>& log() const { return log_; }
+
+  IoResult<int> Open(const std::string& path, bool write) override;
+  IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) override;
+  IoResult<FileStatus> StatOpen(int fd) override;
+  IoResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override;
+  IoResult<std::size_t> Write(int fd, const void* from, std::size_t count) override;
+  int Sync(int fd) override;
+  int ChangeMode(int fd, uint32_t mode) override;
+  int ChangeOwner(int fd, uint32_t owner, uint32_t group) override;
+  int Close(int fd) override;
+  IoResult<FileStatus> Stat(const std::string& path) override;
+  IoResult<FileStatus> LinkStat(const std::string& path) override;
+  IoResult<std::string> ReadLink(const std::string& path) override;
+  IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  int Access(const std::string& path, int mode) override;
+  uint32_t UserId() override { return base_.UserId(); }
+  bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }
+  bool OnHost() override { return base_.OnHost(); }
+
+ private:
+  // The error to give this call instead of doing it, or 0; `shortened` is
+  // set when the call should move fewer bytes instead.
+  int Injected(FileOperation operation, const std::string& path, bool* shortened = nullptr);
+  int Injected(FileOperation operation, int fd, bool* shortened = nullptr);
+  void NoteWrite(const std::string& path);
+  IoResult<int> Opened(IoResult<int> fd, const std::string& path);
+
+  FileSystem& base_;
+  int64_t count_ = 0;
+  bool hit_ = false;
+  std::string faultPath_;
+  bool interrupted_ = false;
+  bool protectedWritten_ = false;
+  std::vector<FileOperation> log_;
+  std::map<int, std::string> paths_;  // of the open descriptors
+};
+
+}  // namespace welkor::testing

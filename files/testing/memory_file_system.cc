@@ -1,0 +1,403 @@
+#include "files/testing/memory_file_system.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+
+namespace welkor::testing {
+
+struct MemoryFileSystem::Node {
+  FileKind kind = FileKind::Regular;
+  uint32_t mode = 0;
+  uint32_t owner = 0;
+  uint32_t group = 0;
+  uint64_t inode = 0;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  std::string data;  // a file's bytes or a link's target
+  std::map<std::string, std::shared_ptr<Node>> entries;  // a directory's
+};
+
+// Where a path leads: the node (when there is one), the directory that holds
+// its last component, and that component.
+struct MemoryFileSystem::Found {
+  std::shared_ptr<Node> node;
+  std::shared_ptr<Node> parent;
+  std::string name;
+  int error = 0;
+};
+
+namespace {
+
+constexpr uint32_t kRead = 4, kWrite = 2, kSearch = 1;
+constexpr int kMostLinks = 40;
+
+std::deque<std::string> Components(std::string_view path) {
+  std::deque<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+FileStatus StatusOf(const MemoryFileSystem::Node& node) {
+  FileStatus status;
+  status.kind = node.kind;
+  status.mode = node.mode;
+  status.owner = node.owner;
+  status.group = node.group;
+  status.size = node.kind == FileKind::Directory ? 4096 : static_cast<int64_t>(node.data.size());
+  status.device = 1;
+  status.inode = node.inode;
+  status.modifiedNs = node.modifiedNs;
+  status.changedNs = node.changedNs;
+  return status;
+}
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem() { root_ = MakeNode(FileKind::Directory, 0755); }
+
+MemoryFileSystem::~MemoryFileSystem() = default;
+
+std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::MakeNode(FileKind kind, uint32_t mode) {
+  auto node = std::make_shared<Node>();
+  node->kind = kind;
+  node->mode = mode & 07777;
+  node->owner = user;
+  node->group = group;
+  node->inode = nextInode_++;
+  node->modifiedNs = node->changedNs = ++clockNs_;
+  return node;
+}
+
+void MemoryFileSystem::Touch(Node& node) { node.modifiedNs = node.changedNs = ++clockNs_; }
+
+bool MemoryFileSystem::Allowed(const Node& node, uint32_t want) const {
+  if (user == 0) {
+    return want != kSearch || node.kind == FileKind::Directory || (node.mode & 0111) != 0;
+  }
+  uint32_t bits = node.mode & 7;
+  if (node.owner == user) {
+    bits = (node.mode >> 6) & 7;
+  } else if (node.group == group) {
+    bits = (node.mode >> 3) & 7;
+  }
+  return (bits & want) == want;
+}
+
+MemoryFileSystem::Found MemoryFileSystem::Resolve(std::string_view path, bool followLast, bool checked) const {
+  Found found;
+  if (path.empty() || path.find('\0') != std::string_view::npos) {
+    found.error = ENOENT;
+    return found;
+  }
+  std::vector<std::shared_ptr<Node>> stack{root_};
+  std::deque<std::string> rest = Components(path);
+  int links = 0;
+  if (rest.empty()) {  // "/" or "."
+    found.node = root_;
+    found.parent = root_;
+    found.name = ".";
+    return found;
+  }
+  while (!rest.empty()) {
+    const std::string part = rest.front();
+    rest.pop_front();
+    const bool last = rest.empty();
+    Node& dir = *stack.back();
+    if (dir.kind != FileKind::Directory) {
+      found.error = ENOTDIR;
+      return found;
+    }
+    if (checked && !Allowed(dir, kSearch)) {
+      found.error = EACCES;
+      return found;
+    }
+    if (part == "." || part == "..") {
+      if (part == ".." && stack.size() > 1) stack.pop_back();
+      if (last) {
+        found.node = stack.back();
+        found.parent = stack.size() > 1 ? stack[stack.size() - 2] : root_;
+        found.name = part;
+      }
+      continue;
+    }
+    const auto entry = dir.entries.find(part);
+    if (entry == dir.entries.end()) {
+      found.parent = stack.back();
+      found.name = part;
+      found.error = ENOENT;
+      if (!last) found.parent = nullptr;
+      return found;
+    }
+    const std::shared_ptr<Node> node = entry->second;
+    if (node->kind == FileKind::SymbolicLink && (!last || followLast)) {
+      if (++links > kMostLinks) {
+        found.error = ELOOP;
+        return found;
+      }
+      std::deque<std::string> target = Components(node->data);
+      if (!node->data.empty() && node->data.front() == '/') stack.resize(1);
+      rest.insert(rest.begin(), target.begin(), target.end());
+      if (rest.empty()) {
+        found.node = stack.back();
+        found.parent = stack.back();
+        found.name = ".";
+        return found;
+      }
+      continue;
+    }
+    if (last) {
+      found.node = node;
+      found.parent = stack.back();
+      found.name = part;
+      return found;
+    }
+    stack.push_back(node);
+  }
+  // Only "." and ".." were left.
+  return found;
+}
+
+std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::Place(std::string_view path, std::shared_ptr<Node> node) {
+  std::shared_ptr<Node> dir = root_;
+  std::deque<std::string> parts = Components(path);
+  if (parts.empty()) return root_;
+  const std::string name = parts.back();
+  parts.pop_back();
+  for (const std::string& part : parts) {
+    auto& next = dir->entries[part];
+    if (!next || next->kind != FileKind::Directory) {
+      next = MakeNode(FileKind::Directory, 0755);
+      Touch(*dir);
+    }
+    dir = next;
+  }
+  dir->entries[name] = node;
+  Touch(*dir);
+  return node;
+}
+
+void MemoryFileSystem::AddDirectory(std::string_view path, uint32_t mode) {
+  const Found found = Resolve(path, true, false);
+  if (found.node && found.node->kind == FileKind::Directory) {
+    found.node->mode = mode & 07777;
+    return;
+  }
+  Place(path, MakeNode(FileKind::Directory, mode));
+}
+
+void MemoryFileSystem::AddFile(std::string_view path, std::string_view bytes, uint32_t mode) {
+  Place(path, MakeNode(FileKind::Regular, mode))->data = std::string(bytes);
+}
+
+void MemoryFileSystem::AddSymlink(std::string_view path, std::string_view target) {
+  Place(path, MakeNode(FileKind::SymbolicLink, 0777))->data = std::string(target);
+}
+
+void MemoryFileSystem::AddFifo(std::string_view path) { Place(path, MakeNode(FileKind::Other, 0644)); }
+
+void MemoryFileSystem::SetOwner(std::string_view path, uint32_t owner, uint32_t ownerGroup) {
+  const Found found = Resolve(path, false, false);
+  if (!found.node) return;
+  found.node->owner = owner;
+  found.node->group = ownerGroup;
+  found.node->changedNs = ++clockNs_;
+}
+
+void MemoryFileSystem::SetMode(std::string_view path, uint32_t mode) {
+  const Found found = Resolve(path, true, false);
+  if (!found.node) return;
+  found.node->mode = mode & 07777;
+  found.node->changedNs = ++clockNs_;
+}
+
+void MemoryFileSystem::Remove(std::string_view path) {
+  const Found found = Resolve(path, false, false);
+  if (!found.node || !found.parent) return;
+  found.parent->entries.erase(found.name);
+  Touch(*found.parent);
+}
+
+std::optional<std::string> MemoryFileSystem::Contents(std::string_view path) const {
+  const Found found = Resolve(path, true, false);
+  if (!found.node || found.node->kind != FileKind::Regular) return std::nullopt;
+  return found.node->data;
+}
+
+std::optional<FileStatus> MemoryFileSystem::Status(std::string_view path) const {
+  const Found found = Resolve(path, false, false);
+  if (!found.node) return std::nullopt;
+  return StatusOf(*found.node);
+}
+
+std::vector<std::string> MemoryFileSystem::Names(std::string_view dir) const {
+  std::vector<std::string> names;
+  const Found found = Resolve(dir, true, false);
+  if (found.node && found.node->kind == FileKind::Directory) {
+    for (const auto& [name, node] : found.node->entries) names.push_back(name);
+  }
+  return names;
+}
+
+IoResult<int> MemoryFileSystem::Open(const std::string& path, bool write) {
+  const Found found = Resolve(path, true, true);
+  if (found.error != 0) return IoFailure<int>(found.error);
+  Node& node = *found.node;
+  if (write && node.kind == FileKind::Directory) return IoFailure<int>(EISDIR);
+  if (write && node.kind == FileKind::Other) return IoFailure<int>(ENXIO);  // a FIFO without a reader
+  if (!Allowed(node, kRead | (write ? kWrite : 0))) return IoFailure<int>(EACCES);
+  const int fd = nextFd_++;
+  open_[fd] = OpenFile{found.node, write};
+  return {fd, 0};
+}
+
+IoResult<int> MemoryFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
+  const Found found = Resolve(path, false, true);
+  if (found.node) return IoFailure<int>(EEXIST);
+  if (found.error != ENOENT || !found.parent) return IoFailure<int>(found.error);
+  if (!Allowed(*found.parent, kWrite | kSearch)) return IoFailure<int>(EACCES);
+  std::shared_ptr<Node> node = MakeNode(FileKind::Regular, mode & ~umask);
+  found.parent->entries[found.name] = node;
+  Touch(*found.parent);
+  const int fd = nextFd_++;
+  open_[fd] = OpenFile{node, true};
+  return {fd, 0};
+}
+
+IoResult<FileStatus> MemoryFileSystem::StatOpen(int fd) {
+  const auto file = open_.find(fd);
+  if (file == open_.end()) return IoFailure<FileStatus>(EBADF);
+  return {StatusOf(*file->second.node), 0};
+}
+
+IoResult<std::size_t> MemoryFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
+  const auto file = open_.find(fd);
+  if (file == open_.end()) return IoFailure<std::size_t>(EBADF);
+  const Node& node = *file->second.node;
+  if (node.kind == FileKind::Directory) return IoFailure<std::size_t>(EISDIR);
+  if (offset < 0) return IoFailure<std::size_t>(EINVAL);
+  if (offset >= static_cast<int64_t>(node.data.size())) return {0, 0};
+  const std::size_t n = std::min(count, node.data.size() - static_cast<std::size_t>(offset));
+  std::memcpy(into, node.data.data() + offset, n);
+  return {n, 0};
+}
+
+IoResult<std::size_t> MemoryFileSystem::Write(int fd, const void* from, std::size_t count) {
+  const auto file = open_.find(fd);
+  if (file == open_.end() || !file->second.write) return IoFailure<std::size_t>(EBADF);
+  if (count == 0) return {0, 0};
+  if (spaceLeft <= 0) return IoFailure<std::size_t>(ENOSPC);
+  const std::size_t n = static_cast<std::size_t>(std::min<int64_t>(spaceLeft, static_cast<int64_t>(count)));
+  file->second.node->data.append(static_cast<const char*>(from), n);
+  spaceLeft -= static_cast<int64_t>(n);
+  Touch(*file->second.node);
+  return {n, 0};
+}
+
+int MemoryFileSystem::Sync(int fd) { return open_.count(fd) != 0 ? 0 : EBADF; }
+
+int MemoryFileSystem::ChangeMode(int fd, uint32_t mode) {
+  const auto file = open_.find(fd);
+  if (file == open_.end()) return EBADF;
+  Node& node = *file->second.node;
+  if (user != 0 && node.owner != user) return EPERM;
+  node.mode = mode & 07777;
+  node.changedNs = ++clockNs_;
+  return 0;
+}
+
+int MemoryFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t ownerGroup) {
+  const auto file = open_.find(fd);
+  if (file == open_.end()) return EBADF;
+  Node& node = *file->second.node;
+  const uint32_t newOwner = owner == kKeepId ? node.owner : owner;
+  const uint32_t newGroup = ownerGroup == kKeepId ? node.group : ownerGroup;
+  // Besides root, only the owner may change the group, and only to its own.
+  if (user != 0 && (node.owner != user || newOwner != node.owner ||
+                    (newGroup != node.group && newGroup != group))) {
+    return EPERM;
+  }
+  node.owner = newOwner;
+  node.group = newGroup;
+  node.changedNs = ++clockNs_;
+  return 0;
+}
+
+int MemoryFileSystem::Close(int fd) { return open_.erase(fd) != 0 ? 0 : EBADF; }
+
+IoResult<FileStatus> MemoryFileSystem::Stat(const std::string& path) {
+  const Found found = Resolve(path, true, true);
+  if (found.error != 0) return IoFailure<FileStatus>(found.error);
+  return {StatusOf(*found.node), 0};
+}
+
+IoResult<FileStatus> MemoryFileSystem::LinkStat(const std::string& path) {
+  const Found found = Resolve(path, false, true);
+  if (found.error != 0) return IoFailure<FileStatus>(found.error);
+  return {StatusOf(*found.node), 0};
+}
+
+IoResult<std::string> MemoryFileSystem::ReadLink(const std::string& path) {
+  const Found found = Resolve(path, false, true);
+  if (found.error != 0) return IoFailure<std::string>(found.error);
+  if (found.node->kind != FileKind::SymbolicLink) return IoFailure<std::string>(EINVAL);
+  return {found.node->data, 0};
+}
+
+IoResult<std::vector<std::string>> MemoryFileSystem::ListDirectory(const std::string& path) {
+  using Names = std::vector<std::string>;
+  const Found found = Resolve(path, true, true);
+  if (found.error != 0) return IoFailure<Names>(found.error);
+  if (found.node->kind != FileKind::Directory) return IoFailure<Names>(ENOTDIR);
+  if (!Allowed(*found.node, kRead)) return IoFailure<Names>(EACCES);
+  Names names;
+  // Not in byte order, as a real directory need not be.
+  for (const auto& [name, node] : found.node->entries) names.insert(names.begin(), name);
+  return {std::move(names), 0};
+}
+
+int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+  const Found source = Resolve(from, false, true);
+  if (source.error != 0) return source.error;
+  const Found target = Resolve(to, false, true);
+  if (!target.parent) return target.error;
+  if (!Allowed(*source.parent, kWrite | kSearch) || !Allowed(*target.parent, kWrite | kSearch)) return EACCES;
+  if (target.node && target.node->kind == FileKind::Directory && source.node->kind != FileKind::Directory) {
+    return EISDIR;
+  }
+  const std::shared_ptr<Node> node = source.node;
+  source.parent->entries.erase(source.name);
+  target.parent->entries[target.name] = node;
+  Touch(*source.parent);
+  Touch(*target.parent);
+  node->changedNs = ++clockNs_;
+  return 0;
+}
+
+int MemoryFileSystem::Unlink(const std::string& path) {
+  const Found found = Resolve(path, false, true);
+  if (found.error != 0) return found.error;
+  if (found.node->kind == FileKind::Directory) return EISDIR;
+  if (!Allowed(*found.parent, kWrite | kSearch)) return EACCES;
+  found.parent->entries.erase(found.name);
+  Touch(*found.parent);
+  return 0;
+}
+
+int MemoryFileSystem::Access(const std::string& path, int mode) {
+  const Found found = Resolve(path, true, true);
+  if (found.error != 0) return found.error;
+  return Allowed(*found.node, static_cast<uint32_t>(mode) & 7) ? 0 : EACCES;
+}
+
+bool MemoryFileSystem::ProcessExists(int pid) { return pid == getpid() || runningProcesses.count(pid) != 0; }
+
+}  // namespace welkor::testing

@@ -1,0 +1,97 @@
+#pragma once
+// A FileSystem held in memory, for tests: directories, regular files,
+// symbolic links and FIFOs, with owners, permission bits, a umask, time
+// stamps that change with every change, and an optional limit on the bytes
+// that can be written. Paths are host paths; a relative one starts at "/".
+//
+// Permissions are checked as the system would for `user` and `group` (user 0
+// passes every check but the search bit of a file), so tests can play a
+// sysop, another user or root.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_system.h"
+
+namespace welkor::testing {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  MemoryFileSystem();
+  ~MemoryFileSystem() override;
+
+  // Who the process runs as, its umask and the other processes that exist.
+  uint32_t user = 1000;
+  uint32_t group = 1000;
+  uint32_t umask = 022;
+  std::set<int> runningProcesses;
+  // Bytes that writes may still add before they fail with ENOSPC.
+  int64_t spaceLeft = INT64_MAX;
+
+  // Setting up and looking at, without permission checks. Missing parent
+  // directories are made; an existing entry of the name is replaced. Owners
+  // are `user` and `group` unless changed.
+  void AddDirectory(std::string_view path, uint32_t mode = 0755);
+  void AddFile(std::string_view path, std::string_view bytes, uint32_t mode = 0644);
+  void AddSymlink(std::string_view path, std::string_view target);
+  void AddFifo(std::string_view path);
+  void SetOwner(std::string_view path, uint32_t owner, uint32_t group);  // the entry itself
+  void SetMode(std::string_view path, uint32_t mode);
+  void Remove(std::string_view path);
+  // The bytes of the regular file `path` leads to; nothing when there is none.
+  std::optional<std::string> Contents(std::string_view path) const;
+  // The status of the entry itself (not followed).
+  std::optional<FileStatus> Status(std::string_view path) const;
+  // The names in a directory, in byte order.
+  std::vector<std::string> Names(std::string_view dir) const;
+  int OpenDescriptors() const { return static_cast<int>(open_.size()); }
+
+  IoResult<int> Open(const std::string& path, bool write) override;
+  IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) override;
+  IoResult<FileStatus> StatOpen(int fd) override;
+  IoResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override;
+  IoResult<std::size_t> Write(int fd, const void* from, std::size_t count) override;
+  int Sync(int fd) override;
+  int ChangeMode(int fd, uint32_t mode) override;
+  int ChangeOwner(int fd, uint32_t owner, uint32_t group) override;
+  int Close(int fd) override;
+  IoResult<FileStatus> Stat(const std::string& path) override;
+  IoResult<FileStatus> LinkStat(const std::string& path) override;
+  IoResult<std::string> ReadLink(const std::string& path) override;
+  IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  int Access(const std::string& path, int mode) override;
+  uint32_t UserId() override { return user; }
+  bool ProcessExists(int pid) override;
+  bool OnHost() override { return false; }
+
+  struct Node;
+
+ private:
+  struct Found;
+  struct OpenFile {
+    std::shared_ptr<Node> node;
+    bool write = false;
+  };
+
+  Found Resolve(std::string_view path, bool followLast, bool checked) const;
+  std::shared_ptr<Node> MakeNode(FileKind kind, uint32_t mode);
+  void Touch(Node& node);
+  std::shared_ptr<Node> Place(std::string_view path, std::shared_ptr<Node> node);
+  bool Allowed(const Node& node, uint32_t want) const;
+
+  std::shared_ptr<Node> root_;
+  std::map<int, OpenFile> open_;
+  int nextFd_ = 3;
+  uint64_t nextInode_ = 1;
+  int64_t clockNs_ = 1'000'000'000'000;  // long past: no listing is taken for recent
+};
+
+}  // namespace welkor::testing

@@ -1,0 +1,90 @@
+#pragma once
+// This host's terminal as the emulated PC's screen, keyboard and speaker,
+// for the whole run of a program. main() starts it first and finishes it
+// last:
+//
+//   Machine machine;
+//   TerminalSession terminal(machine);  // sets machine.display, .keyboard, .speaker
+//   const int exitCode = ...the program...(machine);
+//   terminal.Finish();                  // final screen; terminal as found
+//   return exitCode;
+//
+// With a terminal on standard output whose terminfo entry can address the
+// cursor, the console is mirrored on it as it changes, and keys are read
+// from standard input when that is a terminal we own. Otherwise (a file, a
+// pipe, TERM=dumb, an unknown TERM) nothing is written until the end, then
+// the final screen as plain text, and every key read gives Esc.
+//
+// Finish() also runs from the destructor, from exit(), and on every signal
+// whose default ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+// SIGALRM, SIGUSR1, SIGXCPU, the real-time ones, ..., and crashes), which
+// also call the options' onEndingSignal; then the signal takes its default
+// course. SIGXFSZ is ignored, so a file size limit makes
+// writes fail instead. Ctrl+Z leaves the terminal as found; continuing sets
+// key reading again and repaints.
+
+#include <chrono>
+#include <memory>
+#include <termios.h>
+
+#include "pc/machine.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_keyboard.h"
+#include "terminal/terminal_mode.h"
+#include "terminal/terminal_speaker.h"
+
+namespace welkor {
+
+struct TerminalOptions {
+  int inputFd = 0;
+  int outputFd = 1;
+  std::chrono::milliseconds refreshInterval{33};  // least time between two drawings
+  std::chrono::milliseconds escapeWait{100};      // silence after ESC that makes it Esc
+  // Take over the process's signals and exit. Only one session can; tests
+  // that run sessions side by side turn it off.
+  bool catchSignals = true;
+  // Called from the handler of a signal that ends the process, before the
+  // signal takes its default course (main: remove unfinished reports). It
+  // must be safe in a signal handler.
+  void (*onEndingSignal)() = nullptr;
+  // Tests: use these instead of asking the host.
+  const TerminalFacts* facts = nullptr;
+};
+
+class TerminalSession {
+ public:
+  explicit TerminalSession(Machine& machine, const TerminalOptions& options = {});
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // The final screen (last frame, or the text), then the terminal as it was
+  // found: its mode, colours reset, cursor visible below the output. Only the
+  // first call does anything.
+  void Finish();
+
+  const TerminalMode& mode() const { return mode_; }
+
+ private:
+  friend struct TerminalSignals;
+  void LeaveFromSignal();
+  void StopFromSignal();
+  void ContinueFromSignal();
+  void InstallSignalHandlers();
+  void RemoveSignalHandlers();
+
+  Machine& machine_;
+  TerminalOptions options_;
+  TerminalMode mode_;
+  std::unique_ptr<TerminalDisplay> live_;
+  SilentDisplay silent_;
+  std::unique_ptr<TerminalKeyboard> keyboard_;
+  std::unique_ptr<TerminalSpeaker> speaker_;
+  termios original_{};
+  termios keyMode_{};
+  volatile std::sig_atomic_t keyModeSet_ = 0;
+  volatile std::sig_atomic_t finished_ = 0;
+  bool ownsSignals_ = false;
+};
+
+}  // namespace welkor
