@@ -6,7 +6,7 @@
 
 #include "allfix/testing/allfix_writer.h"
 #include "allfix/testing/sample_data.h"
-#include "files/posix_file_system.h"
+#include "files/file_system.h"
 #include "tests/testing/nodelist_fixture.h"
 #include "tests/testing/temp_dir.h"
 

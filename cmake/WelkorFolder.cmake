@@ -5,6 +5,9 @@
 #                       tools, without GoogleTest; their *_test.cc go to
 #                       welkor_tests)
 #   main.cc          -> left to the folder's own CMakeLists
+# Host platform siblings: foo_posix.cc (and foo_posix_test.cc) are built on
+# POSIX hosts only, foo_win32.cc (foo_win32_test.cc) on Windows only; every
+# other file is shared and must build on both.
 # TEST_ONLY: every source of the folder, its testing/ included, belongs to
 # welkor_tests (the end-to-end tests and their fixtures, which may use
 # GoogleTest).
@@ -16,6 +19,14 @@ function(welkor_folder)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cc)
   file(GLOB supportTests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*_test.cc)
   list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/main.cc)
+  if(WIN32)
+    set(otherHost posix)
+  else()
+    set(otherHost win32)
+  endif()
+  foreach(sources all tests support supportTests)
+    list(FILTER ${sources} EXCLUDE REGEX "_${otherHost}(_test)?\\.cc$")
+  endforeach()
   if(arg_TEST_ONLY)
     set(tests ${all} ${support})
     set(all "")

@@ -1,20 +1,41 @@
 #include "files/dos_path.h"
 
 namespace welkor {
+namespace {
+
+// The length of a leading drive prefix such as "C:", or 0.
+std::size_t DriveLength(std::string_view path) {
+  const char drive = path.empty() ? '\0' : path[0];
+  const bool letter = (drive >= 'a' && drive <= 'z') || (drive >= 'A' && drive <= 'Z');
+  return path.size() >= 2 && letter && path[1] == ':' ? 2 : 0;
+}
+
+// The length of "\\server\share" at the start of `path`, or 0.
+std::size_t ShareLength(std::string_view path) {
+  if (path.size() < 3 || !IsPathSeparator(path[0]) || !IsPathSeparator(path[1]) || IsPathSeparator(path[2])) {
+    return 0;
+  }
+  std::size_t at = 2;
+  while (at < path.size() && !IsPathSeparator(path[at])) ++at;
+  if (at + 1 >= path.size() || IsPathSeparator(path[at + 1])) return 0;
+  ++at;
+  while (at < path.size() && !IsPathSeparator(path[at])) ++at;
+  return at;
+}
+
+}  // namespace
 
 bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::string_view WithoutDrive(std::string_view path) {
-  const char drive = path.empty() ? '\0' : path[0];
-  const bool letter = (drive >= 'a' && drive <= 'z') || (drive >= 'A' && drive <= 'Z');
-  if (path.size() >= 2 && letter && path[1] == ':') path.remove_prefix(2);
-  return path;
-}
-
-DosPath SplitDosPath(std::string_view path) {
+DosPath SplitDosPath(std::string_view path, const PathSyntax& syntax) {
   DosPath result;
-  path = WithoutDrive(path);
-  result.absolute = !path.empty() && IsPathSeparator(path.front());
+  result.drive = path.substr(0, DriveLength(path));
+  path.remove_prefix(result.drive.size());
+  if (syntax.shares && result.drive.empty()) {
+    result.share = path.substr(0, ShareLength(path));
+    path.remove_prefix(result.share.size());
+  }
+  result.absolute = !result.share.empty() || (!path.empty() && IsPathSeparator(path.front()));
   result.trailingSeparator = !path.empty() && IsPathSeparator(path.back());
   std::size_t start = 0;
   while (start < path.size()) {
@@ -26,10 +47,17 @@ DosPath SplitDosPath(std::string_view path) {
   return result;
 }
 
+std::string HostStart(const PathSyntax& syntax, const DosPath& path) {
+  const std::string root(1, syntax.separator);
+  if (!path.share.empty()) return std::string(path.share) + root;
+  if (syntax.drives && !path.drive.empty()) return std::string(path.drive) + (path.absolute ? root : "");
+  return path.absolute ? root : ".";
+}
+
 DosFileName SplitFileName(std::string_view path) {
-  path = WithoutDrive(path);
+  const std::size_t drive = DriveLength(path);
   std::size_t cut = path.size();
-  while (cut > 0 && !IsPathSeparator(path[cut - 1])) --cut;
+  while (cut > drive && !IsPathSeparator(path[cut - 1])) --cut;
   return {path.substr(0, cut), path.substr(cut)};
 }
 
@@ -39,21 +67,6 @@ std::string FoldCase(std::string_view name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return folded;
-}
-
-std::string JoinHostPath(const std::string& dir, std::string_view name) {
-  if (dir == "." || dir.empty()) return std::string(name);
-  std::string path = dir;
-  if (path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
-std::string HostDirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 }  // namespace welkor

@@ -25,7 +25,7 @@ TEST(DosPath, SplitsAtBothSeparatorsAfterTheDrive) {
       {"..\\.\\x", false, false, {"..", ".", "x"}},
   };
   for (const auto& c : cases) {
-    const DosPath path = SplitDosPath(c.path);
+    const DosPath path = SplitDosPath(c.path, kPosixPaths);
     EXPECT_EQ(path.absolute, c.absolute) << c.path;
     EXPECT_EQ(path.trailingSeparator, c.trailing) << c.path;
     EXPECT_EQ(std::vector<std::string>(path.components.begin(), path.components.end()), c.components) << c.path;
@@ -38,9 +38,10 @@ TEST(DosPath, FileNameAndDirectory) {
     const char* directory;
     const char* name;
   } cases[] = {
-      {"C:\\FIDO\\F0000001.TXT", "\\FIDO\\", "F0000001.TXT"},
+      {"C:\\FIDO\\F0000001.TXT", "C:\\FIDO\\", "F0000001.TXT"},
       {"/stats/N0000005.TXT", "/stats/", "N0000005.TXT"},
-      {"d:X", "", "X"},
+      {"d:X", "d:", "X"},
+      {"d:", "d:", ""},
       {"X", "", "X"},
       {"\\FIDO\\", "\\FIDO\\", ""},
       {"", "", ""},
@@ -58,13 +59,31 @@ TEST(DosPath, FoldsOnlyAToZ) {
   EXPECT_EQ(FoldCase(std::string(300, 'a')), std::string(300, 'A'));  // no length cut
 }
 
-TEST(DosPath, HostPaths) {
-  EXPECT_EQ(JoinHostPath(".", "X"), "X");
-  EXPECT_EQ(JoinHostPath("/", "X"), "/X");
-  EXPECT_EQ(JoinHostPath("/a", "X"), "/a/X");
-  EXPECT_EQ(HostDirectoryOf("/a/X"), "/a");
-  EXPECT_EQ(HostDirectoryOf("/X"), "/");
-  EXPECT_EQ(HostDirectoryOf("X"), ".");
+// Where a DOS path starts on the host: the drive and the share are dropped
+// on POSIX and kept on Windows.
+TEST(DosPath, HostStartOnEitherHost) {
+  const struct {
+    const char* path;
+    const char* posix;
+    const char* windows;
+    std::vector<std::string> windowsComponents;
+  } cases[] = {
+      {"C:\\FIDO\\X", "/", "C:\\", {"FIDO", "X"}},
+      {"c:FIDO", ".", "c:", {"FIDO"}},
+      {"C:", ".", "C:", {}},
+      {"\\FIDO", "/", "\\", {"FIDO"}},
+      {"FIDO\\X", ".", ".", {"FIDO", "X"}},
+      {"\\\\srv\\share\\FIDO", "/", "\\\\srv\\share\\", {"FIDO"}},
+      {"//srv/share", "/", "//srv/share\\", {}},
+      {"\\\\srv\\", "/", "\\", {"srv"}},  // no share: the current drive's root
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HostStart(kPosixPaths, SplitDosPath(c.path, kPosixPaths)), c.posix) << c.path;
+    const DosPath windows = SplitDosPath(c.path, kWindowsPaths);
+    EXPECT_EQ(HostStart(kWindowsPaths, windows), c.windows) << c.path;
+    EXPECT_EQ(std::vector<std::string>(windows.components.begin(), windows.components.end()), c.windowsComponents)
+        << c.path;
+  }
 }
 
 }  // namespace

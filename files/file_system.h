@@ -1,13 +1,15 @@
 #pragma once
 // The host's file operations that a run needs, behind one small interface:
-// the real file system (posix_file_system.h), an in-memory one for tests and
-// a wrapper that makes chosen operations fail (host/testing/).
+// the real file system (HostFileSystem(), one per host platform), an
+// in-memory one for tests and a wrapper that makes chosen operations fail
+// (files/testing/).
 //
 // Each operation is one system call's worth of work and reports its outcome
 // as a value: 0 or the errno value of the failure. An operation may fail with
 // EINTR and a read or write may move fewer bytes than asked; the callers in
 // the host layer (InputFile, ReportFile, NameCache) retry and continue, so an
-// implementation need not. Paths are host paths ("/" separates components).
+// implementation need not. Paths are host paths, spelt as the file system's
+// Syntax() says.
 
 #include <sys/types.h>
 
@@ -18,6 +20,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "files/path_syntax.h"
 
 namespace welkor {
 
@@ -36,6 +40,15 @@ IoResult<T> IoFailure(int error) {
 }
 
 enum class FileKind { Regular, Directory, SymbolicLink, Other };
+
+// Permission bits of FileStatus::mode and of new files: read, write and
+// search for the owner, the group and others, as 0777 spells them.
+inline constexpr uint32_t kOwnerWrite = 0200;
+
+// What FileSystem::Access asks for; they combine with "|".
+inline constexpr int kMayRead = 4;
+inline constexpr int kMayWrite = 2;
+inline constexpr int kMaySearch = 1;
 
 struct FileStatus {
   FileKind kind = FileKind::Other;
@@ -82,8 +95,9 @@ class FileSystem {
   virtual IoResult<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Unlink(const std::string& path) = 0;
-  // Whether the process may read, write or search (`mode` as access(2):
-  // 4, 2, 1) what `path` names; 0 or the errno value. For messages only.
+  // Whether the process may read, write or search (`mode`: kMayRead,
+  // kMayWrite, kMaySearch) what `path` names; 0 or the errno value. For
+  // messages only.
   virtual int Access(const std::string& path, int mode) = 0;
 
   // The user the process runs as, and whether process `pid` still exists.
@@ -92,7 +106,12 @@ class FileSystem {
   // True when paths name this host's own files, so that a signal handler
   // may remove a temporary file with unlink(2) directly.
   virtual bool OnHost() = 0;
+  // How the paths handed to it are spelt.
+  virtual const PathSyntax& Syntax() = 0;
 };
+
+// The file system of the host the program runs on, one for the process.
+FileSystem& HostFileSystem();
 
 inline int ErrorOf(int error) { return error; }
 template <typename T>

@@ -1,7 +1,5 @@
 #include "files/input_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -157,7 +155,7 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   if (!found || !found->exists) return false;
   FileSystem& fs = names.fileSystem();
   const IoResult<FileStatus> status = StatRetrying(fs, found->hostPath);
-  if (!status.ok() || status.value.kind != FileKind::Regular || (status.value.mode & S_IWUSR) == 0) {
+  if (!status.ok() || status.value.kind != FileKind::Regular || (status.value.mode & kOwnerWrite) == 0) {
     return false;
   }
   const IoResult<int> fd = OpenRetrying(fs, found->hostPath, true);

@@ -89,7 +89,7 @@ NameCache::NameLookup NameCache::FindName(const Listing& listing, const std::str
     if (found != listing.byFoldedName.end()) return {found->second, 0};
     return {};
   }
-  const IoResult<FileStatus> status = LinkStatRetrying(fs_, JoinHostPath(dir, name));
+  const IoResult<FileStatus> status = LinkStatRetrying(fs_, JoinPath(fs_.Syntax(), dir, name));
   if (status.ok()) return {std::string(name), 0};
   return {"", MeansAbsent(status.error) ? 0 : status.error};
 }
@@ -106,14 +106,15 @@ NameCache::ListingLookup NameCache::ResolveDirectory(std::string_view dosDir, st
     if (lookup.listing != nullptr || lookup.error != 0) return lookup;
     directories_.erase(key);
   }
-  const DosPath path = SplitDosPath(dosDir);
-  dir.assign(1, path.absolute ? '/' : '.');
+  const PathSyntax& syntax = fs_.Syntax();
+  const DosPath path = SplitDosPath(dosDir, syntax);
+  dir = HostStart(syntax, path);
   for (std::string_view component : path.components) {
     const ListingLookup lookup = CurrentListing(dir);
     if (lookup.listing == nullptr) return lookup;
     const NameLookup name = FindName(*lookup.listing, dir, component);
     if (name.name.empty()) return {nullptr, name.error};
-    dir = JoinHostPath(dir, name.name);
+    dir = JoinPath(syntax, dir, name.name);
   }
   const ListingLookup lookup = CurrentListing(dir);
   if (lookup.listing != nullptr) {
@@ -137,13 +138,14 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
   if (onDisk.error != 0) return FileError{FileErrorKind::IoError, onDisk.error};
   found.name = std::string(parts.name);
   found.exists = !onDisk.name.empty();
-  found.hostPath = JoinHostPath(found.dir, found.exists ? onDisk.name : found.name);
+  found.hostPath = JoinPath(fs_.Syntax(), found.dir, found.exists ? onDisk.name : found.name);
   return found;
 }
 
 std::string NameCache::HostPath(std::string_view dosPath) {
-  const DosPath path = SplitDosPath(dosPath);
-  std::string dir = path.absolute ? "/" : ".";
+  const PathSyntax& syntax = fs_.Syntax();
+  const DosPath path = SplitDosPath(dosPath, syntax);
+  std::string dir = HostStart(syntax, path);
   std::size_t found = 0;
   if (dosPath.find('\0') == std::string_view::npos) {
     for (; found < path.components.size(); ++found) {
@@ -151,12 +153,12 @@ std::string NameCache::HostPath(std::string_view dosPath) {
       if (lookup.listing == nullptr) break;
       const NameLookup name = FindName(*lookup.listing, dir, path.components[found]);
       if (name.name.empty()) break;
-      dir = JoinHostPath(dir, name.name);
+      dir = JoinPath(syntax, dir, name.name);
     }
   }
-  for (std::size_t i = found; i < path.components.size(); ++i) dir = JoinHostPath(dir, path.components[i]);
+  for (std::size_t i = found; i < path.components.size(); ++i) dir = JoinPath(syntax, dir, path.components[i]);
   if (dir == ".") return path.components.empty() ? "" : ".";
-  if (path.trailingSeparator && dir.back() != '/') dir += '/';
+  if (path.trailingSeparator && !IsSeparator(syntax, dir.back())) dir += syntax.separator;
   return dir;
 }
 

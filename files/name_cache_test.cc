@@ -50,6 +50,30 @@ TEST(NameCache, FindsMixedCaseNamesThroughAnySpelling) {
   EXPECT_EQ(Where(names, std::string("/FIDO\0/X", 8)), "(no directory)");
 }
 
+// The same lookups on a file system with Windows's path rules: the drive
+// and the share are kept, and the host's separator is written.
+TEST(NameCache, KeepsDrivesAndSharesOnAHostThatHasThem) {
+  MemoryFileSystem fs;
+  fs.syntax = kWindowsPaths;
+  fs.AddFile("C:\\Fido\\allFix\\StatFile.Idx", "index");
+  fs.AddFile("D:\\Fido\\allFix\\StatFile.Idx", "other drive");
+  fs.AddFile("\\\\srv\\share\\Fido\\StatFile.Idx", "share");
+  NameCache names(fs);
+  const struct {
+    const char* dosPath;
+    const char* where;
+  } cases[] = {
+      {"C:\\FIDO\\ALLFIX\\STATFILE.IDX", "C:\\Fido\\allFix\\StatFile.Idx"},
+      {"d:/fido/allfix/statfile.idx", "d:\\Fido\\allFix\\StatFile.Idx"},
+      {"C:FIDO\\ALLFIX\\STATFILE.IDX", "C:Fido\\allFix\\StatFile.Idx"},  // from C:'s current directory
+      {"\\\\SRV\\SHARE\\FIDO\\STATFILE.IDX", "\\\\SRV\\SHARE\\Fido\\StatFile.Idx"},
+      {"E:\\FIDO\\STATFILE.IDX", "(no directory)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Where(names, c.dosPath), c.where) << c.dosPath;
+  EXPECT_EQ(names.HostPath("C:\\FIDO\\ALLFIX\\NEW\\"), "C:\\Fido\\allFix\\NEW\\");
+  EXPECT_EQ(fs.Contents("c:\\FIDO\\ALLFIX\\STATFILE.IDX"), "index");  // any letter case
+}
+
 TEST(NameCache, ExactSpellingWinsThenFirstInByteOrder) {
   MemoryFileSystem fs;
   fs.AddFile("/d/data.txt", "lower");

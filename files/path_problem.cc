@@ -1,7 +1,5 @@
 #include "files/path_problem.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -15,25 +13,10 @@ std::string WithReason(const std::string& path, int error) {
   return path + ": " + std::strerror(error);
 }
 
-// The directory part of a host path and the name after it.
-struct SplitPath {
-  std::string directory;  // "." for a name without a directory
-  std::string name;
-};
-
-SplitPath Split(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 // The first directory on the way down to `directory` that is missing or not
 // a directory, or nothing when the whole way is there.
 std::optional<std::string> BrokenWay(FileSystem& fs, const std::string& directory) {
-  for (std::size_t end = 0; end != std::string::npos;) {
-    end = directory.find('/', end + 1);
-    const std::string step = directory.substr(0, end);
-    if (step.empty()) continue;
+  for (const std::string& step : WayDown(fs.Syntax(), directory)) {
     const IoResult<FileStatus> status = StatRetrying(fs, step);
     if (!status.ok()) return status.error == ENOENT ? step + " does not exist" : WithReason(step, status.error);
     if (status.value.kind != FileKind::Directory) return step + " is not a directory";
@@ -51,11 +34,7 @@ std::optional<std::string> NotAFile(const std::string& path, const FileStatus& s
 // The host path of `dosPath`, from the root: a message may be read far from
 // the directory the program ran in.
 std::string AbsoluteHostPath(NameCache& names, std::string_view dosPath) {
-  std::string path = names.HostPath(dosPath);
-  if (path.empty() || path.front() == '/') return path;
-  std::string absolute = HostCurrentDirectory();
-  if (absolute.back() != '/') absolute += '/';
-  return path == "." ? absolute : absolute + path;
+  return FromCurrentDirectory(names.fileSystem().Syntax(), HostCurrentDirectory(), names.HostPath(dosPath));
 }
 
 }  // namespace
@@ -64,11 +43,11 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
   FileSystem& fs = names.fileSystem();
   const std::string path = AbsoluteHostPath(names, dosPath);
   if (path.empty()) return "no file name was given";
-  const SplitPath parts = Split(path);
-  if (std::optional<std::string> broken = BrokenWay(fs, parts.directory)) return *broken;
+  const std::string directory = DirectoryOf(fs.Syntax(), path);
+  if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
   const IoResult<FileStatus> status = StatRetrying(fs, path);
   if (!status.ok()) {
-    return status.error == ENOENT ? parts.directory + " holds no file of that name" : WithReason(path, status.error);
+    return status.error == ENOENT ? directory + " holds no file of that name" : WithReason(path, status.error);
   }
   if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;
   const IoResult<int> fd = OpenRetrying(fs, path, false);
@@ -81,22 +60,22 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath) {
   FileSystem& fs = names.fileSystem();
   const std::string path = AbsoluteHostPath(names, dosPath);
   if (path.empty()) return "no file name was given";
-  const SplitPath parts = Split(path);
-  if (std::optional<std::string> broken = BrokenWay(fs, parts.directory)) return *broken;
+  const std::string directory = DirectoryOf(fs.Syntax(), path);
+  if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
   const IoResult<FileStatus> link = LinkStatRetrying(fs, path);
   if (link.ok() && link.value.kind == FileKind::SymbolicLink && link.value.owner != fs.UserId()) {
-    const IoResult<FileStatus> directory = StatRetrying(fs, parts.directory);
-    if (!directory.ok() || directory.value.owner != link.value.owner) {
+    const IoResult<FileStatus> holder = StatRetrying(fs, directory);
+    if (!holder.ok() || holder.value.owner != link.value.owner) {
       return path + " is a symbolic link of another user";
     }
   }
   const IoResult<FileStatus> status = StatRetrying(fs, path);
   if (status.ok()) {
     if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;
-    if ((status.value.mode & 0200) == 0) return path + " is read-only";
+    if ((status.value.mode & kOwnerWrite) == 0) return path + " is read-only";
   }
-  if (const int error = fs.Access(parts.directory, W_OK | X_OK)) return WithReason(parts.directory, error);
-  return "writing into " + parts.directory + " failed";
+  if (const int error = fs.Access(directory, kMayWrite | kMaySearch)) return WithReason(directory, error);
+  return "writing into " + directory + " failed";
 }
 
 }  // namespace welkor

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "files/posix_file_system.h"
+#include "files/file_system.h"
 #include "files/testing/memory_file_system.h"
 #include "tests/testing/temp_dir.h"
 

@@ -1,7 +1,6 @@
 #include "files/report_file.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -97,7 +96,7 @@ FileResult<Target> ResolveTarget(FileSystem& fs, const FoundFile& found) {
     if (!status.ok()) return FileErrorFrom(status.error);
     if (status.value.kind == FileKind::SymbolicLink) {
       if (links == kMostLinks) return FileError{FileErrorKind::Refused, ELOOP};
-      const std::string dir = HostDirectoryOf(path);
+      const std::string dir = DirectoryOf(fs.Syntax(), path);
       const IoResult<FileStatus> dirStatus = StatRetrying(fs, dir);
       if (!dirStatus.ok()) return FileErrorFrom(dirStatus.error);
       if (status.value.owner != fs.UserId() && status.value.owner != dirStatus.value.owner) {
@@ -106,16 +105,14 @@ FileResult<Target> ResolveTarget(FileSystem& fs, const FoundFile& found) {
       const IoResult<std::string> link = RetryInterrupted([&] { return fs.ReadLink(path); });
       if (!link.ok()) return FileErrorFrom(link.error);
       if (link.value.empty()) return FileError{FileErrorKind::NotFound, ENOENT};
-      path = link.value.front() == '/' ? link.value : JoinHostPath(dir, link.value);
+      path = PathFrom(fs.Syntax(), dir, link.value);
       continue;
     }
     if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
-    if ((status.value.mode & S_IWUSR) == 0) return FileError{FileErrorKind::Refused, EACCES};
+    if ((status.value.mode & kOwnerWrite) == 0) return FileError{FileErrorKind::Refused, EACCES};
     return Target{path, status.value};
   }
 }
-
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // Removes what runs that have ended left of report `baseName` in `dir`.
 void RemoveLeftovers(FileSystem& fs, const std::string& dir, const std::string& baseName) {
@@ -125,7 +122,7 @@ void RemoveLeftovers(FileSystem& fs, const std::string& dir, const std::string& 
   for (const std::string& name : names.value) {
     int pid = 0;
     if (!IsTemporaryReportName(name, baseName, &pid) || pid == self || fs.ProcessExists(pid)) continue;
-    const std::string path = JoinHostPath(dir, name);
+    const std::string path = JoinPath(fs.Syntax(), dir, name);
     const IoResult<FileStatus> status = LinkStatRetrying(fs, path);
     if (status.ok() && status.value.kind == FileKind::Regular) RemoveFile(fs, path);
   }
@@ -141,7 +138,7 @@ IoResult<int> CreateTemporary(FileSystem& fs, const std::string& dir, const std:
   IoResult<int> fd = IoFailure<int>(EEXIST);
   for (int attempt = 0; attempt < 100 && fd.error == EEXIST; ++attempt) {
     const unsigned long tag = static_cast<unsigned long>(now.tv_nsec) ^ (++counter * 2654435761u);
-    path = JoinHostPath(dir, prefix + std::to_string(tag % 1000000));
+    path = JoinPath(fs.Syntax(), dir, prefix + std::to_string(tag % 1000000));
     fd = RetryInterrupted([&] { return fs.CreateExclusive(path, mode); });
   }
   return fd;
@@ -234,8 +231,8 @@ FileResult<ReportFile> ReportFile::Create(NameCache& names, std::string_view dos
   impl->fs = &fs;
   impl->fileName = found->name;
   impl->targetPath = target->path;
-  const std::string dir = HostDirectoryOf(impl->targetPath);
-  const std::string baseName = BaseName(impl->targetPath);
+  const std::string dir = DirectoryOf(fs.Syntax(), impl->targetPath);
+  const std::string baseName(BaseNameOf(fs.Syntax(), impl->targetPath));
   RemoveLeftovers(fs, dir, baseName);
 
   const uint32_t mode = target->replaced ? kPrivateMode : kNewReportMode;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/file_system.h"
-#include "files/posix_file_system.h"
+#include "files/file_system.h"
 #include "process/process.h"
 #include "textutil/counted_string.h"
 

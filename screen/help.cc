@@ -6,8 +6,7 @@
 #include "files/dos_path.h"
 #include "files/input_file.h"
 #include "files/name_cache.h"
-#include "files/posix_file_system.h"
-#include "process/process.h"
+#include "files/file_system.h"
 #include "screen/runtime_error.h"
 #include "screen/toolkit.h"
 #include "textutil/strings.h"
@@ -42,9 +41,8 @@ MaybeStop InitHelp(Toolkit& toolkit) {
 }
 
 MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, CountedString& name) {
-  const std::string& given = toolkit.help.currentDirectory;
-  name = ExpandPath(name, given.empty() ? HostCurrentDirectory() : given);
   FileSystem& fs = *toolkit.help.fileSystem;
+  name = ExpandPath(name, toolkit.help.currentDirectory, fs.Syntax());
   if (!FileExists(fs, name)) return std::nullopt;
   NameCache names(fs);
   FileResult<InputFile> opened = InputFile::Open(names, name);
@@ -53,24 +51,23 @@ MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, Count
   return std::nullopt;
 }
 
-CountedString ExpandPath(std::string_view name, std::string_view currentDirectory) {
-  const DosPath given = SplitDosPath(name);
+CountedString ExpandPath(std::string_view name, std::string_view currentDirectory, const PathSyntax& syntax) {
+  const DosPath given = SplitDosPath(name, syntax);
   std::vector<std::string_view> parts;
   // Without a known current directory a relative name stays relative.
-  bool rooted = true;
+  std::string root = HostStart(syntax, given);
   if (!given.absolute) {
-    const DosPath current = SplitDosPath(currentDirectory);
-    rooted = current.absolute;
+    const DosPath current = SplitDosPath(currentDirectory, syntax);
+    root = current.absolute ? HostStart(syntax, current) : "";
     AddComponents(current, parts);
   }
   AddComponents(given, parts);
 
-  CountedString path;
+  CountedString path(root);
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (rooted || i > 0) path += '/';
+    if (i > 0) path += syntax.separator;
     path += parts[i];
   }
-  if (path.empty() && rooted) path.push_back('/');
   path = UpperCopy(std::move(path));
   KeepFirst(path, kToolkitTextCapacity);
   return path;

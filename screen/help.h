@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/path_syntax.h"
 #include "screen/stop.h"
 #include "textutil/counted_string.h"
 
@@ -28,8 +29,9 @@ struct HelpState {
   // characters).
   CountedString helpFileName = "SysHelp.Hlp";
   std::unique_ptr<InputFile> helpFile;  // open for the whole run once found
-  // The directory a name without a path is looked for in; empty: the
-  // process's current directory.
+  // The directory a name without a path is looked for in (the process's
+  // current directory, as the run is given it); empty: such a name stays
+  // relative.
   std::string currentDirectory;
   // Where the help file is looked for.
   FileSystem* fileSystem = nullptr;
@@ -43,11 +45,12 @@ MaybeStop InitHelp(Toolkit& toolkit);
 // test but cannot be opened for reading is a fatal I/O error.
 MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, CountedString& name);
 
-// The full path of `name` on this host: a drive prefix ("C:") is dropped; a
-// name not starting with "/" or "\" is taken relative to `currentDirectory`;
-// "." and ".." are resolved; components are joined by "/"; a to z are
-// upper-cased; the result is cut to its first 79 characters.
-CountedString ExpandPath(std::string_view name, std::string_view currentDirectory);
+// The full path of `name` on a host of `syntax`: a name not starting with
+// "/" or "\" is taken relative to `currentDirectory`; "." and ".." are
+// resolved; components are joined by the host's separator after the root
+// (on POSIX "/", a drive prefix "C:" dropped); a to z are upper-cased; the
+// result is cut to its first 79 characters.
+CountedString ExpandPath(std::string_view name, std::string_view currentDirectory, const PathSyntax& syntax);
 
 // True when the file named by the first 79 characters of `name` can be opened
 // for reading and writing: a file without its owner's write bit (the DOS

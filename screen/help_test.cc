@@ -43,10 +43,14 @@ TEST(Help, ExpandPath) {
       {"SysHelp.Hlp", "", "SYSHELP.HLP"},                   // no current directory known
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ExpandPath(c.name, c.directory), c.path) << c.name << " in " << c.directory;
+    EXPECT_EQ(ExpandPath(c.name, c.directory, kPosixPaths), c.path) << c.name << " in " << c.directory;
   }
   const std::string deep = "/" + std::string(90, 'd');
-  EXPECT_EQ(ExpandPath("SysHelp.Hlp", deep), "/" + std::string(78, 'D'));
+  EXPECT_EQ(ExpandPath("SysHelp.Hlp", deep, kPosixPaths), "/" + std::string(78, 'D'));
+  // A host with drives keeps them and writes its own separator.
+  EXPECT_EQ(ExpandPath("SysHelp.Hlp", "C:\\Fido", kWindowsPaths), "C:\\FIDO\\SYSHELP.HLP");
+  EXPECT_EQ(ExpandPath("d:/help/../Sys.hlp", "C:\\Fido", kWindowsPaths), "D:\\SYS.HLP");
+  EXPECT_EQ(ExpandPath("SysHelp.Hlp", "\\\\srv\\share\\fido", kWindowsPaths), "\\\\SRV\\SHARE\\FIDO\\SYSHELP.HLP");
 }
 
 TEST(Help, FileExistsOnlyForFilesOpenForReadingAndWriting) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "pc/machine.h"
+#include "process/process.h"
 #include "screen/error_box.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
@@ -72,6 +73,7 @@ int RunDemo(int argc, char** argv) {
   Machine machine;
   TerminalSession terminal(machine, options);
   Toolkit toolkit(machine);
+  toolkit.help.currentDirectory = HostCurrentDirectory();
   if (const MaybeStop stop = StartToolkit(toolkit)) return stop->exitCode;
 
   DrawScreen(toolkit);

@@ -81,6 +81,7 @@ class FaultyFileSystem : public FileSystem {
   uint32_t UserId() override { return base_.UserId(); }
   bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }
   bool OnHost() override { return base_.OnHost(); }
+  const PathSyntax& Syntax() override { return base_.Syntax(); }
 
  private:
   // The error to give this call instead of doing it, or 0; `shortened` is

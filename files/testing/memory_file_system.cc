@@ -32,20 +32,8 @@ struct MemoryFileSystem::Found {
 
 namespace {
 
-constexpr uint32_t kRead = 4, kWrite = 2, kSearch = 1;
+constexpr uint32_t kRead = kMayRead, kWrite = kMayWrite, kSearch = kMaySearch;
 constexpr int kMostLinks = 40;
-
-std::deque<std::string> Components(std::string_view path) {
-  std::deque<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (end > start) parts.emplace_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
 
 FileStatus StatusOf(const MemoryFileSystem::Node& node) {
   FileStatus status;
@@ -61,6 +49,35 @@ FileStatus StatusOf(const MemoryFileSystem::Node& node) {
   return status;
 }
 }  // namespace
+
+std::deque<std::string> MemoryFileSystem::Components(std::string_view path) const {
+  std::deque<std::string> parts;
+  std::size_t start = 0;
+  const std::size_t root = RootLength(syntax, path);
+  if (root == 2 || (root == 3 && syntax.drives && path[1] == ':')) {
+    parts.emplace_back(path.substr(0, 2));  // the drive
+    start = 2;
+  }
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(syntax, path[end])) ++end;
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string MemoryFileSystem::EntryName(const Node& dir, const std::string& name) const {
+  if (!syntax.caseInsensitiveNames || dir.entries.count(name) != 0) return name;
+  const auto same = [](char a, char b) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return upper(a) == upper(b);
+  };
+  for (const auto& [entry, node] : dir.entries) {
+    if (std::equal(entry.begin(), entry.end(), name.begin(), name.end(), same)) return entry;
+  }
+  return name;
+}
 
 MemoryFileSystem::MemoryFileSystem() { root_ = MakeNode(FileKind::Directory, 0755); }
 
@@ -129,7 +146,8 @@ MemoryFileSystem::Found MemoryFileSystem::Resolve(std::string_view path, bool fo
       }
       continue;
     }
-    const auto entry = dir.entries.find(part);
+    const std::string name = EntryName(dir, part);
+    const auto entry = dir.entries.find(name);
     if (entry == dir.entries.end()) {
       found.parent = stack.back();
       found.name = part;
@@ -144,7 +162,7 @@ MemoryFileSystem::Found MemoryFileSystem::Resolve(std::string_view path, bool fo
         return found;
       }
       std::deque<std::string> target = Components(node->data);
-      if (!node->data.empty() && node->data.front() == '/') stack.resize(1);
+      if (RootLength(syntax, node->data) > 0) stack.resize(1);
       rest.insert(rest.begin(), target.begin(), target.end());
       if (rest.empty()) {
         found.node = stack.back();
@@ -157,7 +175,7 @@ MemoryFileSystem::Found MemoryFileSystem::Resolve(std::string_view path, bool fo
     if (last) {
       found.node = node;
       found.parent = stack.back();
-      found.name = part;
+      found.name = name;
       return found;
     }
     stack.push_back(node);
@@ -173,14 +191,14 @@ std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::Place(std::string_view
   const std::string name = parts.back();
   parts.pop_back();
   for (const std::string& part : parts) {
-    auto& next = dir->entries[part];
+    auto& next = dir->entries[EntryName(*dir, part)];
     if (!next || next->kind != FileKind::Directory) {
       next = MakeNode(FileKind::Directory, 0755);
       Touch(*dir);
     }
     dir = next;
   }
-  dir->entries[name] = node;
+  dir->entries[EntryName(*dir, name)] = node;
   Touch(*dir);
   return node;
 }

@@ -2,13 +2,18 @@
 // A FileSystem held in memory, for tests: directories, regular files,
 // symbolic links and FIFOs, with owners, permission bits, a umask, time
 // stamps that change with every change, and an optional limit on the bytes
-// that can be written. Paths are host paths; a relative one starts at "/".
+// that can be written. Paths are host paths of `syntax`, POSIX's or
+// Windows's; a relative one starts at the root. With Windows's, a drive
+// "C:" is a directory at the top (its current directory is its root), a
+// share "\\server\share" is the directories "server" and "share" there,
+// and names are found in any letter case.
 //
 // Permissions are checked as the system would for `user` and `group` (user 0
 // passes every check but the search bit of a file), so tests can play a
 // sysop, another user or root.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +38,8 @@ class MemoryFileSystem : public FileSystem {
   std::set<int> runningProcesses;
   // Bytes that writes may still add before they fail with ENOSPC.
   int64_t spaceLeft = INT64_MAX;
+  // How paths are spelt.
+  PathSyntax syntax = kPosixPaths;
 
   // Setting up and looking at, without permission checks. Missing parent
   // directories are made; an existing entry of the name is replaced. Owners
@@ -71,6 +78,7 @@ class MemoryFileSystem : public FileSystem {
   uint32_t UserId() override { return user; }
   bool ProcessExists(int pid) override;
   bool OnHost() override { return false; }
+  const PathSyntax& Syntax() override { return syntax; }
 
   struct Node;
 
@@ -81,6 +89,10 @@ class MemoryFileSystem : public FileSystem {
     bool write = false;
   };
 
+  std::deque<std::string> Components(std::string_view path) const;
+  // The entry of `name` in `dir`: its own spelling first, any letter case
+  // when names are found so.
+  std::string EntryName(const Node& dir, const std::string& name) const;
   Found Resolve(std::string_view path, bool followLast, bool checked) const;
   std::shared_ptr<Node> MakeNode(FileKind kind, uint32_t mode);
   void Touch(Node& node);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "files/posix_file_system.h"
+#include "files/file_system_posix.h"
 #include "tests/testing/temp_dir.h"
 
 namespace welkor::testing {

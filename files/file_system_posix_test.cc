@@ -1,4 +1,4 @@
-#include "files/posix_file_system.h"
+#include "files/file_system_posix.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,5 +1,6 @@
 #pragma once
-// The FileSystem of this host: each operation is the one system call.
+// The FileSystem of a POSIX host (HostFileSystem() there): each operation is
+// the one system call.
 
 #include "files/file_system.h"
 
@@ -26,9 +27,7 @@ class PosixFileSystem : public FileSystem {
   uint32_t UserId() override;
   bool ProcessExists(int pid) override;
   bool OnHost() override { return true; }
+  const PathSyntax& Syntax() override { return kPosixPaths; }
 };
-
-// The one PosixFileSystem of the process.
-FileSystem& HostFileSystem();
 
 }  // namespace welkor

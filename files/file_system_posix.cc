@@ -1,4 +1,4 @@
-#include "files/posix_file_system.h"
+#include "files/file_system_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -152,7 +152,8 @@ int PosixFileSystem::Unlink(const std::string& path) {
 
 int PosixFileSystem::Access(const std::string& path, int mode) {
   if (!Usable(path)) return ENOENT;
-  return ZeroOrErrno(access(path.c_str(), mode));
+  const int asked = ((mode & kMayRead) ? R_OK : 0) | ((mode & kMayWrite) ? W_OK : 0) | ((mode & kMaySearch) ? X_OK : 0);
+  return ZeroOrErrno(access(path.c_str(), asked));
 }
 
 uint32_t PosixFileSystem::UserId() { return geteuid(); }
