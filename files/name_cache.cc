@@ -1,11 +1,10 @@
 #include "files/name_cache.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cerrno>
 
 #include "files/dos_path.h"
+#include "process/process.h"
 
 namespace welkor {
 namespace {
@@ -18,9 +17,7 @@ constexpr int64_t kFineStampMargin = 100'000'000;      // nanoseconds
 constexpr int64_t kCoarseStampMargin = 3'000'000'000;  // stamps without a fraction
 
 bool Recent(int64_t stampNs) {
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  const int64_t nowNs = WallClockNs();
   const int64_t margin = stampNs % 1'000'000'000 == 0 ? kCoarseStampMargin : kFineStampMargin;
   return stampNs >= nowNs - margin;
 }

@@ -1,9 +1,5 @@
 #include "files/report_file.h"
 
-#include <signal.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -13,6 +9,8 @@
 #include <utility>
 
 #include "files/dos_path.h"
+#include "process/process.h"
+#include "process/signals.h"
 
 namespace welkor {
 namespace {
@@ -47,25 +45,6 @@ int RememberUnfinished(const std::string& path) {
 void ForgetUnfinished(int slot) {
   if (slot >= 0) g_unfinished[slot].inUse = 0;
 }
-
-// Holds back the signals that could end the process while a temporary file
-// is created and published for the signal handler: one arriving in between
-// would leave the file behind. The faults of the program itself stay.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigfillset(&held);
-    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) sigdelset(&held, fault);
-    sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 int RemoveFile(FileSystem& fs, const std::string& path) {
   int error = UnlinkRetrying(fs, path);
@@ -118,7 +97,7 @@ FileResult<Target> ResolveTarget(FileSystem& fs, const FoundFile& found) {
 void RemoveLeftovers(FileSystem& fs, const std::string& dir, const std::string& baseName) {
   const IoResult<std::vector<std::string>> names = ListRetrying(fs, dir);
   if (!names.ok()) return;  // nothing to tidy that can be seen
-  const int self = getpid();
+  const int self = ProcessId();
   for (const std::string& name : names.value) {
     int pid = 0;
     if (!IsTemporaryReportName(name, baseName, &pid) || pid == self || fs.ProcessExists(pid)) continue;
@@ -132,12 +111,11 @@ void RemoveLeftovers(FileSystem& fs, const std::string& dir, const std::string& 
 IoResult<int> CreateTemporary(FileSystem& fs, const std::string& dir, const std::string& baseName,
                               uint32_t mode, std::string& path) {
   static std::atomic<unsigned> counter{0};
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  const std::string prefix = "." + baseName + "." + std::to_string(getpid()) + "-";
+  const long nanoseconds = static_cast<long>(WallClockNs() % 1'000'000'000);
+  const std::string prefix = "." + baseName + "." + std::to_string(ProcessId()) + "-";
   IoResult<int> fd = IoFailure<int>(EEXIST);
   for (int attempt = 0; attempt < 100 && fd.error == EEXIST; ++attempt) {
-    const unsigned long tag = static_cast<unsigned long>(now.tv_nsec) ^ (++counter * 2654435761u);
+    const unsigned long tag = static_cast<unsigned long>(nanoseconds) ^ (++counter * 2654435761u);
     path = JoinPath(fs.Syntax(), dir, prefix + std::to_string(tag % 1000000));
     fd = RetryInterrupted([&] { return fs.CreateExclusive(path, mode); });
   }
@@ -237,7 +215,9 @@ FileResult<ReportFile> ReportFile::Create(NameCache& names, std::string_view dos
 
   const uint32_t mode = target->replaced ? kPrivateMode : kNewReportMode;
   {
-    const SignalsHeld held;
+    // A signal between the creation and the publication for the signal
+    // handler would leave the file behind: it waits.
+    const EndingSignalsHeld held;
     const IoResult<int> fd = CreateTemporary(fs, dir, baseName, mode, impl->temporaryPath);
     if (!fd.ok()) {
       impl->temporaryPath.clear();  // not ours
@@ -294,7 +274,7 @@ bool ReportFile::Commit() {
 
 void DiscardUnfinishedReports() {
   for (UnfinishedReport& report : g_unfinished) {
-    if (report.inUse) unlink(report.path);
+    if (report.inUse) RemoveFileFromSignalHandler(report.path);
   }
 }
 

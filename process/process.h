@@ -1,7 +1,7 @@
 #pragma once
 // What the process gets from this host: its arguments, environment, current
-// directory and the system date (through the C library, so that tools such
-// as faketime can pin it for a whole process).
+// directory, its id and the system clock (through the C library, so that
+// tools such as faketime can pin it for a whole process).
 
 #include <cstdint>
 #include <string>
@@ -24,5 +24,14 @@ std::string HostCurrentDirectory();
 
 // The environment as name and value pairs, in the order the process got it.
 std::vector<std::pair<std::string, std::string>> HostEnvironment();
+
+// The process's id.
+int ProcessId();
+
+// The system clock: nanoseconds since 1970 (UTC).
+int64_t WallClockNs();
+
+// Waits `milliseconds`, resuming after interruptions.
+void SleepMilliseconds(int milliseconds);
 
 }  // namespace welkor

@@ -5,17 +5,15 @@
 // directory and clock for DOS's. Everything else happens in RunProgram.
 // --help and --version alone are answered before the terminal is touched;
 // what the run has to tell on standard error comes after its final screen.
-#include <csignal>
-
 #include "files/report_file.h"
 #include "pc/machine.h"
 #include "process/process.h"
+#include "process/streams.h"
 #include "run/build_config.h"
 #include "run/diagnostics.h"
 #include "run/driver.h"
 #include "run/program_info.h"
 #include "screen/toolkit.h"
-#include "terminal/posix_io.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -31,7 +29,7 @@ int main(int argc, char** argv) {
   // A reader that has gone (`welkor5 --help | head -1`, a closed standard
   // error) costs the text, never the exit code.
   if (const std::optional<std::string> info = InfoText(kThisProgram, input.arguments)) {
-    std::signal(SIGPIPE, SIG_IGN);
+    IgnoreBrokenPipes();
     WriteAll(1, *info);
     return 0;
   }
@@ -47,7 +45,7 @@ int main(int argc, char** argv) {
   Toolkit toolkit(machine, kThisProgram.tag);
   const int exitCode = RunProgram(toolkit, kThisProgram, input, diagnostics);
   terminal.Finish();
-  std::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipes();
   WriteAll(2, DiagnosticsText(diagnostics));
   return exitCode;
 }

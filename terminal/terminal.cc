@@ -8,21 +8,16 @@
 #include <cstdlib>
 
 #include "pc/screen_text.h"
-#include "terminal/posix_io.h"
+#include "process/ending_signals_posix.h"
+#include "process/streams.h"
+#include "terminal/tty_posix.h"
 
 namespace welkor {
 namespace {
 
-// Signals after which the process ends: the terminal is restored (or the
-// screen written as text), unfinished reports are removed, then the signal
-// takes its default course.
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// The other signals whose default ends the process (besides the real-time
-// ones), taken over only from their default.
-constexpr std::array<int, 10> kOtherEndingSignals = {SIGUSR1, SIGUSR2, SIGPIPE,   SIGALRM, SIGXCPU,
-                                                     SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
-// Crashes: only taken over while nobody else (a sanitizer) has.
-constexpr std::array<int, 7> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// The signals that end the process (process/ending_signals_posix.h) are taken
+// over: the ending ones always, the other ones only from their default, the
+// faults only while nobody else (a sanitizer) has taken them.
 // Signals of a live terminal: stop, continue, resize.
 constexpr std::array<int, 3> kTerminalSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 
@@ -194,7 +189,7 @@ void TerminalSession::InstallSignalHandlers() {
   for (const int s : kEndingSignals) take(s, TerminalSignals::OnEnding, false, 0);
   for (const int s : kOtherEndingSignals) take(s, TerminalSignals::OnEnding, true, 0);
   for (int s = SIGRTMIN; s <= SIGRTMAX && s < kSignalSlots; ++s) take(s, TerminalSignals::OnEnding, true, 0);
-  for (const int s : kCrashSignals) take(s, TerminalSignals::OnEnding, true, 0);
+  for (const int s : kFaultSignals) take(s, TerminalSignals::OnEnding, true, 0);
   // A file size limit makes writes fail (EFBIG) instead of ending the run
   // with a report half written.
   take(SIGXFSZ, SIG_IGN, true, 0);

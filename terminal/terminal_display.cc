@@ -1,5 +1,8 @@
 #include "terminal/terminal_display.h"
 
+#include "process/streams.h"
+#include "terminal/tty.h"
+
 namespace welkor {
 
 TerminalDisplay::TerminalDisplay(int fd, const TerminalCaps& caps,

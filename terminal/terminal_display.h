@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "pc/machine.h"
-#include "terminal/posix_io.h"
+#include "terminal/signal_safe_text.h"
 #include "terminal/terminal_render.h"
 
 namespace welkor {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "terminal/posix_io.h"
+#include "terminal/tty_posix.h"
 
 namespace welkor {
 namespace {

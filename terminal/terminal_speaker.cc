@@ -1,6 +1,7 @@
 #include "terminal/terminal_speaker.h"
 
-#include "terminal/posix_io.h"
+#include "process/process.h"
+#include "process/streams.h"
 
 namespace welkor {
 

@@ -1,5 +1,6 @@
 #include "process/process.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,21 @@ std::vector<std::pair<std::string, std::string>> HostEnvironment() {
     result.emplace_back(text.substr(0, equals), text.substr(equals + 1));
   }
   return result;
+}
+
+int ProcessId() { return static_cast<int>(getpid()); }
+
+int64_t WallClockNs() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void SleepMilliseconds(int milliseconds) {
+  if (milliseconds <= 0) return;
+  timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) < 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace welkor

@@ -1,0 +1,28 @@
+#pragma once
+// The signals (or their like) that end the process from outside, as far as
+// the rest of the program needs them.
+
+#include <memory>
+
+namespace welkor {
+
+// While it lives, holds back every signal that could end the process from
+// outside (one arriving now waits until it goes); the program's own faults
+// stay deliverable.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
+// Removes the file at host path `path` of this host's own file system.
+// Safe to call from a signal handler.
+void RemoveFileFromSignalHandler(const char* path);
+
+}  // namespace welkor

@@ -1,0 +1,25 @@
+#include "process/signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "process/ending_signals_posix.h"
+
+namespace welkor {
+
+struct EndingSignalsHeld::Saved {
+  sigset_t previous;
+};
+
+EndingSignalsHeld::EndingSignalsHeld() : saved_(std::make_unique<Saved>()) {
+  sigset_t held;
+  sigfillset(&held);
+  for (const int fault : kFaultSignals) sigdelset(&held, fault);
+  sigprocmask(SIG_BLOCK, &held, &saved_->previous);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_->previous, nullptr); }
+
+void RemoveFileFromSignalHandler(const char* path) { unlink(path); }
+
+}  // namespace welkor
