@@ -42,11 +42,6 @@ FileSnapshot ReadSnapshot(AllfixLookups& lookups, std::string_view name, std::si
   return snapshot;
 }
 
-uint64_t AddressKey(NodeAddress address) {
-  return uint64_t{address.zone} | uint64_t{address.net} << 16 | uint64_t{address.node} << 32 |
-         uint64_t{address.point} << 48;
-}
-
 // Reading NODEFILE.FIX 388 bytes at a time into the node buffer, comparing
 // each block's address, until a match or the end of the file: the first
 // block is compared even when the file is empty, and a partial last block

@@ -61,12 +61,4 @@ DosFileName SplitFileName(std::string_view path) {
   return {path.substr(0, cut), path.substr(cut)};
 }
 
-std::string FoldCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return folded;
-}
-
 }  // namespace welkor

@@ -43,7 +43,4 @@ struct DosFileName {
 };
 DosFileName SplitFileName(std::string_view path);
 
-// `name` with a to z folded to A to Z.
-std::string FoldCase(std::string_view name);
-
 }  // namespace welkor

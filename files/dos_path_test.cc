@@ -53,12 +53,6 @@ TEST(DosPath, FileNameAndDirectory) {
   }
 }
 
-TEST(DosPath, FoldsOnlyAToZ) {
-  EXPECT_EQ(FoldCase("StatFile.Idx"), "STATFILE.IDX");
-  EXPECT_EQ(FoldCase("h\xe4_@[`{z"), "H\xe4_@[`{Z");
-  EXPECT_EQ(FoldCase(std::string(300, 'a')), std::string(300, 'A'));  // no length cut
-}
-
 // Where a DOS path starts on the host: the drive and the share are dropped
 // on POSIX and kept on Windows.
 TEST(DosPath, HostStartOnEitherHost) {

@@ -5,6 +5,7 @@
 
 #include "files/dos_path.h"
 #include "process/process.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {
@@ -43,7 +44,7 @@ NameCache::ListingLookup NameCache::ReadListing(const std::string& dir, const Fi
   if (names.ok()) {
     std::sort(names.value.begin(), names.value.end());
     for (std::string& name : names.value) {
-      listing.byFoldedName.emplace(FoldCase(name), name);
+      listing.byFoldedName.emplace(UpperCopy(name), name);
       listing.names.insert(std::move(name));
     }
     listing.readable = true;
@@ -82,7 +83,7 @@ NameCache::NameLookup NameCache::FindName(const Listing& listing, const std::str
   if (listing.readable) {
     const std::string key(name);
     if (listing.names.count(key) != 0) return {key, 0};
-    const auto found = listing.byFoldedName.find(FoldCase(name));
+    const auto found = listing.byFoldedName.find(UpperCopy(name));
     if (found != listing.byFoldedName.end()) return {found->second, 0};
     return {};
   }

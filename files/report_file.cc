@@ -11,6 +11,7 @@
 #include "files/dos_path.h"
 #include "process/process.h"
 #include "process/signals.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {
@@ -143,7 +144,7 @@ int TakeOver(FileSystem& fs, int fd, const FileStatus& replaced) {
 bool IsTemporaryReportName(std::string_view name, std::string_view reportName, int* pid) {
   // "." + reportName + "." + digits + "-" + digits
   if (name.size() < reportName.size() + 5 || name[0] != '.') return false;
-  if (FoldCase(name.substr(1, reportName.size())) != FoldCase(reportName)) return false;
+  if (UpperCopy(name.substr(1, reportName.size())) != UpperCopy(reportName)) return false;
   std::string_view rest = name.substr(1 + reportName.size());
   if (rest[0] != '.') return false;
   rest.remove_prefix(1);

@@ -192,7 +192,7 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   const FormatGeneration generation = run.build.generation;
   expected.groupName =
       GroupNamePlainly(files[static_cast<std::size_t>(AllfixFile::GroupIndex)], generation, options->group);
-  const int64_t firstDay = int64_t{DayNumber(run.build.tag, kToday.year, kToday.month, kToday.day)} - options->days;
+  const int64_t firstDay = int64_t{DayNumber(run.build.variant.monthTerm, kToday.year, kToday.month, kToday.day)} - options->days;
   const std::size_t recordBytes = StatRecordLayoutOf(generation).bytes;
   std::set<std::tuple<uint16_t, uint16_t, uint16_t, uint16_t>> senders;
   for (std::size_t at = 0; at + kStatIndexRecordBytes <= index->size(); at += kStatIndexRecordBytes) {
@@ -202,7 +202,7 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
     const StatRecord record = DecodeStatRecord(
         Bytes(reinterpret_cast<const uint8_t*>(data->data()) + position, recordBytes), generation);
     const DateTimeParts received = UnpackDosDateTime(record.received);
-    if (DayNumber(run.build.tag, received.year, received.month, received.day) < firstDay) continue;
+    if (DayNumber(run.build.variant.monthTerm, received.year, received.month, received.day) < firstDay) continue;
     if (!AreaListedPlainly(files[static_cast<std::size_t>(AllfixFile::AreaIndex)], generation, options->group,
                            UpperCopy(record.areaName))) {
       continue;
@@ -292,7 +292,7 @@ void CheckDiagnostics(const Diagnostics& diagnostics) {
 }
 
 void RunOne(const RunCase& run) {
-  testing::ToolkitOnMachine machine(run.build.tag);
+  testing::ToolkitOnMachine machine(run.build.variant.toolkit);
   testing::MemoryFileSystem& files = machine.files;
   files.AddDirectory(kAllfixDirectory);
   files.AddDirectory(kStatisticDirectory);

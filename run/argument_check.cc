@@ -11,20 +11,13 @@
 namespace welkor {
 namespace {
 
-// One argument as the run reads it.
-struct Argument {
-  std::size_t number;   // from 1
-  std::string typed;    // as given
-  CountedString copy;   // cut to 255 characters and upper-cased
-  CountedString key;    // its first two characters without leading blanks
-  CountedString value;  // the characters from the third on without leading blanks
+// One argument as the run reads it, with its number and as typed.
+struct Argument : OptionArgument {
+  std::size_t number;  // from 1
+  std::string typed;
 
   explicit Argument(std::size_t n, const std::string& argument)
-      : number(n), typed(argument), copy(UpperCopy(argument.substr(0, kTextCapacity))) {
-    const auto length = static_cast<int16_t>(copy.size());
-    key = ParamText(copy, 1, 2);
-    value = ParamText(copy, 3, length);
-  }
+      : OptionArgument(ReadOptionArgument(argument)), number(n), typed(argument) {}
   std::string Label() const { return "argument " + std::to_string(number) + " " + Quoted(typed); }
 };
 
@@ -42,7 +35,7 @@ std::string HintFor(const std::vector<Argument>& arguments, std::size_t i) {
       return "; values follow their letter without a blank: " + previous.typed + argument.typed;
     }
   }
-  if (argument.copy.size() >= 2 && argument.copy[0] == '/' && IsOption("-" + argument.copy.substr(1, 1))) {
+  if (argument.text.size() >= 2 && argument.text[0] == '/' && IsOption("-" + argument.text.substr(1, 1))) {
     return "; options begin with \"-\": -" + argument.typed.substr(1);
   }
   if (InfoRequestOf(argument.typed)) return "; " + argument.typed + " works only as the only argument";
@@ -64,10 +57,10 @@ void NoteNumber(Diagnostics& diagnostics, const std::vector<Argument>& arguments
     Note(diagnostics, "no " + std::string(key) + std::string(placeholder) + " given: " + taken(0));
     return;
   }
-  const auto length = static_cast<int16_t>(last->copy.size());
+  const auto length = static_cast<int16_t>(last->text.size());
   CountedString digits = last->value;
   RemoveBlanks(digits);
-  const std::optional<int32_t> number = ParamNumberIfAny(last->copy, 3, length);
+  const std::optional<int32_t> number = ParamNumberIfAny(last->text, 3, length);
   if (digits.empty()) {
     Note(diagnostics, last->Label() + " has no number: " + taken(0));
   } else if (!number) {
@@ -111,16 +104,13 @@ std::string NoAllfixDirectoryReason(const BuildConfig& build, const ProcessInput
     const Argument argument(i, input.arguments[i - 1]);
     if (argument.key == "-A") return argument.Label() + " names no directory";
   }
-  // The OS/2 programs take AF in any letter case, the DOS programs only in
-  // capitals; a variable that was taken is empty.
-  std::optional<std::string> otherCase;
-  for (const auto& [name, value] : input.environment) {
-    const bool anyCase = UpperCopy(name) == "AF";
-    if (name == "AF" || (anyCase && build.tag == PlatformTag::Os2)) {
-      return name + " is empty and no -A<Allfix path> is given";
-    }
-    if (anyCase && !otherCase) otherCase = name;
+  // A variable that was taken is empty; one that was not has AF in another
+  // letter case than the program reads.
+  if (const auto* taken = FindAllfixVariable(input.environment, build.variant.findsAfInAnyCase)) {
+    return taken->first + " is empty and no -A<Allfix path> is given";
   }
+  std::optional<std::string> otherCase;
+  if (const auto* other = FindAllfixVariable(input.environment, true)) otherCase = other->first;
   std::string reason = "no -A<Allfix path> is given and AF is not set";
   if (otherCase) {
     reason += " (" + std::string(ProgramName(build)) + " reads only the name AF in capitals, not " +

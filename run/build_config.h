@@ -1,18 +1,22 @@
 #pragma once
 // What a program is fixed to when it is built: its platform tag and the
-// generation of Allfix's layouts it reads, and the names that follow from
-// them.
+// generation of Allfix's layouts it reads, and what follows from them: the
+// variant of its tag and its names.
 
 #include <string_view>
 
 #include "allfix/generation.h"
+#include "run/program_variant.h"
 #include "textutil/platform_tag.h"
 
 namespace welkor {
 
+// Made whole with its tag ({tag, generation}): the variant follows the tag
+// then, and is not to be set on its own.
 struct BuildConfig {
   PlatformTag tag = PlatformTag::Dos;
   FormatGeneration generation = FormatGeneration::Pre500;
+  ProgramVariant variant = VariantOf(tag);
 };
 
 // "welkor", "welkor5", "welkor2" or "welkor52".

@@ -6,6 +6,7 @@
 #include "allfix/lookups.h"
 #include "files/name_cache.h"
 #include "run/argument_check.h"
+#include "run/header_block.h"
 #include "run/run_end.h"
 #include "run/statistics_run.h"
 #include "screen/screen_state.h"
@@ -18,12 +19,8 @@ namespace {
 constexpr const char* kMakersNotice =
     "Freeware by the Welkor developers - file echo statistics from Allfix's files";
 
-CountedString FirstTitleLine(PlatformTag tag) {
-  return tag == PlatformTag::Dos ? "Welkor V1.11 DOS " : "Welkor V1.11 OS/2";
-}
-
 void ShowTitle(Console& console, const BuildConfig& build) {
-  WriteAt(console, 1, 1, 15, FirstTitleLine(build.tag));
+  WriteAt(console, 1, 1, 15, TitleText(build.tag));
   if (build.generation == FormatGeneration::Pre500) {
     WriteAt(console, 20, 1, 11, "Allfix-File-Statistics (for Allfix < V5.00)");
   } else {
@@ -44,37 +41,24 @@ int ShowUsage(Toolkit& toolkit) {
   return CloseRun(toolkit, 99);
 }
 
-// `AF`: the DOS programs find only the name in capitals; the OS/2 programs
-// find it whatever its letter case (an exact "AF" first).
-CountedString AllfixFromEnvironment(const BuildConfig& build, const ProcessInput& input) {
-  for (const auto& [name, value] : input.environment) {
-    if (name == "AF") return value.substr(0, kTextCapacity);
-  }
-  if (build.tag == PlatformTag::Os2) {
-    for (const auto& [name, value] : input.environment) {
-      if (UpperCopy(name) == "AF") return value.substr(0, kTextCapacity);
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 std::optional<RunOptions> ParseArguments(const BuildConfig& build, const ProcessInput& input) {
   RunOptions options;
-  options.allfixPath = AllfixFromEnvironment(build, input);
+  if (const auto* variable = FindAllfixVariable(input.environment, build.variant.findsAfInAnyCase)) {
+    options.allfixPath = variable->second.substr(0, kTextCapacity);
+  }
   options.statisticPath = input.currentDirectory.substr(0, kTextCapacity);
   if (input.arguments.size() > kMaxArguments) return std::nullopt;
 
-  for (const std::string& argument : input.arguments) {
-    const CountedString copy = UpperCopy(argument.substr(0, kTextCapacity));
-    const auto length = static_cast<int16_t>(copy.size());
-    const CountedString key = ParamText(copy, 1, 2);
-    if (key == "-G") options.group = static_cast<int16_t>(ParamNumber(copy, 3, length));
-    if (key == "-D") options.days = static_cast<int16_t>(ParamNumber(copy, 3, length));
-    if (key == "-A") options.allfixPath = ParamText(copy, 3, length);
-    if (key == "-S") options.statisticPath = ParamText(copy, 3, length);
-    if (key == "-N") options.nodeReport = true;
+  for (const std::string& typed : input.arguments) {
+    const OptionArgument argument = ReadOptionArgument(typed);
+    const auto length = static_cast<int16_t>(argument.text.size());
+    if (argument.key == "-G") options.group = static_cast<int16_t>(ParamNumber(argument.text, 3, length));
+    if (argument.key == "-D") options.days = static_cast<int16_t>(ParamNumber(argument.text, 3, length));
+    if (argument.key == "-A") options.allfixPath = argument.value;
+    if (argument.key == "-S") options.statisticPath = argument.value;
+    if (argument.key == "-N") options.nodeReport = true;
   }
   return options;
 }
@@ -86,7 +70,7 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
   if (MaybeStop stop = StartToolkit(toolkit)) return stop->exitCode;
 
   Console& console = toolkit.machine.console;
-  if (build.tag == PlatformTag::Os2) console.textAttr = static_cast<uint8_t>(console.startAttr & 0x7F);
+  if (build.variant.clearsInStartColours) console.textAttr = static_cast<uint8_t>(console.startAttr & 0x7F);
   ClrScr(console);
   HideCursor(toolkit);
   ShowTitle(console, build);

@@ -80,7 +80,7 @@ using testing::ScreenText;
 using testing::ToolkitOnMachine;
 
 struct ProgramOnMachine {
-  explicit ProgramOnMachine(BuildConfig config) : build(config), machine(config.tag) {
+  explicit ProgramOnMachine(BuildConfig config) : build(config), machine(config.variant.toolkit) {
     machine.console.startAttr = 0x1E;  // yellow on blue under the cursor at start
     machine.console.textAttr = 0x1E;
     machine.console.cursorStart = 11;

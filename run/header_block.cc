@@ -6,6 +6,11 @@
 #include "textutil/strings.h"
 
 namespace welkor {
+namespace {
+
+constexpr int16_t kGroupDigits = 3;
+
+}  // namespace
 
 CountedString TodayText(CalendarDate date) {
   return ZeroPad(date.day, 2) + "." + ZeroPad(date.month, 2) + "." + ZeroPad(date.year, 4);
@@ -13,22 +18,23 @@ CountedString TodayText(CalendarDate date) {
 
 CountedString DaysText(int16_t days) { return DecimalText(days); }
 
+CountedString TitleText(PlatformTag tag) { return std::string(kTitle) + " " + std::string(TagText(tag)); }
+
 std::array<CountedString, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts& facts) {
-  const std::string bar(1, box::kVertical);
   const char* reportName =
       kind == ReportKind::FileReport ? "Allfix-File-Statistics" : "Allfix-Node-Statistics";
-  const std::string title = bar + " Welkor V1.11 " + std::string(TagText(facts.tag)) + " - " +
-                            reportName + std::string(23, ' ');
-  const CountedString daysText = DaysText(facts.days);
+  // The group's line is laid out for a group of kGroupDigits characters:
+  // more make it longer.
+  const std::string groupLabel = " Group : ";
+  std::string groupLine = box::BoxLine(groupLabel + std::string(kGroupDigits, '0'));
+  groupLine.replace(1 + groupLabel.size(), kGroupDigits, ZeroPad(facts.group, kGroupDigits));
   return {
       box::BoxTop(),
-      title + TodayText(facts.today) + " " + bar,
-      bar + std::string(77, ' ') + bar,
-      bar + " Group : " + ZeroPad(facts.group, 3) + std::string(64, ' ') + " " + bar,
-      bar + " Name  : " + facts.groupName +
-          PadRight(" ", static_cast<int16_t>(67 - static_cast<int>(facts.groupName.size()))) + " " + bar,
-      bar + " Last  : " + daysText + " days" +
-          PadRight(" ", static_cast<int16_t>(62 - static_cast<int>(daysText.size()))) + " " + bar,
+      box::BoxLine(" " + TitleText(facts.tag) + " - " + reportName, TodayText(facts.today)),
+      box::BoxLine(""),
+      groupLine,
+      box::BoxLine(" Name  : " + facts.groupName),
+      box::BoxLine(" Last  : " + DaysText(facts.days) + " days"),
       box::BoxBottom(),
   };
 }

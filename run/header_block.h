@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "files/report_file.h"
 #include "pc/console.h"
@@ -23,6 +24,13 @@ struct HeaderFacts {
   CountedString groupName;
   CalendarDate today;  // read once when the run starts
 };
+
+// The title on the screen and in both reports. It names the version of the
+// original program and stays as it is, whatever version the package carries.
+inline constexpr std::string_view kTitle = "Welkor V1.11";
+
+// The title and the platform tag: "Welkor V1.11 DOS " or "Welkor V1.11 OS/2".
+CountedString TitleText(PlatformTag tag);
 
 // "DD.MM.YYYY".
 CountedString TodayText(CalendarDate date);

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   // A report cut short by a signal leaves no temporary file behind.
   terminalOptions.onEndingSignal = DiscardUnfinishedReports;
   TerminalSession terminal(machine, terminalOptions);
-  Toolkit toolkit(machine, kThisProgram.tag);
+  Toolkit toolkit(machine, kThisProgram.variant.toolkit);
   const int exitCode = RunProgram(toolkit, kThisProgram, input, diagnostics);
   terminal.Finish();
   IgnoreBrokenPipes();

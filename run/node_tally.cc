@@ -11,11 +11,6 @@ int32_t BytesAt(const NodeTallyList& tally, int32_t position) {
   return tally.entries[tally.order[static_cast<std::size_t>(position)]].bytes;
 }
 
-uint64_t AddressKey(NodeAddress address) {
-  return uint64_t{address.zone} | uint64_t{address.net} << 16 | uint64_t{address.node} << 32 |
-         uint64_t{address.point} << 48;
-}
-
 // The index slot that holds `key`, or the free slot where it belongs.
 std::size_t IndexSlot(const NodeTallyList& tally, uint64_t key) {
   constexpr std::size_t kMask = NodeTallyList::kIndexSlots - 1;

@@ -27,9 +27,9 @@ constexpr int kFirstRow = 12;
 
 }  // namespace
 
-std::string PercentText(PlatformTag tag, int64_t recordsRead, int64_t indexSize) {
+std::string PercentText(PercentPrecision precision, int64_t recordsRead, int64_t indexSize) {
   char text[64];
-  if (tag == PlatformTag::Dos) {
+  if (precision == PercentPrecision::Real48) {
     const double quotient = RoundToReal48(RoundToReal48(static_cast<double>(recordsRead)) /
                                           RoundToReal48(static_cast<double>(indexSize)));
     std::snprintf(text, sizeof text, "%6.2f", RoundToReal48(quotient * 100.0));
@@ -41,15 +41,16 @@ std::string PercentText(PlatformTag tag, int64_t recordsRead, int64_t indexSize)
   return text;
 }
 
-ProgressView::ProgressView(Machine& machine, PlatformTag tag, int64_t indexSize, std::string_view reportName)
-    : machine_(machine), tag_(tag), indexSize_(indexSize), reportName_(reportName) {
+ProgressView::ProgressView(Machine& machine, PercentPrecision precision, int64_t indexSize,
+                           std::string_view reportName)
+    : machine_(machine), precision_(precision), indexSize_(indexSize), reportName_(reportName) {
   for (int line = 0; line < kLineCount; ++line) lengths_[line] = NoteLength(static_cast<Line>(line), 0);
 }
 
 std::string ProgressView::LineText(Line line, int64_t value) const {
   switch (line) {
     case kPercent:
-      return std::string(kPercentLabel) + PercentText(tag_, value, indexSize_) + " %";
+      return std::string(kPercentLabel) + PercentText(precision_, value, indexSize_) + " %";
     case kFiles:
       return std::string(kFilesLabel) + DecimalText(value) + " files";
     default:

@@ -18,13 +18,16 @@
 
 #include "pc/machine.h"
 #include "run/run_totals.h"
-#include "textutil/platform_tag.h"
 
 namespace welkor {
 
+// The precision kept between the steps of the percentage: that of a 6-byte
+// real (the DOS programs) or more (the OS/2 programs).
+enum class PercentPrecision { Real48, Extended };
+
 class ProgressView {
  public:
-  ProgressView(Machine& machine, PlatformTag tag, int64_t indexSize, std::string_view reportName);
+  ProgressView(Machine& machine, PercentPrecision precision, int64_t indexSize, std::string_view reportName);
 
   // Entry number `recordsRead` (from 1) is about to be looked at; `totals`
   // are the counts before it.
@@ -49,7 +52,7 @@ class ProgressView {
   void Show();
 
   Machine& machine_;
-  PlatformTag tag_;
+  PercentPrecision precision_;
   int64_t indexSize_;
   std::string reportName_;
   int64_t recordsRead_ = 0;
@@ -60,8 +63,6 @@ class ProgressView {
 };
 
 // The progress percentage, right-aligned in 6 characters with 2 decimals.
-// The DOS programs keep 6-byte real precision between the steps of the
-// computation; the OS/2 programs keep more.
-std::string PercentText(PlatformTag tag, int64_t recordsRead, int64_t indexSize);
+std::string PercentText(PercentPrecision precision, int64_t recordsRead, int64_t indexSize);
 
 }  // namespace welkor

@@ -23,9 +23,9 @@ class SometimesDue : public Display {
 };
 
 // The block written in full for every entry: what the screen must show.
-void WriteBlock(Console& console, PlatformTag tag, int64_t read, int64_t size, const RunTotals& totals) {
+void WriteBlock(Console& console, PercentPrecision precision, int64_t read, int64_t size, const RunTotals& totals) {
   GotoXY(console, 1, 12);
-  ConsoleWriteLn(console, " Searching STATFILE.FIX : " + PercentText(tag, read, size) + " %");
+  ConsoleWriteLn(console, " Searching STATFILE.FIX : " + PercentText(precision, read, size) + " %");
   ConsoleWriteLn(console, " Files found............: " + DecimalText(totals.fileCount) + " files");
   ConsoleWriteLn(console, " Bytes found............: " + DecimalText(totals.totalBytes) + " bytes");
   ConsoleWriteLn(console, " Writing statistic......: F0000001.TXT");
@@ -35,7 +35,7 @@ void WriteBlock(Console& console, PlatformTag tag, int64_t read, int64_t size, c
 // show what writing the block for every entry shows, down to the tail a
 // longer number left standing behind a shorter one.
 TEST(ProgressView, DrawsWhatWritingEveryEntryWouldShow) {
-  for (const PlatformTag tag : {PlatformTag::Dos, PlatformTag::Os2}) {
+  for (const PercentPrecision precision : {PercentPrecision::Real48, PercentPrecision::Extended}) {
     // The index may have grown while it was read, even tenfold: the
     // percentage then needs a seventh character.
     for (const auto& [everyNth, indexSize, entries] :
@@ -46,13 +46,13 @@ TEST(ProgressView, DrawsWhatWritingEveryEntryWouldShow) {
       SometimesDue display;
       machine.display = &display;
       Console expected = machine.console;
-      ProgressView view(machine, tag, indexSize, "F0000001.TXT");
+      ProgressView view(machine, precision, indexSize, "F0000001.TXT");
       RunTotals totals;
       std::vector<ScreenBuffer> expectedFrames;
       for (int64_t read = 1; read <= entries; ++read) {
         display.due = random() % static_cast<unsigned>(everyNth) == 0;
         view.Update(read, totals);
-        WriteBlock(expected, tag, read, indexSize, totals);
+        WriteBlock(expected, precision, read, indexSize, totals);
         if (display.due) expectedFrames.push_back(expected.buffer);
         // Sizes of every length and sign, wrapping past the largest total.
         if (random() % 3 != 0) {
@@ -74,7 +74,7 @@ TEST(ProgressView, DrawsWhatWritingEveryEntryWouldShow) {
 TEST(ProgressView, NothingWithoutEntries) {
   Machine machine;
   const Console before = machine.console;
-  ProgressView view(machine, PlatformTag::Dos, 0, "F0000001.TXT");
+  ProgressView view(machine, PercentPrecision::Real48, 0, "F0000001.TXT");
   view.Finish();
   EXPECT_EQ(machine.console.buffer, before.buffer);
 }

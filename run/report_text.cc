@@ -6,16 +6,7 @@ namespace welkor::box {
 
 namespace {
 
-constexpr char kHorizontal = '\xC4';   // ─
-constexpr char kTopLeft = '\xDA';      // ┌
-constexpr char kTopRight = '\xBF';     // ┐
-constexpr char kBottomLeft = '\xC0';   // └
-constexpr char kBottomRight = '\xD9';  // ┘
-constexpr char kTeeDown = '\xC2';      // ┬
-constexpr char kTeeUp = '\xC1';        // ┴
-constexpr char kTeeRight = '\xC3';     // ├
-constexpr char kTeeLeft = '\xB4';      // ┤
-constexpr char kCross = '\xC5';        // ┼
+constexpr const BoxGlyphs& g = kSingleLines;
 
 std::string Rule(char left, char joint, char right, std::span<const Column> columns) {
   std::string line(1, left);
@@ -23,7 +14,7 @@ std::string Rule(char left, char joint, char right, std::span<const Column> colu
   for (const Column& column : columns) {
     if (!first) line += joint;
     first = false;
-    line.append(static_cast<std::size_t>(column.width), kHorizontal);
+    line.append(static_cast<std::size_t>(column.width), g.horizontal);
   }
   line += right;
   return line;
@@ -33,13 +24,9 @@ constexpr Column kFullWidth[] = {{"", kLineWidth - 2}};
 
 }  // namespace
 
-std::string TableTop(std::span<const Column> columns) { return Rule(kTopLeft, kTeeDown, kTopRight, columns); }
-std::string TableSeparator(std::span<const Column> columns) {
-  return Rule(kTeeRight, kCross, kTeeLeft, columns);
-}
-std::string TableBottom(std::span<const Column> columns) {
-  return Rule(kBottomLeft, kTeeUp, kBottomRight, columns);
-}
+std::string TableTop(std::span<const Column> columns) { return Rule(g.topLeft, g.teeDown, g.topRight, columns); }
+std::string TableSeparator(std::span<const Column> columns) { return Rule(g.teeRight, g.cross, g.teeLeft, columns); }
+std::string TableBottom(std::span<const Column> columns) { return Rule(g.bottomLeft, g.teeUp, g.bottomRight, columns); }
 
 std::string TableHead(std::span<const Column> columns) {
   std::string line(1, kVertical);
@@ -53,10 +40,11 @@ std::string TableHead(std::span<const Column> columns) {
 std::string BoxTop() { return TableTop(kFullWidth); }
 std::string BoxBottom() { return TableBottom(kFullWidth); }
 
-std::string BoxLine(std::string_view text) {
+std::string BoxLine(std::string_view text, std::string_view right) {
   const std::string end = std::string(" ") + kVertical;
-  const int room = kLineWidth - 1 - static_cast<int>(text.size()) - static_cast<int>(end.size());
-  return kVertical + std::string(text) + PadRight(" ", static_cast<int16_t>(room)) + end;
+  const int room =
+      kLineWidth - 1 - static_cast<int>(text.size()) - static_cast<int>(right.size()) - static_cast<int>(end.size());
+  return kVertical + std::string(text) + PadRight(" ", static_cast<int16_t>(room)) + std::string(right) + end;
 }
 
 }  // namespace welkor::box

@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "pc/box_glyphs.h"
 #include "textutil/counted_string.h"
 
 namespace welkor::box {
 
-inline constexpr char kVertical = '\xB3';  // │, between the cells of a row
+inline constexpr char kVertical = kSingleLines.vertical;  // │, between the cells of a row
 
 // Every full-width line of a report: "│", 77 characters, "│".
 inline constexpr int kLineWidth = 79;
@@ -35,8 +36,8 @@ std::string TableHead(std::span<const Column> columns);
 std::string BoxTop();
 std::string BoxBottom();
 
-// The middle line of a totals box: "│", `text`, blanks up to the line's
-// width (none when the text is too long for it), " │".
-std::string BoxLine(std::string_view text);
+// A line inside a full-width box: "│", `text`, blanks up to the line's
+// width (none when the texts are too long for it), `right`, " │".
+std::string BoxLine(std::string_view text, std::string_view right = {});
 
 }  // namespace welkor::box

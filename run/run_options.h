@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,21 @@ namespace welkor {
 // The command line's arguments beyond these many end the program unrun.
 inline constexpr std::size_t kMaxArguments = 5;
 
+// One argument as the run reads it.
+struct OptionArgument {
+  CountedString text;   // cut to 255 characters and upper-cased
+  CountedString key;    // its first two characters without leading blanks
+  CountedString value;  // the characters from the third on without leading blanks
+};
+OptionArgument ReadOptionArgument(std::string_view argument);
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// The environment variable that names the Allfix directory: the one named
+// "AF", else, when `anyCase`, the first whose name is AF in any letter case.
+// Nothing when there is none.
+const Environment::value_type* FindAllfixVariable(const Environment& environment, bool anyCase);
+
 struct RunOptions {
   int16_t group = 0;
   int16_t days = 0;
@@ -30,7 +46,7 @@ struct RunOptions {
 // Everything the run takes from its process, so that tests can give it.
 struct ProcessInput {
   std::vector<std::string> arguments;  // without the program's name
-  std::vector<std::pair<std::string, std::string>> environment;
+  Environment environment;
   std::string currentDirectory;
   std::function<CalendarDate()> today = HostToday;
   // Where every file is read and written: the help file, Allfix's files and

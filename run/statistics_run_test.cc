@@ -38,7 +38,7 @@ TEST(StatisticsRun, SizeTextRoundsHalfAwayFromZero) {
 }
 
 TEST(StatisticsRun, PercentTextIsSixWideWithTwoDecimals) {
-  for (PlatformTag tag : {PlatformTag::Dos, PlatformTag::Os2}) {
+  for (PercentPrecision tag : {PercentPrecision::Real48, PercentPrecision::Extended}) {
     for (int read = 1; read <= 10; ++read) {
       char expected[16];
       std::snprintf(expected, sizeof expected, "%6.2f", read * 10.0);
@@ -52,8 +52,8 @@ TEST(StatisticsRun, PercentTextIsSixWideWithTwoDecimals) {
   }
   // 13 of 800 is 1.625: the 6-byte real of the DOS programs lands just above
   // it, the longer real of the OS/2 programs just below.
-  EXPECT_EQ(PercentText(PlatformTag::Dos, 13, 800), "  1.63");
-  EXPECT_EQ(PercentText(PlatformTag::Os2, 13, 800), "  1.62");
+  EXPECT_EQ(PercentText(PercentPrecision::Real48, 13, 800), "  1.63");
+  EXPECT_EQ(PercentText(PercentPrecision::Extended, 13, 800), "  1.62");
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ TEST(StatisticsRun, RunsInProcessAsTheProgramsDo) {
     fs::create_directories(dir / "stats");
     ASSERT_TRUE(testing::WriteAllfixDirectory(dir / "AllFix", testing::NodelistFixture(),
                                               testing::NodelistFixtureOptions(build.generation)));
-    testing::ToolkitOnMachine machine(build.tag);
+    testing::ToolkitOnMachine machine(build.variant.toolkit);
     EXPECT_EQ(
         RunInProcess(machine, build,
                      {"-g5", "-d7", "-N", "-A" + (dir / "AllFix").string(), "-S" + (dir / "stats").string()},
@@ -111,7 +111,7 @@ TEST(StatisticsRun, DamagedFilesNeverBreakTheRun) {
     const testing::AllfixData data = testing::NodelistFixture();
     const testing::WriterOptions options = testing::NodelistFixtureOptions(generation);
     for (int round = 0; round < 60; ++round) {
-      testing::ToolkitOnMachine machine(PlatformTag::Dos);
+      testing::ToolkitOnMachine machine;
       for (testing::AllfixFile file : testing::kAllfixFiles) {
         std::string bytes = testing::AllfixFileBytes(file, data, options);
         const int damage = static_cast<int>(random() % 4);
@@ -150,7 +150,7 @@ TEST(StatisticsRun, RowsKeepTheirWidth) {
   };
   testing::WriterOptions options;
   options.generation = FormatGeneration::V500;
-  testing::ToolkitOnMachine machine(PlatformTag::Dos);
+  testing::ToolkitOnMachine machine;
   testing::AddAllfixDirectory(machine.files, "/af", data, options);
   ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::V500}, {"-G5", "-A/af", "-S/af"}, "/af",
                          &machine.files),
@@ -177,7 +177,7 @@ TEST(StatisticsRun, NodeReportListsTheFirst1000SendersButCountsEveryFile) {
   for (uint16_t node = 1; node <= 1001; ++node) {
     data.stats.push_back({"NODELIST", testing::PackDosDateTime(1997, 3, 5), "N.ZIP", node, {2, 2, node, 0}});
   }
-  testing::ToolkitOnMachine machine(PlatformTag::Dos);
+  testing::ToolkitOnMachine machine;
   testing::AddAllfixDirectory(machine.files, "/af", data);
   ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500}, {"-G5", "-N", "-A/af", "-S/af"}, "/af",
                          &machine.files),

@@ -1,6 +1,6 @@
 #pragma once
-// The two platform variants of the cursor operations, side by side; the
-// public ones in screen_state.h pick one by the toolkit's tag.
+// The two variants of the cursor operations, side by side; the public ones
+// in screen_state.h pick one by the toolkit's variant.
 
 namespace welkor {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pc/box_glyphs.h"
 #include "screen/toolkit.h"
 
 namespace welkor {
@@ -12,17 +13,24 @@ struct FrameCharacters {
   uint8_t topEdge, bottomEdge, leftEdge, rightEdge;
 };
 
-// Code page 437 box-drawing characters.
+constexpr uint8_t Byte(char glyph) { return static_cast<uint8_t>(glyph); }
+
+constexpr FrameCharacters LinesOf(const BoxGlyphs& g) {
+  return {Byte(g.topLeft),    Byte(g.topRight),   Byte(g.bottomLeft), Byte(g.bottomRight),
+          Byte(g.horizontal), Byte(g.horizontal), Byte(g.vertical),   Byte(g.vertical)};
+}
+
+// Code page 437 characters.
 FrameCharacters CharactersOf(FrameStyle style) {
   switch (style) {
     case kDoubleFrame:
-      return {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA};  // ╔ ╗ ╚ ╝ ═ ═ ║ ║
+      return LinesOf(kDoubleLines);
     case kBlockFrame:
       return {0xDC, 0xDC, 0xDF, 0xDF, 0xDC, 0xDF, 0xDD, 0xDE};  // ▄ ▄ ▀ ▀ ▄ ▀ ▌ ▐
     case kSquareFrame:
       return {0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE};  // ■
     default:
-      return {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3};  // ┌ ┐ └ ┘ ─ ─ │ │
+      return LinesOf(kSingleLines);
   }
 }
 

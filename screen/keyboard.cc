@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "pc/pc_keys.h"
 #include "screen/toolkit.h"
 
 namespace welkor {
@@ -9,28 +10,50 @@ namespace {
 
 constexpr uint8_t kEscCharacter = 27;
 
+constexpr KeyCode kHighestCode = 250;
+constexpr std::size_t kCodeCount = 94;  // 250 down to 157
+
 // Scan codes in the order of their key codes, from 250 down to 157; a 0
 // stands for the two codes no scan code gives: 225, and 164 (Esc, a
 // character key).
-constexpr std::array<uint8_t, 94> kScanCodesByKeyCode = {
-    59,  60,  61,  62,  63,  64,  65,  66,  67,  68,             // F1..F10: 250..241
-    84,  85,  86,  87,  88,  89,  90,  91,  92,  93,             // Shift+F1..F10: 240..231
-    94,  95,  96,  97,  98,                                      // Ctrl+F1..F5: 230..226
-    0,                                                           // 225
-    99,                                                          // Ctrl+F6: 224
-    100, 101, 102, 103,                                          // Ctrl+F7..F10: 223..220
-    104, 105, 106, 107, 108, 109, 110, 111, 112, 113,            // Alt+F1..F10: 219..210
-    16,  17,  18,  19,  20,  21,  22,  23,  24,  25,             // Alt+Q..P: 209..200
-    30,  31,  32,  33,  34,  35,  36,  37,  38,                  // Alt+A..L: 199..191
-    44,  45,  46,  47,  48,  49,  50,                            // Alt+Z..M: 190..184
-    120, 121, 122, 123, 124, 125, 126, 127, 128, 129,            // Alt+1..9, 0: 183..174
-    71,  73,  79,  81,                                           // Home PgUp End PgDn: 173..170
-    115, 116, 117, 118, 114,                                     // Ctrl+Left Right End PgDn PrtSc
-    0,                                                           // 164: Esc
-    82,  83,  72,  80,  77,  75,                                 // Ins Del Up Down Right Left
-    119,                                                         // Ctrl+Home: 157
-};
-constexpr KeyCode kHighestCode = 250;
+constexpr std::array<uint8_t, kCodeCount> ScanCodesByKeyCode() {
+  std::array<uint8_t, kCodeCount> scans{};
+  std::size_t next = 0;
+  const auto add = [&](PcKeyName key, Modifiers modifiers) { scans[next++] = ScanCodeOf(key, modifiers); };
+  const auto functionKeys = [&](int first, int last, Modifiers modifiers) {
+    for (int f = first; f <= last; ++f) add(static_cast<PcKeyName>(f - 1), modifiers);  // F1 is 0
+  };
+  const auto altKeys = [&](const char* characters) {
+    for (const char* c = characters; *c != 0; ++c) scans[next++] = *AltScanOf(*c);
+  };
+  constexpr Modifiers kShift{true, false, false}, kAlt{false, true, false}, kCtrl{false, false, true};
+  functionKeys(1, 10, {});             // 250..241
+  functionKeys(1, 10, kShift);         // 240..231
+  functionKeys(1, 5, kCtrl);           // 230..226
+  ++next;                              // 225
+  functionKeys(6, 10, kCtrl);          // 224..220
+  functionKeys(1, 10, kAlt);           // 219..210
+  altKeys("QWERTYUIOP");               // 209..200
+  altKeys("ASDFGHJKL");                // 199..191
+  altKeys("ZXCVBNM");                  // 190..184
+  altKeys("1234567890");               // 183..174
+  for (const PcKeyName key : {PcKeyName::Home, PcKeyName::PageUp, PcKeyName::End, PcKeyName::PageDown}) {
+    add(key, {});                      // 173..170
+  }
+  for (const PcKeyName key : {PcKeyName::Left, PcKeyName::Right, PcKeyName::End, PcKeyName::PageDown}) {
+    add(key, kCtrl);                   // 169..166
+  }
+  scans[next++] = kCtrlPrintScreenScan;  // 165
+  ++next;                              // 164: Esc
+  for (const PcKeyName key : {PcKeyName::Insert, PcKeyName::Delete, PcKeyName::Up, PcKeyName::Down,
+                              PcKeyName::Right, PcKeyName::Left}) {
+    add(key, {});                      // 163..158
+  }
+  add(PcKeyName::Home, kCtrl);         // 157
+  return scans;
+}
+
+constexpr std::array<uint8_t, kCodeCount> kScanCodesByKeyCode = ScanCodesByKeyCode();
 
 constexpr std::array<KeyCode, 256> BuildTranslation() {
   std::array<KeyCode, 256> table{};

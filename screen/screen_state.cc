@@ -8,12 +8,12 @@
 namespace welkor {
 
 void SaveCursorShape(Toolkit& toolkit) {
-  // The OS/2-tagged programs read the cursor only when they hide it.
-  if (toolkit.tag == PlatformTag::Dos) SaveCursorShapeDos(toolkit);
+  // The console's cursor type is read only when the cursor is hidden.
+  if (toolkit.variant.cursor == CursorVariant::VideoBios) SaveCursorShapeDos(toolkit);
 }
 
 void HideCursor(Toolkit& toolkit) {
-  if (toolkit.tag == PlatformTag::Dos) {
+  if (toolkit.variant.cursor == CursorVariant::VideoBios) {
     HideCursorDos(toolkit);
   } else {
     HideCursorOs2(toolkit);
@@ -21,7 +21,7 @@ void HideCursor(Toolkit& toolkit) {
 }
 
 void ShowCursor(Toolkit& toolkit) {
-  if (toolkit.tag == PlatformTag::Dos) {
+  if (toolkit.variant.cursor == CursorVariant::VideoBios) {
     ShowCursorDos(toolkit);
   } else {
     ShowCursorOs2(toolkit);

@@ -38,8 +38,8 @@ struct ScreenState {
 // line 20h switches the cursor off): SaveCursorShape reads it once at
 // start-up, ShowCursor sets it back. The OS/2-tagged programs work on the
 // console's cursor type: HideCursor reads the lines and sets the hidden
-// attribute, ShowCursor sets the lines read then, visible. The toolkit's tag
-// picks the variant.
+// attribute, ShowCursor sets the lines read then, visible. The toolkit's
+// variant picks one.
 void SaveCursorShape(Toolkit& toolkit);
 void HideCursor(Toolkit& toolkit);
 void ShowCursor(Toolkit& toolkit);

@@ -143,7 +143,7 @@ TEST(Cursor, DosCursorHiddenAtStartStaysHidden) {
 }
 
 TEST(Cursor, Os2ReadsTheCursorTypeWhenHiding) {
-  ToolkitOnMachine m(PlatformTag::Os2);
+  ToolkitOnMachine m(kCursorOnlyToolkit);
   SetCursorShape(m.console, 3, 9);
   m.console.cursorTypeHidden = true;  // hidden before the program started
   SaveCursorShape(m.toolkit);         // nothing in these programs
@@ -161,7 +161,7 @@ TEST(Cursor, Os2ReadsTheCursorTypeWhenHiding) {
 }
 
 TEST(Cursor, Os2ShowWithoutHideKeepsTheLines) {
-  ToolkitOnMachine m(PlatformTag::Os2);
+  ToolkitOnMachine m(kCursorOnlyToolkit);
   SetCursorShape(m.console, 6, 7);
   m.console.cursorTypeHidden = true;
   ShowCursor(m.toolkit);

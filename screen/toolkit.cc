@@ -3,7 +3,7 @@
 namespace welkor {
 
 MaybeStop StartToolkit(Toolkit& toolkit) {
-  if (toolkit.tag != PlatformTag::Dos) return std::nullopt;
+  if (!toolkit.variant.startUp) return std::nullopt;
 
   // Colours: the window is still the whole screen, so all of it turns white
   // on black and the cursor goes to the top-left cell.

@@ -18,25 +18,36 @@
 #include "screen/save_stack.h"
 #include "screen/screen_state.h"
 #include "screen/stop.h"
-#include "textutil/platform_tag.h"
 
 namespace welkor {
 
+// Which cursor the cursor operations work on (screen_state.h).
+enum class CursorVariant { VideoBios, ConsoleType };
+
+// How much of the toolkit a program has. The DOS-tagged programs have all
+// of it; the OS/2-tagged programs only the cursor operations, on the
+// console's cursor type, and no start-up.
+struct ToolkitVariant {
+  bool startUp = true;  // StartToolkit sets up the screen
+  CursorVariant cursor = CursorVariant::VideoBios;
+};
+inline constexpr ToolkitVariant kFullToolkit{true, CursorVariant::VideoBios};
+inline constexpr ToolkitVariant kCursorOnlyToolkit{false, CursorVariant::ConsoleType};
+
 struct Toolkit {
-  explicit Toolkit(Machine& on, PlatformTag platform = PlatformTag::Dos)
-      : machine(on), tag(platform) {}
+  explicit Toolkit(Machine& on, ToolkitVariant variant = kFullToolkit) : machine(on), variant(variant) {}
 
   Machine& machine;
-  PlatformTag tag;
+  ToolkitVariant variant;
   ScreenState state;
   SaveStack saves;
   HelpState help;
 };
 
-// The toolkit's start-up, before the driver's first statement. DOS-tagged:
-// colours (white on black, screen cleared), the full-screen window, the
-// help-file hook (which saves the start screen as level 1 of the save stack),
-// then the cursor shape is read and the cursor shown. OS/2-tagged: nothing.
+// The toolkit's start-up, before the driver's first statement: colours
+// (white on black, screen cleared), the full-screen window, the help-file
+// hook (which saves the start screen as level 1 of the save stack), then the
+// cursor shape is read and the cursor shown. Nothing without a start-up.
 // A Stop comes from the help-file hook's fatal paths.
 MaybeStop StartToolkit(Toolkit& toolkit);
 

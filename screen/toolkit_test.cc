@@ -53,7 +53,7 @@ TEST(Toolkit, DosStartUpClearsSavesTheStartScreenAndShowsTheCursor) {
 }
 
 TEST(Toolkit, Os2StartUpDoesNothing) {
-  ToolkitOnMachine m(PlatformTag::Os2);
+  ToolkitOnMachine m(kCursorOnlyToolkit);
   m.files.AddFile("/home/sysop/SysHelp.Hlp", "help");
   Untidy(m.console);
   const Console before = m.console;

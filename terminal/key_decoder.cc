@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "pc/pc_keys.h"
 
 namespace welkor {
 namespace {
@@ -13,16 +14,7 @@ constexpr PcKey kEscKey{27, 0};
 // Longest sequence we hold; a longer one is garbage and dropped whole.
 constexpr std::size_t kMaxSequence = 32;
 
-enum class Key {
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Up, Down, Right, Left, Home, End, PageUp, PageDown, Insert, Delete,
-};
-
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-};
+using Key = PcKeyName;
 
 // The xterm modifier parameter: 1 + bit mask (Shift 1, Alt 2, Ctrl 4, Meta 8).
 Modifiers FromParameter(int parameter) {
@@ -32,41 +24,7 @@ Modifiers FromParameter(int parameter) {
 
 PcKey Scan(int scan) { return {0, static_cast<uint8_t>(scan)}; }
 
-// Scan codes of the PC keyboard: plain, Shift, Ctrl, Alt.
-struct ScanSet {
-  int plain, shift, ctrl, alt;
-};
-
-ScanSet ScansOf(Key key) {
-  const int k = static_cast<int>(key);
-  if (key <= Key::F10) return {59 + k, 84 + k, 94 + k, 104 + k};
-  if (key <= Key::F12) {
-    const int n = k - static_cast<int>(Key::F11);
-    return {133 + n, 135 + n, 137 + n, 139 + n};
-  }
-  // Shift does not change the cursor and editing keys.
-  switch (key) {
-    case Key::Up: return {72, 72, 141, 152};
-    case Key::Down: return {80, 80, 145, 160};
-    case Key::Right: return {77, 77, 116, 157};
-    case Key::Left: return {75, 75, 115, 155};
-    case Key::Home: return {71, 71, 119, 151};
-    case Key::End: return {79, 79, 117, 159};
-    case Key::PageUp: return {73, 73, 132, 153};
-    case Key::PageDown: return {81, 81, 118, 161};
-    case Key::Insert: return {82, 82, 146, 162};
-    case Key::Delete: return {83, 83, 147, 163};
-    default: return {0, 0, 0, 0};
-  }
-}
-
-PcKey PcKeyFor(Key key, Modifiers modifiers) {
-  const ScanSet scans = ScansOf(key);
-  if (modifiers.alt) return Scan(scans.alt);
-  if (modifiers.ctrl) return Scan(scans.ctrl);
-  if (modifiers.shift) return Scan(scans.shift);
-  return Scan(scans.plain);
-}
+PcKey PcKeyFor(Key key, Modifiers modifiers) { return Scan(ScanCodeOf(key, modifiers)); }
 
 // The key of ESC [ n ~ (and the rxvt finals $ ^ @).
 std::optional<Key> TildeKey(int number, bool* shifted) {
@@ -156,7 +114,7 @@ std::optional<PcKey> CsiKey(std::string_view parameters, char final) {
     all.ctrl = all.ctrl || final == '^' || final == '@';
     return PcKeyFor(*key, all);
   }
-  if (final == 'Z') return Scan(15);  // Shift+Tab
+  if (final == 'Z') return Scan(kShiftTabScan);
   if (final >= 'a' && final <= 'd') {  // rxvt: Shift + cursor key
     return PcKeyFor(static_cast<Key>(static_cast<int>(Key::Up) + (final - 'a')), {true, false, false});
   }
@@ -186,36 +144,12 @@ KeyMatch Complete(std::size_t length, std::optional<PcKey> key) {
 
 // Alt + the key that sends `byte`, as the PC's BIOS gives it.
 std::optional<PcKey> AltKey(char byte) {
-  static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int kFirstScan[] = {16, 30, 44};
-  const char lower = (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : byte;
-  for (int r = 0; r < 3; ++r) {
-    const std::size_t at = kRows[r].find(lower);
-    if (lower != 0 && at != std::string_view::npos) return Scan(kFirstScan[r] + static_cast<int>(at));
-  }
-  // Digits and the symbols on the same US keys: Alt+1 to Alt+9, Alt+0.
-  for (const std::string_view digits : {"1234567890", "!@#$%^&*()"}) {
-    if (std::size_t at = digits.find(byte); byte != 0 && at != std::string_view::npos) {
-      return Scan(120 + static_cast<int>(at));
-    }
-  }
-  struct Punctuation {
-    char plain, shifted;
-    int scan;
-  };
-  static constexpr Punctuation kPunctuation[] = {
-      {'-', '_', 130}, {'=', '+', 131}, {'[', '{', 26}, {']', '}', 27},  {';', ':', 39},
-      {'\'', '"', 40}, {'`', '~', 41},  {'\\', '|', 43}, {',', '<', 51}, {'.', '>', 52},
-      {'/', '?', 53},
-  };
-  for (const Punctuation& p : kPunctuation) {
-    if (byte == p.plain || byte == p.shifted) return Scan(p.scan);
-  }
+  if (const std::optional<uint8_t> scan = AltScanOf(byte)) return Scan(*scan);
   switch (byte) {
     case ' ': return PcKey{' ', 0};
-    case '\t': return Scan(15);  // the Linux console's Shift+Tab
-    case '\r': case '\n': return Scan(28);
-    case 0x7F: case 0x08: return Scan(14);
+    case '\t': return Scan(kShiftTabScan);  // the Linux console's Shift+Tab
+    case '\r': case '\n': return Scan(kAltEnterScan);
+    case 0x7F: case 0x08: return Scan(kAltBackspaceScan);
     default: return std::nullopt;
   }
 }
@@ -224,7 +158,7 @@ PcKey PlainKey(uint8_t byte) {
   switch (byte) {
     case 0x7F: case 0x08: return {8, 0};
     case '\r': case '\n': return {13, 0};
-    case 0x00: return Scan(3);  // Ctrl+2 (Ctrl+@)
+    case 0x00: return Scan(kCtrl2Scan);
     default: return {byte, 0};
   }
 }

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "files/dos_path.h"
 #include "files/testing/faulty_file_system.h"
 #include "screen/testing/fake_devices.h"
 #include "tests/testing/run_in_memory.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {
@@ -90,7 +90,7 @@ std::string WholeScreen(testing::ToolkitOnMachine& machine) {
   return text;
 }
 
-bool InAllfixDirectory(const std::string& path) { return FoldCase(path).rfind(FoldCase("/fido/allfix/"), 0) == 0; }
+bool InAllfixDirectory(const std::string& path) { return UpperCopy(path).rfind(UpperCopy("/fido/allfix/"), 0) == 0; }
 
 TEST(FaultInjection, EveryFileOperationFailingInTurnLosesNothing) {
   RunInMemory clean;
@@ -135,7 +135,7 @@ TEST(FaultInjection, EveryFileOperationFailingInTurnLosesNothing) {
         // Both reports are written whole before either is put in place; only
         // when the second of the two renames fails is the first one done.
         const bool nodeRenameFailed = faulty.log()[k - 1] == FileOperation::Rename &&
-                                      FoldCase(faulty.faultPath()).ends_with(FoldCase("/N0000005.TXT"));
+                                      UpperCopy(faulty.faultPath()).ends_with(UpperCopy("/N0000005.TXT"));
         if (nodeRenameFailed) {
           EXPECT_EQ(run.Report("F0000005.TXT"), fileReport);
           EXPECT_EQ(run.Report("N0000005.TXT"), RunInMemory::kNodeReportBefore);

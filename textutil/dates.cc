@@ -2,16 +2,16 @@
 
 namespace welkor {
 
-int32_t DayNumber(PlatformTag tag, uint16_t year, uint16_t month, uint16_t day) {
+int32_t DayNumber(MonthTerm monthTerm, uint16_t year, uint16_t month, uint16_t day) {
   // All terms stay far inside 32 bits (365 * 65535 + 65535 + 65534 * 31), so
   // 64-bit arithmetic gives the exact 32-bit results without overflow.
-  int64_t monthTerm;
-  if (tag == PlatformTag::Dos) {
-    monthTerm = static_cast<uint16_t>((month - 1u) * 31u);  // wraps at 16 bits
+  int64_t term;
+  if (monthTerm == MonthTerm::Wraps16) {
+    term = static_cast<uint16_t>((month - 1u) * 31u);  // wraps at 16 bits
   } else {
-    monthTerm = (static_cast<int64_t>(month) - 1) * 31;
+    term = (static_cast<int64_t>(month) - 1) * 31;
   }
-  int64_t n = 365 * static_cast<int64_t>(year) + day + monthTerm;
+  int64_t n = 365 * static_cast<int64_t>(year) + day + term;
   uint16_t y;
   if (month <= 2) {
     y = static_cast<uint16_t>(year - 1u);  // year 0 gives 65535

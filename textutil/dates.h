@@ -4,15 +4,16 @@
 
 #include <cstdint>
 
-#include "textutil/platform_tag.h"
-
 namespace welkor {
+
+// How the month term (month - 1) * 31 is computed: wrapping at 16 bits (the
+// DOS programs) or in signed 32 bits (the OS/2 programs).
+enum class MonthTerm { Wraps16, Signed32 };
 
 // For every Gregorian date of the years 1 to 9999 this is the proleptic day
 // ordinal (1 January of year 1 is day 1) plus 365. Dates outside the calendar
-// follow the same arithmetic; the month term (month - 1) * 31 wraps at 16 bits
-// in the DOS programs and is signed 32-bit in the OS/2 programs, which only
-// matters for month 0.
-int32_t DayNumber(PlatformTag tag, uint16_t year, uint16_t month, uint16_t day);
+// follow the same arithmetic; how the month term is computed only matters
+// for month 0.
+int32_t DayNumber(MonthTerm monthTerm, uint16_t year, uint16_t month, uint16_t day);
 
 }  // namespace welkor

@@ -25,4 +25,10 @@ std::size_t WriteAddressText(NodeAddress address, char* out);
 // True when all four numbers are equal.
 bool SameAddress(NodeAddress a, NodeAddress b);
 
+// The four numbers in one key: equal keys for equal addresses only.
+constexpr uint64_t AddressKey(NodeAddress address) {
+  return uint64_t{address.zone} | uint64_t{address.net} << 16 | uint64_t{address.node} << 32 |
+         uint64_t{address.point} << 48;
+}
+
 }  // namespace welkor

@@ -127,11 +127,12 @@ CountedString ParamText(const CountedString& text, int16_t index, int16_t count)
   return s;
 }
 
-CountedString UpperCopy(CountedString text) {
-  for (char& c : text) {
+CountedString UpperCopy(std::string_view text) {
+  CountedString upper(text);
+  for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
   }
-  return text;
+  return upper;
 }
 
 void AddBackslash(CountedString& path) {

@@ -47,7 +47,7 @@ std::optional<int32_t> ParamNumberIfAny(const CountedString& text, int16_t index
 CountedString ParamText(const CountedString& text, int16_t index, int16_t count);
 
 // A copy with the letters a to z upper-cased; every other byte unchanged.
-CountedString UpperCopy(CountedString text);
+CountedString UpperCopy(std::string_view text);
 
 // Appends "\" unless the path already ends with one (an empty path becomes
 // "\"; a path of 255 characters stays as it is).

@@ -168,6 +168,7 @@ TEST(Strings, UpperCopyChangesOnlyAsciiLetters) {
     const int expected = (b >= 'a' && b <= 'z') ? b - 0x20 : b;
     EXPECT_EQ(static_cast<unsigned char>(upper[b]), expected) << b;
   }
+  EXPECT_EQ(UpperCopy(std::string(300, 'a')), std::string(300, 'A'));  // no length cut
 }
 
 TEST(Strings, AddBackslashCompletesADirectory) {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "files/dos_path.h"
+#include "textutil/strings.h"
 
 namespace welkor::testing {
 
@@ -29,7 +29,7 @@ std::string_view OperationName(FileOperation operation) {
 }
 
 namespace {
-std::string FileNameOf(const std::string& path) { return FoldCase(path.substr(path.rfind('/') + 1)); }
+std::string FileNameOf(const std::string& path) { return UpperCopy(path.substr(path.rfind('/') + 1)); }
 }  // namespace
 
 int FaultyFileSystem::Injected(FileOperation operation, int fd, bool* shortened) {
@@ -48,7 +48,7 @@ int FaultyFileSystem::Injected(FileOperation operation, const std::string& path,
     if (interrupted_) return EINTR;
   }
   if (!counted.empty() && counted.count(operation) == 0) return 0;
-  if (!onlyFile.empty() && FileNameOf(path) != FoldCase(onlyFile)) return 0;
+  if (!onlyFile.empty() && FileNameOf(path) != UpperCopy(onlyFile)) return 0;
   ++count_;
   log_.push_back(operation);
   if (count_ == fault.at) faultPath_ = path;
@@ -64,7 +64,7 @@ int FaultyFileSystem::Injected(FileOperation operation, const std::string& path,
 void FaultyFileSystem::NoteWrite(const std::string& path) {
   const std::string name = FileNameOf(path);
   for (const std::string& protectedName : protectedNames) {
-    if (FoldCase(protectedName) == name) protectedWritten_ = true;
+    if (UpperCopy(protectedName) == name) protectedWritten_ = true;
   }
 }
 

@@ -21,8 +21,8 @@ uint8_t ScriptedKeys::ReadKey() {
   return byte;
 }
 
-ToolkitOnMachine::ToolkitOnMachine(PlatformTag tag)
-    : toolkit(machine, tag), console(machine.console) {
+ToolkitOnMachine::ToolkitOnMachine(ToolkitVariant variant)
+    : toolkit(machine, variant), console(machine.console) {
   machine.keyboard = &keys;
   machine.speaker = &speaker;
   keys.watch = &machine.console;

@@ -52,7 +52,7 @@ class RecordingSpeaker : public Speaker {
 // The help file is looked for in `files`, an empty file system in memory,
 // in the directory "/home/sysop" unless tests set `help.currentDirectory`.
 struct ToolkitOnMachine {
-  explicit ToolkitOnMachine(PlatformTag tag = PlatformTag::Dos);
+  explicit ToolkitOnMachine(ToolkitVariant variant = kFullToolkit);
   ToolkitOnMachine(const ToolkitOnMachine&) = delete;
   ToolkitOnMachine& operator=(const ToolkitOnMachine&) = delete;
 

@@ -33,7 +33,7 @@ struct RunInMemory {
   // The colour of `text` where it shows on the screen; 0 when it does not.
   int ColourOf(const std::string& text);
 
-  ToolkitOnMachine machine{PlatformTag::Dos};
+  ToolkitOnMachine machine;
 };
 
 // The names of Allfix's six files, e.g. for FaultyFileSystem::protectedNames.
