@@ -8,8 +8,8 @@
 namespace welkor {
 namespace {
 
-const BuildConfig kDos{PlatformTag::Dos, FormatGeneration::Pre500};
-const BuildConfig kOs2{PlatformTag::Os2, FormatGeneration::V500};
+const BuildConfig kDos{ProgramTag::Dos, FormatGeneration::Pre500};
+const BuildConfig kOs2{ProgramTag::Os2, FormatGeneration::V500};
 
 ProcessInput Input(std::vector<std::string> arguments,
                    std::vector<std::pair<std::string, std::string>> environment = {}) {
@@ -113,7 +113,7 @@ TEST(Program, TitleColoursAndTheClosingState) {
     EXPECT_EQ(c.cursorStart, 11);  // the shape found at start comes back
     // The screen was cleared white on black (DOS) or in the colours found at
     // start without blink (OS/2).
-    EXPECT_EQ(CellAttr(c, 80, 25), build.tag == PlatformTag::Dos ? 0x0F : 0x1E);
+    EXPECT_EQ(CellAttr(c, 80, 25), build.tag == ProgramTag::Dos ? 0x0F : 0x1E);
   }
 }
 

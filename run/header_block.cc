@@ -18,7 +18,7 @@ CountedString TodayText(CalendarDate date) {
 
 CountedString DaysText(int16_t days) { return DecimalText(days); }
 
-CountedString TitleText(PlatformTag tag) { return std::string(kTitle) + " " + std::string(TagText(tag)); }
+CountedString TitleText(ProgramTag tag) { return std::string(kTitle) + " " + std::string(TagText(tag)); }
 
 std::array<CountedString, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts& facts) {
   const char* reportName =

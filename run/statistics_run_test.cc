@@ -60,7 +60,7 @@ TEST(StatisticsRun, PercentTextIsSixWideWithTwoDecimals) {
 }  // namespace welkor
 
 // The whole run inside the process, on the emulated screen, for every
-// platform tag and generation (sanitizer builds check the run here).
+// tag and generation (sanitizer builds check the run here).
 namespace welkor {
 namespace {
 
@@ -70,9 +70,9 @@ using testing::RunInProcess;
 
 TEST(StatisticsRun, RunsInProcessAsTheProgramsDo) {
   const std::pair<BuildConfig, std::string> builds[] = {
-      {{PlatformTag::Dos, FormatGeneration::Pre500},
+      {{ProgramTag::Dos, FormatGeneration::Pre500},
        "Welkor V1.11 DOS   Allfix-File-Statistics (for Allfix < V5.00)"},
-      {{PlatformTag::Os2, FormatGeneration::V500},
+      {{ProgramTag::Os2, FormatGeneration::V500},
        "Welkor V1.11 OS/2 Allfix-File-Statistics (for Allfix >= V5.00)"},
   };
   for (const auto& [build, title] : builds) {
@@ -121,7 +121,7 @@ TEST(StatisticsRun, DamagedFilesNeverBreakTheRun) {
         if (damage >= 2 && !bytes.empty()) bytes.resize(random() % bytes.size());
         machine.files.AddFile("/af/" + std::string(testing::AllfixFileName(file)), bytes);
       }
-      EXPECT_EQ(RunInProcess(machine, {PlatformTag::Dos, generation}, {"-G5", "-D7", "-N", "-A/af", "-S/af"}, "/af",
+      EXPECT_EQ(RunInProcess(machine, {ProgramTag::Dos, generation}, {"-G5", "-D7", "-N", "-A/af", "-S/af"}, "/af",
                              &machine.files),
                 0)
           << round;
@@ -152,7 +152,7 @@ TEST(StatisticsRun, RowsKeepTheirWidth) {
   options.generation = FormatGeneration::V500;
   testing::ToolkitOnMachine machine;
   testing::AddAllfixDirectory(machine.files, "/af", data, options);
-  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::V500}, {"-G5", "-A/af", "-S/af"}, "/af",
+  ASSERT_EQ(RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::V500}, {"-G5", "-A/af", "-S/af"}, "/af",
                          &machine.files),
             0);
 
@@ -179,7 +179,7 @@ TEST(StatisticsRun, NodeReportListsTheFirst1000SendersButCountsEveryFile) {
   }
   testing::ToolkitOnMachine machine;
   testing::AddAllfixDirectory(machine.files, "/af", data);
-  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500}, {"-G5", "-N", "-A/af", "-S/af"}, "/af",
+  ASSERT_EQ(RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500}, {"-G5", "-N", "-A/af", "-S/af"}, "/af",
                          &machine.files),
             0);
 

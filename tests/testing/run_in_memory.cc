@@ -13,7 +13,7 @@ RunInMemory::RunInMemory() {
 }
 
 int RunInMemory::Run(FileSystem& files) {
-  return RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500},
+  return RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500},
                       {"-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats"}, "/fido", &files);
 }
 
