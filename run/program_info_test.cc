@@ -29,7 +29,7 @@ TEST(ProgramInfo, OnlyASingleWordAsks) {
   }
 }
 
-TEST(ProgramInfo, EachProgramNamesItselfItsPlatformAndItsAllfix) {
+TEST(ProgramInfo, EachProgramNamesItselfItsTagAndItsAllfix) {
   const std::string v(kWelkorVersion);
   const std::string versions[] = {
       "welkor " + v + " (DOS, Allfix before 5.00)\n",
