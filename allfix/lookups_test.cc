@@ -128,10 +128,10 @@ TEST(Lookups, AreaInGroup) {
   }
 }
 
-// FAREAS.IDX is read in blocks: records on either side of a block boundary,
-// the last record and an oversized length byte all count.
 // FAREAS.IDX is read in blocks of about a megabyte and only the areas of
 // the group asked for are kept; asking for another group reads it again.
+// Records on either side of a block boundary, the last record before a
+// partial one and an oversized length byte all count.
 TEST(Lookups, AreaInGroupKeepsOnlyTheGroupAskedFor) {
   for (FormatGeneration generation : kGenerations) {
     SCOPED_TRACE(Name(generation));
