@@ -90,7 +90,11 @@ std::string WholeScreen(testing::ToolkitOnMachine& machine) {
   return text;
 }
 
-bool InAllfixDirectory(const std::string& path) { return UpperCopy(path).rfind(UpperCopy("/fido/allfix/"), 0) == 0; }
+// The Allfix directory or a file in it: a directory taken for absent (its
+// status or its names failing) leaves its files absent too.
+bool InAllfixDirectory(const std::string& path) {
+  return UpperCopy(path + "/").rfind(UpperCopy("/fido/allfix/"), 0) == 0;
+}
 
 TEST(FaultInjection, EveryFileOperationFailingInTurnLosesNothing) {
   RunInMemory clean;
