@@ -1,6 +1,6 @@
 // Whole runs of the program, in process, over an Allfix directory carved
 // from the input (fuzz/run_case.h) into a file system in memory: both
-// generations, both platform tags, the input's own arguments and
+// generations, both tags, the input's own arguments and
 // environment.
 //
 // Every run must end by itself with 0 or 99, leave the emulated screen in
