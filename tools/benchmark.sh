@@ -12,7 +12,8 @@
 # order, entries per second, the medians, the median of the pairwise ratios
 # and the peak resident memory; then the linearity figures (a tenth of the
 # entries, ten times the areas) and a run on a terminal (tmux, 80 x 25)
-# against the same run piped to a file.
+# against the same run piped to a file; with WELKOR_WINDOWS_BUILD set, the Windows
+# programs under wine against the Linux ones.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 entries=${2:-1000000}
@@ -119,4 +120,38 @@ SCRIPT
     echo "  terminal $tty_wall s   piped $run_wall s"
   done
   echo "  ratio (median): $(printf '%s\n' "${ratios[@]}" | median)"
+fi
+
+# The Windows programs under wine (WELKOR_WINDOWS_BUILD: a cross-build's directory), with one
+# persistent wineserver for every run: welkor5.exe against the Linux welkor5 on the same
+# directory, and a run on the sample.
+windows=${WELKOR_WINDOWS_BUILD:-}
+if [[ -n $windows && -x $windows/welkor5.exe ]] && command -v wine >/dev/null 2>&1; then
+  windows=$(cd "$windows" && pwd)
+  export WINEPREFIX=${WINEPREFIX:-$work/wine} WINEDEBUG=-all
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -p
+  # Each run writes new reports (fresh names in an emptied directory), for both programs.
+  fresh() { rm -rf "$work/fresh" && mkdir "$work/fresh"; }
+  fresh && wine "$windows/welkor5.exe" -G1 -D27 -N "-A$work/v500" "-S$work/fresh" >/dev/null  # warm
+  ratios=() walls=() natives=()
+  for ((i = 0; i < runs; i++)); do
+    fresh && time_run wine "$windows/welkor5.exe" -G1 -D27 -N "-A$work/v500" "-S$work/fresh"
+    walls+=("$run_wall")
+    wine_wall=$run_wall
+    fresh && time_run "$build/welkor5" -G1 -D27 -N "-A$work/v500" "-S$work/fresh"
+    natives+=("$run_wall")
+    ratios+=("$(awk -v a="$wine_wall" -v b="$run_wall" 'BEGIN { printf "%.3f", a / b }')")
+  done
+  echo "Windows under wine (median of $runs pairs; targets: at most 1.5 times Linux's, a sample run at most 0.2 s):"
+  echo "  welkor5.exe $(printf '%s\n' "${walls[@]}" | median) s   welkor5 $(printf '%s\n' "${natives[@]}" | median) s" \
+    "  ratio $(printf '%s\n' "${ratios[@]}" | median)"
+  "$build/tools/make_sample" "$work/sample" v500
+  samples=()
+  for ((i = 0; i < runs; i++)); do
+    fresh && time_run wine "$windows/welkor5.exe" -G1 -D30 -N "-A$work/sample" "-S$work/fresh"
+    samples+=("$run_wall")
+  done
+  echo "  sample run $(printf '%s\n' "${samples[@]}" | median) s"
+  wineserver -k 2>/dev/null || true
 fi
