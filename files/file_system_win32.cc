@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "process/open_directories_win32.h"
+#include "process/process.h"
 #include "process/utf16_win32.h"
 
 namespace welkor {
@@ -373,6 +374,21 @@ int WindowsFileSystem::Rename(const std::string& from, const std::string& to) {
   // A target that is open (the run holds the older report it keeps aside)
   // cannot be replaced so; with POSIX semantics it can.
   if (error == ERROR_ACCESS_DENIED && RenameReplacingOpen(*wideFrom, *wideTo)) return 0;
+  if (error == ERROR_ACCESS_DENIED && GetFileAttributesW(wideTo->c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // Without them (older Windows, wine): the open target moves aside under
+    // a name of its own, the file takes its place, and the target's old
+    // name is removed (its bytes stay while it is open or has other names).
+    const std::wstring away = *wideTo + L".replaced-" + std::to_wstring(RandomTag() % 1000000000);
+    if (MoveFileExW(wideTo->c_str(), away.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      if (MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(away.c_str());
+        return 0;
+      }
+      const DWORD failed = GetLastError();
+      MoveFileExW(away.c_str(), wideTo->c_str(), MOVEFILE_WRITE_THROUGH);  // back as it was
+      return ErrnoFrom(failed);
+    }
+  }
   return ErrnoFrom(error);
 }
 
