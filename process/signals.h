@@ -21,8 +21,15 @@ class EndingSignalsHeld {
   std::unique_ptr<Saved> saved_;
 };
 
+// Whether a signal that ends the process from outside has come while held
+// back (EndingSignalsHeld) and will end it once let through.
+bool EndingSignalPending();
+
 // Removes the file at host path `path` of this host's own file system.
 // Safe to call from a signal handler.
 void RemoveFileFromSignalHandler(const char* path);
+// Removes the file `name` from the directory the host file system opened as
+// `dirFd` (FileSystem::OpenDirectory). Safe to call from a signal handler.
+void RemoveFileAtFromSignalHandler(int dirFd, const char* name);
 
 }  // namespace welkor
