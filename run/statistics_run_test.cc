@@ -166,7 +166,9 @@ TEST(StatisticsRun, AFailingAllfixFileEndsTheRunAndKeepsTheReports) {
     FileOperation operation;
     int error;
   } faults[] = {{FileOperation::Open, EIO},     {FileOperation::Open, EMFILE}, {FileOperation::Open, ENFILE},
-                {FileOperation::Open, ENOMEM},  {FileOperation::ReadAt, EIO},  {FileOperation::StatOpen, EIO}};
+                {FileOperation::Open, ENOMEM},  {FileOperation::ReadAt, EIO},  {FileOperation::StatOpen, EIO},
+                // Held open by another program (Windows: a sharing or lock violation).
+                {FileOperation::Open, EBUSY},   {FileOperation::ReadAt, EBUSY}};
   for (testing::AllfixFile file : testing::kAllfixFiles) {
     const std::string name(testing::AllfixFileName(file));
     for (const auto& fault : faults) {
@@ -214,6 +216,42 @@ TEST(StatisticsRun, AnUnreadableAllfixFileCountsAsMissing) {
       EXPECT_EQ(refused.ColourOf(name + " not found !"), 0x07);
       EXPECT_TRUE(refused.ReportsAsBefore());
     }
+  }
+}
+
+// Allfix's directory and the reports' as a Windows user types them (a
+// drive's current directory, another drive, a share, any letter case) give
+// the reports of the same run on POSIX.
+TEST(StatisticsRun, WindowsPathsGiveTheSameReports) {
+  RunInMemory posix;
+  ASSERT_EQ(posix.Run(posix.machine.files), 0);
+  const struct {
+    const char* allfix;
+    const char* stats;
+  } cases[] = {
+      {"-AC:\\FIDO\\ALLFIX", "-SD:\\STATS"},
+      {"-Ac:allfix", "-Sd:/stats/"},  // C:'s current directory is \FIDO
+      {"-A\\\\SRV\\SHARE\\ALLFIX", "-S\\\\srv\\share\\stats"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.allfix) + " " + c.stats);
+    testing::ToolkitOnMachine machine;
+    testing::MemoryFileSystem& files = machine.files;
+    files.syntax = kWindowsPaths;
+    files.driveDirectories = {{"C:", "FIDO"}};
+    for (const char* allfix : {"C:\\FIDO\\ALLFIX", "\\\\SRV\\SHARE\\ALLFIX"}) {
+      testing::AddAllfixDirectory(files, allfix, testing::NodelistFixture(),
+                                  testing::NodelistFixtureOptions(FormatGeneration::Pre500));
+    }
+    files.AddDirectory("D:\\STATS");
+    files.AddDirectory("\\\\SRV\\SHARE\\STATS");
+    EXPECT_EQ(testing::RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500},
+                                    {"-G5", "-D7", "-N", c.allfix, c.stats},
+                                    "C:\\FIDO", &files),
+              0);
+    const std::string stats = std::string(c.stats).substr(2);
+    EXPECT_EQ(files.Contents(stats + "\\F0000005.TXT"), posix.Report("F0000005.TXT"));
+    EXPECT_EQ(files.Contents(stats + "\\N0000005.TXT"), posix.Report("N0000005.TXT"));
   }
 }
 
