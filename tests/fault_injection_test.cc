@@ -89,7 +89,7 @@ const FaultKind kFaultKinds[] = {
 // The colour of the first text on the screen that holds `part`; 0 when none.
 int ColourOfText(testing::ToolkitOnMachine& machine, const std::string& part) {
   for (int row = 1; row <= 25; ++row) {
-    const std::string line = testing::ScreenText(machine.console, 1, row, 80);
+    const std::string line = testing::RowText(machine.console, 1, row, 80);
     const std::size_t at = line.find(part);
     if (at != std::string::npos) return CellAttr(machine.console, static_cast<int>(at) + 1, row);
   }
@@ -98,11 +98,15 @@ int ColourOfText(testing::ToolkitOnMachine& machine, const std::string& part) {
 
 std::string WholeScreen(testing::ToolkitOnMachine& machine) {
   std::string text;
-  for (int row = 1; row <= 25; ++row) text += testing::ScreenText(machine.console, 1, row, 80) + "\n";
+  for (int row = 1; row <= 25; ++row) text += testing::RowText(machine.console, 1, row, 80) + "\n";
   return text;
 }
 
-bool InAllfixDirectory(const std::string& path) { return UpperCopy(path).rfind(UpperCopy("/fido/allfix/"), 0) == 0; }
+// The Allfix directory or a file in it: a directory taken for absent (its
+// status or its names failing) leaves its files absent too.
+bool InAllfixDirectory(const std::string& path) {
+  return UpperCopy(path + "/").rfind(UpperCopy("/fido/allfix/"), 0) == 0;
+}
 
 TEST(FaultInjection, EveryFileOperationFailingInTurnLosesNothing) {
   RunInMemory clean;
