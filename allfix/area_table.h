@@ -25,12 +25,19 @@ struct AreaTable {
     uint32_t offset = 0;  // of the whole tag in `tags`
   };
   std::vector<Slot> slots;  // a power of two in size, at most half used
+  std::size_t used = 0;
   std::string tags;         // the upper-cased tags, back to back
 };
 
 // Every whole record of FAREAS.IDX's bytes, each tag upper-cased (a to z
 // only); a trailing partial record is left out.
 AreaTable BuildAreaTable(Bytes file, FormatGeneration generation);
+
+// Adds the whole records of `records` (a part of FAREAS.IDX read in order)
+// whose group number is `group`; the others are passed over, so a table
+// built for one group holds that group's tags only. A record that repeats
+// one already held adds nothing.
+void AddAreaRecords(AreaTable& table, Bytes records, FormatGeneration generation, uint8_t group);
 
 // True when some record has group number `group` and a tag that, upper-cased,
 // equals `upperTag` exactly (the same length and the same bytes).

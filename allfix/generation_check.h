@@ -21,10 +21,12 @@
 // The check reads each file's size and a few kilobytes from its start.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "allfix/generation.h"
+#include "allfix/read_failure.h"
 #include "files/name_cache.h"
 
 namespace welkor {
@@ -43,8 +45,11 @@ struct GenerationMismatch {
 // The files of the directory `allfixPath` (a DOS path ending with "\") that
 // belong to the other generation than `generation`, in the order FAREAS.IDX,
 // GRPFILE.IDX, STATFILE.FIX.
-// A file that cannot be read is not judged.
+// A file that cannot be read is not judged; when that is for another reason
+// than absence (an I/O error, too many open files), the first such failure
+// is kept in `failure`, as the run's own reads keep theirs.
 std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
-                                                         FormatGeneration generation);
+                                                         FormatGeneration generation,
+                                                         std::optional<AllfixReadFailure>& failure);
 
 }  // namespace welkor

@@ -32,7 +32,8 @@ const char* Name(FormatGeneration generation) {
 std::string Found(const TempDir& dir, FormatGeneration generation) {
   std::string text;
   NameCache names(HostFileSystem());
-  for (const GenerationMismatch& m : FindOtherGenerationFiles(names, dir.path().string() + "/", generation)) {
+  std::optional<AllfixReadFailure> failure;
+  for (const GenerationMismatch& m : FindOtherGenerationFiles(names, dir.path().string() + "/", generation, failure)) {
     if (!text.empty()) text += ' ';
     text += std::string(m.file) + (m.evidence == Evidence::RecordSize ? ":size" : ":contents");
   }

@@ -127,6 +127,7 @@ std::optional<ReportPaths> ReportPathsOf(const BuildConfig& build, const Process
   AddBackslash(options->statisticPath);
   const CountedString number = ZeroPad(options->group, 7);
   NameCache names(*input.fileSystem);
+  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
   return ReportPaths{ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "F" + number + ".TXT")),
                      ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "N" + number + ".TXT"))};
 }
@@ -177,6 +178,7 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
   NameCache names(*input.fileSystem);
+  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
   if (FromRoot(names.HostPath(options->allfixPath)) != std::string(kAllfixDirectory) + "/") return std::nullopt;
   const auto& files = run.files;
   const std::optional<std::string>& index = files[static_cast<std::size_t>(AllfixFile::StatIndex)];

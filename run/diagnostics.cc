@@ -32,10 +32,11 @@ std::string DiagnosticsText(const Diagnostics& diagnostics) {
   return text;
 }
 
-void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build, NameCache& names,
-                              std::string_view allfixPath) {
+std::optional<AllfixReadFailure> NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build,
+                                                          NameCache& names, std::string_view allfixPath) {
   const BuildConfig other = OtherGeneration(build);
-  for (const GenerationMismatch& mismatch : FindOtherGenerationFiles(names, allfixPath, build.generation)) {
+  std::optional<AllfixReadFailure> failure;
+  for (const GenerationMismatch& mismatch : FindOtherGenerationFiles(names, allfixPath, build.generation, failure)) {
     std::string line(mismatch.file);
     line += " is of " + std::string(AllfixVersionsText(other.generation));
     const std::string theirs = std::to_string(mismatch.otherRecordBytes);
@@ -49,6 +50,7 @@ void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build
     line += ProgramName(other);
     Note(diagnostics, line);
   }
+  return failure;
 }
 
 std::string Quoted(std::string_view text, std::size_t width) {

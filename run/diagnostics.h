@@ -5,10 +5,12 @@
 // terminal is left, so that they never disturb the screen; they change
 // neither the screen, the reports nor the exit code.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "allfix/read_failure.h"
 #include "files/name_cache.h"
 #include "run/build_config.h"
 
@@ -29,9 +31,11 @@ std::string DiagnosticsText(const Diagnostics& diagnostics);
 
 // A line for each file of the Allfix directory `allfixPath` that belongs to
 // the other generation, naming the program that reads it.
-// The files are found through `names`.
-void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build, NameCache& names,
-                              std::string_view allfixPath);
+// The files are found through `names`. Gives the first failure to read one
+// for another reason than absence, which ends the run as the run's own
+// reads would.
+std::optional<AllfixReadFailure> NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build,
+                                                          NameCache& names, std::string_view allfixPath);
 
 // A short quotation of a text for a message: in double quotes, cut with
 // "..." after `width` bytes, control bytes shown as "?".

@@ -1,5 +1,6 @@
 #include "run/driver.h"
 
+#include <new>
 #include <optional>
 #include <string>
 
@@ -63,8 +64,9 @@ std::optional<RunOptions> ParseArguments(const BuildConfig& build, const Process
   return options;
 }
 
-int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input,
-               Diagnostics& diagnostics) {
+namespace {
+
+int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, Diagnostics& diagnostics) {
   toolkit.help.currentDirectory = input.currentDirectory;
   toolkit.help.fileSystem = input.fileSystem;
   if (MaybeStop stop = StartToolkit(toolkit)) return stop->exitCode;
@@ -97,7 +99,11 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
 
   // The run's files are found through one cache of directory names.
   NameCache names(*input.fileSystem);
-  NoteOtherGenerationFiles(diagnostics, build, names, options->allfixPath);
+  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
+  if (const std::optional<AllfixReadFailure> failure =
+          NoteOtherGenerationFiles(diagnostics, build, names, options->allfixPath)) {
+    return FileNotRead(toolkit, diagnostics, failure->fileName, failure->error);
+  }
   AllfixLookups lookups;
   lookups.allfixPath = options->allfixPath;
   lookups.generation = build.generation;
@@ -108,6 +114,19 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
       RunStatistics(toolkit, diagnostics, build, *options, names, lookups, groupName, input.today);
   if (exitCode != 0) return exitCode;
   return CloseRun(toolkit, 0);
+}
+
+}  // namespace
+
+// An allocation that fails anywhere in the run (the library reports it so)
+// ends it here: what was unwound has discarded its temporary reports.
+int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input,
+               Diagnostics& diagnostics) {
+  try {
+    return Run(toolkit, build, input, diagnostics);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(toolkit, diagnostics);
+  }
 }
 
 }  // namespace welkor

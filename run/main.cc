@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   Toolkit toolkit(machine, kThisProgram.variant.toolkit);
   const int exitCode = RunProgram(toolkit, kThisProgram, input, diagnostics);
   terminal.Finish();
+  if (const std::optional<std::string> note = terminal.SmallTerminalNote()) Note(diagnostics, *note);
   IgnoreBrokenPipes();
   WriteAll(2, DiagnosticsText(diagnostics));
   return exitCode;

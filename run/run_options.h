@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "files/file_system.h"
-#include "files/file_system.h"
 #include "process/process.h"
 #include "textutil/counted_string.h"
 
@@ -25,8 +24,13 @@ struct OptionArgument {
   CountedString text;   // cut to 255 characters and upper-cased
   CountedString key;    // its first two characters without leading blanks
   CountedString value;  // the characters from the third on without leading blanks
+  CountedString typedValue;  // the value in the letter case it was typed in
 };
 OptionArgument ReadOptionArgument(std::string_view argument);
+
+// The values of the path arguments (-A, -S) as typed, in their order: the
+// run finds their directories in the typed spelling first.
+std::vector<CountedString> TypedPathValues(const std::vector<std::string>& arguments);
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
