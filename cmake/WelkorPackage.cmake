@@ -1,5 +1,9 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB).
-# The manual page's rules are in doc/.
+# The manual page's rules are in doc/. Windows's package is a ZIP.
+if(WIN32)
+  include(cmake/WelkorPackageWindows.cmake)
+  return()
+endif()
 set(programs welkor welkor5 welkor2 welkor52)
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

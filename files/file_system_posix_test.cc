@@ -175,5 +175,86 @@ TEST(PosixFileSystem, LeftoversOfEndedProcessesGo) {
   EXPECT_EQ(Names(temp.path()), (std::set<std::string>{"F0000001.TXT", running}));
 }
 
+// What the lock of a temporary file says holds across processes: a file
+// another process holds locked is kept whatever its name says, one that
+// no one holds goes.
+TEST(PosixFileSystem, ALockedLeftoverIsKeptAcrossProcesses) {
+  TempDir temp;
+  const std::string held = ".F0000001.TXT.0123456789abcdef";
+  const std::string left = ".F0000001.TXT.fedcba9876543210";
+  WriteWholeFile(temp / held, "being written");
+  WriteWholeFile(temp / left, "abandoned");
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    PosixFileSystem host;
+    const int dir = host.OpenDirectory(temp.path().string()).value;
+    const int fd = host.OpenAt(dir, held, true).value;
+    char byte = host.Lock(fd, FileSystem::LockKind::Exclusive, false) == 0 ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 1) _exit(1);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(byte, 'y');
+  PosixFileSystem host;
+  NameCache names(host);
+  FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(report->Commit());
+  EXPECT_EQ(Names(temp.path()), (std::set<std::string>{"F0000001.TXT", held}));
+  ASSERT_EQ(write(release[1], &byte, 1), 1);
+  int status = 0;
+  waitpid(other, &status, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+// An ending signal that comes between the two renames waits, and the
+// commit is undone before it ends the process: both older reports stay, and
+// nothing else is left.
+TEST(PosixFileSystem, ASignalBetweenTheRenamesKeepsBothOlderReports) {
+  TempDir temp;
+  WriteWholeFile(temp / "F0000001.TXT", "old file report");
+  WriteWholeFile(temp / "N0000001.TXT", "old node report");
+  const pid_t child = fork();
+  if (child == 0) {
+    class SignalledAfterTheFirst : public PosixFileSystem {
+     public:
+      int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override {
+        const int result = PosixFileSystem::RenameAt(fromDir, from, toDir, to);
+        if (to == "F0000001.TXT" && from.starts_with(".F0000001.TXT.")) raise(SIGTERM);
+        return result;
+      }
+    } host;
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+      DiscardUnfinishedReports();
+      signal(SIGTERM, SIG_DFL);
+      raise(SIGTERM);
+    };
+    sigaction(SIGTERM, &action, nullptr);
+    NameCache names(host);
+    FileResult<ReportDirectory> dir = ReportDirectory::Open(names, temp.path().string() + "\\F0000001.TXT");
+    if (!dir) _exit(2);
+    FileResult<ReportFile> file = dir->Create(temp.path().string() + "\\F0000001.TXT");
+    FileResult<ReportFile> node = dir->Create(temp.path().string() + "\\N0000001.TXT");
+    if (!file || !node) _exit(3);
+    file->WriteLine("new file report");
+    node->WriteLine("new node report");
+    ReportFile* const both[] = {&*file, &*node};
+    CommitReports(both);
+    _exit(0);  // not reached: the signal ends it
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(ReadWholeFile(temp / "F0000001.TXT"), "old file report");
+  EXPECT_EQ(ReadWholeFile(temp / "N0000001.TXT"), "old node report");
+  EXPECT_EQ(Names(temp.path()), (std::set<std::string>{"F0000001.TXT", "N0000001.TXT"}));
+}
+
 }  // namespace
 }  // namespace welkor

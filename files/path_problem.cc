@@ -56,10 +56,11 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
   return path + " could not be read";
 }
 
-std::string WhyNotWritable(NameCache& names, std::string_view dosPath) {
+std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure) {
   FileSystem& fs = names.fileSystem();
   const std::string path = AbsoluteHostPath(names, dosPath);
   if (path.empty()) return "no file name was given";
+  if (failure != 0 && !MeansAbsent(failure) && failure != EEXIST) return WithReason(path, failure);
   const std::string directory = DirectoryOf(fs.Syntax(), path);
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
   const IoResult<FileStatus> link = LinkStatRetrying(fs, path);

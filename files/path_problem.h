@@ -22,7 +22,10 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath);
 // "/tmp/stats/F0000005.TXT belongs to another user, in a directory that
 // others may write",
 // "/srv/stats: Permission denied", or "writing into /srv/stats failed" when
-// nothing stands in the way now (a full disk, say).
-std::string WhyNotWritable(NameCache& names, std::string_view dosPath);
+// nothing stands in the way now (a full disk, say). `failure` is the errno
+// value the attempt met, when known: one that is the host's own (too many
+// open files, an I/O error) rather than the name's is given as it is,
+// "/srv/stats/F0000005.TXT: Too many open files".
+std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure = 0);
 
 }  // namespace welkor

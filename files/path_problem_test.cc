@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -64,6 +65,17 @@ TEST(PathProblem, PermissionsThatTheSystemRefuses) {
   tree.files.SetMode("/srv/Closed", 0500);
   EXPECT_EQ(WhyNotReadable(tree.names, "\\SRV\\CLOSED\\STATFILE.IDX"), "/srv/Closed/STATFILE.IDX: Permission denied");
   EXPECT_EQ(WhyNotWritable(tree.names, "\\SRV\\CLOSED\\F0000001.TXT"), "/srv/Closed: Permission denied");
+}
+
+// A failure of the host is named as it is; one that only says the name is
+// missing or refused leaves the reason to what stands in the way.
+TEST(PathProblem, TheHostsOwnFailureIsNamed) {
+  Tree tree;
+  const char* report = "\\SRV\\STATS\\F0000001.TXT";
+  EXPECT_EQ(WhyNotWritable(tree.names, report, EMFILE), "/srv/Stats/F0000001.TXT: Too many open files");
+  EXPECT_EQ(WhyNotWritable(tree.names, report, EFBIG), "/srv/Stats/F0000001.TXT: File too large");
+  EXPECT_EQ(WhyNotWritable(tree.names, report, EACCES), "writing into /srv/Stats failed");
+  EXPECT_EQ(WhyNotWritable(tree.names, report, 0), "writing into /srv/Stats failed");
 }
 
 TEST(PathProblem, RelativePathsAreNamedFromTheRoot) {

@@ -1,8 +1,6 @@
 #include "files/report_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -12,6 +10,7 @@
 
 #include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
+#include "process/process.h"
 
 namespace welkor {
 namespace {
@@ -69,29 +68,6 @@ TEST(ReportFile, ManyLinesUnderANewName) {
   ASSERT_TRUE(WriteReport(names, "C:\\STATS\\N0000001.TXT", lines));
   EXPECT_EQ(fs.Names("/stats"), Names{"N0000001.TXT"});
   EXPECT_EQ(fs.Contents("/stats/N0000001.TXT"), expected);
-}
-
-// A signal that ends the run removes the temporary files it knows of: none
-// may come between creating one and making it known.
-TEST(ReportFile, NoSignalComesWhileATemporaryFileIsCreated) {
-  class Watching : public MemoryFileSystem {
-   public:
-    std::vector<bool> held;
-    IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override {
-      sigset_t mask;
-      sigprocmask(SIG_BLOCK, nullptr, &mask);
-      held.push_back(sigismember(&mask, SIGINT) && sigismember(&mask, SIGTERM) && sigismember(&mask, SIGHUP) &&
-                     sigismember(&mask, SIGALRM) && sigismember(&mask, SIGXCPU));
-      return MemoryFileSystem::CreateExclusiveAt(dirFd, name, mode);
-    }
-  } fs;
-  fs.AddDirectory("/stats");
-  NameCache names(fs);
-  ASSERT_TRUE(WriteReport(names, "C:\\STATS\\F0000001.TXT", {"a line"}));
-  EXPECT_EQ(fs.held, (std::vector<bool>{true, true}));  // the directory's lock file, the report's
-  sigset_t after;
-  sigprocmask(SIG_BLOCK, nullptr, &after);
-  EXPECT_FALSE(sigismember(&after, SIGINT));  // and they come again afterwards
 }
 
 TEST(ReportFile, CannotBeCreated) {
@@ -210,7 +186,7 @@ TEST(ReportFile, TemporaryNames) {
 
 TEST(ReportFile, RemovesWhatEndedRunsLeftButNotWhatRunningOnesWrite) {
   MemoryFileSystem fs;
-  const std::string self = std::to_string(getpid());
+  const std::string self = std::to_string(ProcessId());
   fs.runningProcesses = {4242};
   fs.AddFile("/s/.F0000001.TXT.999999-17", "left by an ended run");
   fs.AddFile("/s/.f0000001.txt.999998-1", "left by an ended run, other spelling");
@@ -256,7 +232,7 @@ TEST(ReportFile, TemporaryNamesCannotBeUsedUp) {
     IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override {
       tried.push_back(name);
       int pid = 0;
-      if (IsTemporaryReportName(name, "F0000001.TXT", &pid) && pid == getpid()) return IoFailure<int>(EEXIST);
+      if (IsTemporaryReportName(name, "F0000001.TXT", &pid) && pid == ProcessId()) return IoFailure<int>(EEXIST);
       return MemoryFileSystem::CreateExclusiveAt(dirFd, name, mode);
     }
   } fs;

@@ -154,10 +154,13 @@ void AskAll(std::string_view questions, const Files& files) {
   lookups.allfixPath = "\\ALLFIX\\";
   lookups.names = &names;
   lookups.generation = files.generation;
+  // SETUP.FIX is read at the first question that needs it (the plain
+  // reading fills its buffer there too).
   PlainLookups plain{files};
+  std::vector<uint8_t> setupFront(kSetupImageBytes, 0);  // where case 5 finds its AKAs
   if (files.setup().present) {
     std::copy_n(files.setup().bytes.begin(), std::min(kSetupImageBytes, files.setup().bytes.size()),
-                plain.setupBuffer.begin());
+                setupFront.begin());
   }
 
   Operands operands(questions);
@@ -210,7 +213,7 @@ void AskAll(std::string_view questions, const Files& files) {
       }
       case 5: {
         const uint8_t k = operands.U8();
-        askSysop(DecodeNodeAddress(plain.setupBuffer,
+        askSysop(DecodeNodeAddress(setupFront,
                                    SetupImageLayoutOf(files.generation).akaTable + k % kAkaCount * kNodeAddressBytes));
         break;
       }

@@ -16,6 +16,10 @@ struct CalendarDate {
   uint16_t day = 1;
 };
 
+// The program's arguments after its name, from main()'s `argc` and `argv`
+// (on Windows from the system's UTF-16 command line, in UTF-8).
+std::vector<std::string> HostArguments(int argc, char** argv);
+
 // The local date now.
 CalendarDate HostToday();
 
@@ -23,6 +27,8 @@ CalendarDate HostToday();
 std::string HostCurrentDirectory();
 
 // The environment as name and value pairs, in the order the process got it.
+// Where the host's names ignore letter case (Windows), in capitals, as DOS's
+// SET stored them.
 std::vector<std::pair<std::string, std::string>> HostEnvironment();
 
 // The process's id.

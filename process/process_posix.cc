@@ -12,6 +12,11 @@ extern char** environ;
 
 namespace welkor {
 
+std::vector<std::string> HostArguments(int argc, char** argv) {
+  if (argc < 1) return {};
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 CalendarDate HostToday() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

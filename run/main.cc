@@ -24,7 +24,7 @@ constexpr welkor::BuildConfig kThisProgram{welkor::ProgramTag::WELKOR_TAG,
 int main(int argc, char** argv) {
   using namespace welkor;
   ProcessInput input;
-  input.arguments.assign(argv + 1, argv + argc);
+  input.arguments = HostArguments(argc, argv);
 
   // A text that cannot be written all (a full disk, a reader that has gone)
   // is a failure: exit status 99, as for a report that cannot be written.

@@ -26,9 +26,9 @@ namespace welkor {
 namespace {
 
 int ReportNotWritten(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names, const CountedString& directory,
-                     const CountedString& fileName) {
+                     const CountedString& fileName, int failure = 0) {
   return RefuseRun(toolkit, diagnostics, fileName + " could not be written !", 12,
-                   WhyNotWritable(names, directory + fileName));
+                   WhyNotWritable(names, directory + fileName, failure));
 }
 
 // A statistics file that could not be opened: missing, or failing.
@@ -91,10 +91,16 @@ std::optional<int> OpenRunFiles(Toolkit& toolkit, Diagnostics& diagnostics, cons
   files.data.emplace(std::move(*data));
   files.reportName = FileReportName(options.group);
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names, options.statisticPath + files.reportName);
-  if (!directory) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
+  if (!directory) {
+    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName,
+                            directory.error().code);
+  }
   files.reportDirectory.emplace(std::move(*directory));
   FileResult<ReportFile> report = files.reportDirectory->Create(options.statisticPath + files.reportName);
-  if (!report) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
+  if (!report) {
+    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName,
+                            report.error().code);
+  }
   files.report.emplace(std::move(*report));
   return std::nullopt;
 }

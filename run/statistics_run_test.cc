@@ -166,7 +166,9 @@ TEST(StatisticsRun, AFailingAllfixFileEndsTheRunAndKeepsTheReports) {
     FileOperation operation;
     int error;
   } faults[] = {{FileOperation::Open, EIO},     {FileOperation::Open, EMFILE}, {FileOperation::Open, ENFILE},
-                {FileOperation::Open, ENOMEM},  {FileOperation::ReadAt, EIO},  {FileOperation::StatOpen, EIO}};
+                {FileOperation::Open, ENOMEM},  {FileOperation::ReadAt, EIO},  {FileOperation::StatOpen, EIO},
+                // Held open by another program (Windows: a sharing or lock violation).
+                {FileOperation::Open, EBUSY},   {FileOperation::ReadAt, EBUSY}};
   for (testing::AllfixFile file : testing::kAllfixFiles) {
     const std::string name(testing::AllfixFileName(file));
     for (const auto& fault : faults) {
@@ -215,6 +217,79 @@ TEST(StatisticsRun, AnUnreadableAllfixFileCountsAsMissing) {
       EXPECT_TRUE(refused.ReportsAsBefore());
     }
   }
+}
+
+// Allfix's directory and the reports' as a Windows user types them (a
+// drive's current directory, another drive, a share, any letter case) give
+// the reports of the same run on POSIX.
+TEST(StatisticsRun, WindowsPathsGiveTheSameReports) {
+  RunInMemory posix;
+  ASSERT_EQ(posix.Run(posix.machine.files), 0);
+  const struct {
+    const char* allfix;
+    const char* stats;
+  } cases[] = {
+      {"-AC:\\FIDO\\ALLFIX", "-SD:\\STATS"},
+      {"-Ac:allfix", "-Sd:/stats/"},  // C:'s current directory is \FIDO
+      {"-A\\\\SRV\\SHARE\\ALLFIX", "-S\\\\srv\\share\\stats"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.allfix) + " " + c.stats);
+    testing::ToolkitOnMachine machine;
+    testing::MemoryFileSystem& files = machine.files;
+    files.syntax = kWindowsPaths;
+    files.driveDirectories = {{"C:", "FIDO"}};
+    for (const char* allfix : {"C:\\FIDO\\ALLFIX", "\\\\SRV\\SHARE\\ALLFIX"}) {
+      testing::AddAllfixDirectory(files, allfix, testing::NodelistFixture(),
+                                  testing::NodelistFixtureOptions(FormatGeneration::Pre500));
+    }
+    files.AddDirectory("D:\\STATS");
+    files.AddDirectory("\\\\SRV\\SHARE\\STATS");
+    EXPECT_EQ(testing::RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500},
+                                    {"-G5", "-D7", "-N", c.allfix, c.stats},
+                                    "C:\\FIDO", &files),
+              0);
+    const std::string stats = std::string(c.stats).substr(2);
+    EXPECT_EQ(files.Contents(stats + "\\F0000005.TXT"), posix.Report("F0000005.TXT"));
+    EXPECT_EQ(files.Contents(stats + "\\N0000005.TXT"), posix.Report("N0000005.TXT"));
+  }
+}
+
+
+// The generation check reads the head of four files before the run reads
+// them: a failure there ends the run as one of the run's own reads would,
+// though a second reading would succeed.
+TEST(StatisticsRun, AFailingReadOfTheGenerationCheckEndsTheRun) {
+  for (const char* name : {"FAREAS.IDX", "GRPFILE.IDX", "STATFILE.IDX", "STATFILE.FIX"}) {
+    SCOPED_TRACE(name);
+    RunInMemory run;
+    FaultyFileSystem faulty(run.machine.files);
+    faulty.onlyFile = name;
+    faulty.counted = {FileOperation::ReadAt};
+    faulty.fault = {1, EIO};
+    EXPECT_EQ(run.Run(faulty), 99);
+    EXPECT_TRUE(faulty.faultHit());
+    EXPECT_EQ(run.ColourOf(std::string(name) + " could not be read !"), 0x0C);
+    EXPECT_TRUE(run.ReportsAsBefore());
+  }
+}
+
+// An Allfix file that is a FIFO is never opened: its kind is known from
+// its entry, and the run goes on as without the file.
+TEST(StatisticsRun, AFifoInPlaceOfAnAllfixFileIsNeverOpened) {
+  RunInMemory missing;
+  missing.machine.files.Remove("/fido/allfix/NODEFILE.FIX");
+  ASSERT_EQ(missing.Run(missing.machine.files), 0);
+  RunInMemory fifo;
+  fifo.machine.files.Remove("/fido/allfix/NODEFILE.FIX");
+  fifo.machine.files.AddFifo("/fido/allfix/NODEFILE.FIX");
+  FaultyFileSystem faulty(fifo.machine.files);
+  faulty.onlyFile = "NODEFILE.FIX";
+  faulty.counted = {FileOperation::Open};
+  faulty.fault = {1, EIO};  // an opening would end the run
+  EXPECT_EQ(fifo.Run(faulty), 0);
+  EXPECT_FALSE(faulty.faultHit());
+  EXPECT_EQ(fifo.Report("N0000005.TXT"), missing.Report("N0000005.TXT"));
 }
 
 TEST(StatisticsRun, EveryCallInterruptedOnceChangesNothing) {

@@ -22,6 +22,11 @@
 // course. SIGXFSZ is ignored, so a file size limit makes
 // writes fail instead. Ctrl+Z leaves the terminal as found; continuing sets
 // key reading again and repaints.
+//
+// On Windows a console takes the terminal's place: it is drawn cell by cell
+// and its key events are read; Ctrl+C, Ctrl+Break and closing its window do
+// what an ending signal does, through the console's control handler
+// (terminal_win32.cc).
 
 #include <chrono>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "allfix/testing/allfix_writer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <fstream>
 
 namespace welkor::testing {
 namespace {
@@ -204,10 +204,10 @@ bool WriteAllfixDirectory(const std::filesystem::path& directory, const AllfixDa
     if (fileOptions.omit) continue;
     const std::string name = DiskName(file, fileOptions);
     std::string bytes = AllfixFileBytes(file, data, options);
-    std::FILE* out = std::fopen((directory / name).c_str(), "wb");
-    if (out == nullptr) return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) return false;
+    std::ofstream out(directory / name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return false;
   }
   return true;
 }

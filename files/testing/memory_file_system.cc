@@ -57,6 +57,11 @@ std::deque<std::string> MemoryFileSystem::Components(std::string_view path) cons
   if (root == 2 || (root == 3 && syntax.drives && path[1] == ':')) {
     parts.emplace_back(path.substr(0, 2));  // the drive
     start = 2;
+    const std::string drive{static_cast<char>(path[0] & ~0x20), ':'};
+    const auto current = driveDirectories.find(drive);
+    if (root == 2 && current != driveDirectories.end()) {
+      for (std::string& part : Components(current->second)) parts.push_back(std::move(part));
+    }
   }
   while (start <= path.size()) {
     std::size_t end = start;

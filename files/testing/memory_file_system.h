@@ -4,8 +4,8 @@
 // stamps that change with every change, and an optional limit on the bytes
 // that can be written. Paths are host paths of `syntax`, POSIX's or
 // Windows's; a relative one starts at the root. With Windows's, a drive
-// "C:" is a directory at the top (its current directory is its root), a
-// share "\\server\share" is the directories "server" and "share" there,
+// "C:" is a directory at the top ("C:NAME" starts at the drive's current
+// directory, its root unless `driveDirectories` says otherwise), a share "\\server\share" is the directories "server" and "share" there,
 // and names are found in any letter case.
 //
 // Permissions are checked as the system would for `user` and `group` (user 0
@@ -46,6 +46,9 @@ class MemoryFileSystem : public FileSystem {
   int ownerChangeError = 0;
   int modeChangeError = 0;
   int linkError = 0;
+  // With drives: each drive's current directory below its root, by drive
+  // in capitals ({"C:", "FIDO\\ALLFIX"}).
+  std::map<std::string, std::string> driveDirectories;
 
   // Setting up and looking at, without permission checks. Missing parent
   // directories are made; an existing entry of the name is replaced. Owners

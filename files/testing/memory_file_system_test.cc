@@ -1,186 +1,55 @@
 #include "files/testing/memory_file_system.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <functional>
+#include <cerrno>
 #include <string>
-
-#include "files/file_system_posix.h"
-#include "tests/testing/temp_dir.h"
 
 namespace welkor::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-// One file system to run the script on, set up under `root`.
-struct Subject {
-  FileSystem& files;
-  std::string root;
-  std::function<void(const std::string&, std::string_view, uint32_t)> addFile;
-  std::function<void(const std::string&, uint32_t)> addDirectory;
-  std::function<void(const std::string&, const std::string&)> addLink;
-};
-
-std::string ErrorText(int error) { return error == 0 ? "ok" : std::to_string(error); }
-
-template <typename T>
-std::string Text(const IoResult<T>& result) {
-  return ErrorText(result.error);
+std::string Outcome(FileSystem& fs, const std::string& path) {
+  const IoResult<FileStatus> status = fs.Stat(path);
+  if (!status.ok()) return status.error == ENOENT ? "absent" : "error";
+  return status.value.kind == FileKind::Directory ? "directory" : "file";
 }
 
-std::string Describe(const IoResult<FileStatus>& status) {
-  if (!status.ok()) return ErrorText(status.error);
-  const char* kinds[] = {"file", "dir", "link", "other"};
-  return std::string(kinds[static_cast<int>(status.value.kind)]) + " " + std::to_string(status.value.mode) +
-         (status.value.kind == FileKind::Regular ? " " + std::to_string(status.value.size) : "");
-}
+// The same names on a file system with Windows's rules: drives, the drive's
+// own current directory, shares, both separators, any letter case; and the
+// same spellings on one with POSIX's, where they are plain names.
+TEST(MemoryFileSystem, TakesWindowsPathsAsWindowsDoes) {
+  MemoryFileSystem windows;
+  windows.syntax = kWindowsPaths;
+  windows.driveDirectories = {{"C:", "FIDO"}};
+  windows.AddFile("C:\\FIDO\\ALLFIX\\STATFILE.IDX", "c");
+  windows.AddFile("D:\\ALLFIX\\STATFILE.IDX", "d");
+  windows.AddFile("\\\\srv\\share\\ALLFIX\\STATFILE.IDX", "share");
+  const struct {
+    const char* path;
+    const char* outcome;
+  } cases[] = {
+      {"C:\\FIDO\\ALLFIX\\STATFILE.IDX", "file"},
+      {"c:/fido/allfix/statfile.idx", "file"},
+      {"C:\\FIDO/ALLFIX\\\\STATFILE.IDX", "file"},
+      {"C:ALLFIX\\STATFILE.IDX", "file"},  // from C:'s current directory, \FIDO
+      {"c:allfix", "directory"},
+      {"C:", "directory"},
+      {"D:ALLFIX\\STATFILE.IDX", "file"},  // D:'s current directory is its root
+      {"E:\\ALLFIX", "absent"},
+      {"\\\\SRV\\SHARE\\allfix\\statfile.idx", "file"},
+      {"//srv/share/ALLFIX", "directory"},
+      {"\\\\srv\\other\\ALLFIX", "absent"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Outcome(windows, c.path), c.outcome) << c.path;
+  EXPECT_EQ(windows.Contents("C:ALLFIX\\STATFILE.IDX"), "c");
 
-// The operations a run makes, with their outcomes, as text.
-std::string Transcript(Subject s) {
-  FileSystem& f = s.files;
-  const std::string r = s.root;
-  s.addDirectory(r + "/dir", 0755);
-  s.addFile(r + "/dir/File", "0123456789", 0644);
-  s.addFile(r + "/dir/Secret", "x", 0200);
-  s.addDirectory(r + "/closed", 0311);
-  s.addFile(r + "/closed/Inside", "i", 0644);
-  s.addLink(r + "/dir/Link", "File");
-  s.addLink(r + "/dir/Dangling", "../nowhere");
-  std::string t;
-  const auto line = [&t](const std::string& what, const std::string& outcome) { t += what + ": " + outcome + "\n"; };
-
-  line("open missing", Text(f.Open(r + "/dir/missing", false)));
-  line("open under a file", Text(f.Open(r + "/dir/File/x", false)));
-  const IoResult<int> secret = f.Open(r + "/dir/Secret", false);
-  line("open unreadable", Text(secret));
-  if (secret.ok()) f.Close(secret.value);
-  line("open a directory for writing", Text(f.Open(r + "/dir", true)));
-  const IoResult<int> dir = f.Open(r + "/dir", false);
-  line("open a directory", Text(dir));
-  if (dir.ok()) {
-    line("its status", Describe(f.StatOpen(dir.value)));
-    line("read it", Text(f.ReadAt(dir.value, nullptr, 0, 0)));
-    f.Close(dir.value);
-  }
-  const IoResult<int> file = f.Open(r + "/dir/Link", false);
-  line("open through a link", Text(file));
-  char bytes[16] = {};
-  const IoResult<std::size_t> middle = f.ReadAt(file.value, bytes, 4, 3);
-  line("read 4 at 3", Text(middle) + " " + std::string(bytes, middle.value));
-  line("read past the end", std::to_string(f.ReadAt(file.value, bytes, 4, 20).value));
-  line("status", Describe(f.StatOpen(file.value)));
-  line("close", ErrorText(f.Close(file.value)));
-
-  line("stat link", Describe(f.Stat(r + "/dir/Link")));
-  line("lstat link", Describe(f.LinkStat(r + "/dir/Link")).substr(0, 4));
-  line("stat dangling", Describe(f.Stat(r + "/dir/Dangling")));
-  line("readlink", f.ReadLink(r + "/dir/Link").value);
-  line("readlink a file", Text(f.ReadLink(r + "/dir/File")));
-  line("stat missing parent", Describe(f.Stat(r + "/none/x")));
-
-  IoResult<std::vector<std::string>> names = f.ListDirectory(r + "/dir");
-  std::sort(names.value.begin(), names.value.end());
-  std::string joined;
-  for (const std::string& name : names.value) joined += name + " ";
-  line("list", joined);
-  line("list a file", Text(f.ListDirectory(r + "/dir/File")));
-  line("list missing", Text(f.ListDirectory(r + "/none")));
-  line("list unreadable", Text(f.ListDirectory(r + "/closed")));
-  line("stat in unreadable", Describe(f.Stat(r + "/closed/Inside")));
-
-  line("create existing", Text(f.CreateExclusive(r + "/dir/File", 0666)));
-  line("create over a dangling link", Text(f.CreateExclusive(r + "/dir/Dangling", 0666)));
-  line("create in missing", Text(f.CreateExclusive(r + "/none/x", 0666)));
-  const IoResult<int> created = f.CreateExclusive(r + "/dir/.new", 0666);
-  line("create", Text(created));
-  line("write", std::to_string(f.Write(created.value, "abc", 3).value));
-  line("write more", std::to_string(f.Write(created.value, "de", 2).value));
-  line("sync", ErrorText(f.Sync(created.value)));
-  line("chmod", ErrorText(f.ChangeMode(created.value, 0640)));
-  line("chown to nobody", ErrorText(f.ChangeOwner(created.value, FileSystem::kKeepId, FileSystem::kKeepId)));
-  line("new status", Describe(f.StatOpen(created.value)));
-  line("close", ErrorText(f.Close(created.value)));
-  line("close again", ErrorText(f.Close(created.value)));
-  line("rename over", ErrorText(f.Rename(r + "/dir/.new", r + "/dir/File")));
-  line("renamed", Describe(f.Stat(r + "/dir/File")));
-  line("rename missing", ErrorText(f.Rename(r + "/dir/.new", r + "/dir/x")));
-  line("rename onto a directory", ErrorText(f.Rename(r + "/dir/File", r + "/closed")));
-  line("unlink a link", ErrorText(f.Unlink(r + "/dir/Link")));
-  line("file kept", Describe(f.Stat(r + "/dir/File")));
-  line("unlink missing", ErrorText(f.Unlink(r + "/dir/Link")));
-  line("unlink a directory", ErrorText(f.Unlink(r + "/dir")));
-  return t;
-}
-
-mode_t CurrentUmask() {
-  const mode_t mask = umask(022);
-  umask(mask);
-  return mask;
-}
-
-// The transcripts of the host and of a MemoryFileSystem playing the same
-// user; empty when they agree.
-std::string CompareWithTheHost() {
-  TempDir temp;
-  PosixFileSystem posix;
-  const Subject host{
-      posix, temp.path().string(),
-      [](const std::string& path, std::string_view bytes, uint32_t mode) {
-        WriteWholeFile(path, bytes);
-        chmod(path.c_str(), mode);
-      },
-      [](const std::string& path, uint32_t mode) {
-        fs::create_directory(path);
-        chmod(path.c_str(), mode);
-      },
-      [](const std::string& path, const std::string& target) { fs::create_symlink(target, path); }};
-
-  MemoryFileSystem memory;
-  memory.user = geteuid();
-  memory.group = getegid();
-  memory.umask = CurrentUmask();
-  const Subject inMemory{
-      memory, "/tmp/x",
-      [&](const std::string& path, std::string_view bytes, uint32_t mode) { memory.AddFile(path, bytes, mode); },
-      [&](const std::string& path, uint32_t mode) { memory.AddDirectory(path, mode); },
-      [&](const std::string& path, const std::string& target) { memory.AddSymlink(path, target); }};
-
-  const std::string expected = Transcript(host);
-  const std::string got = Transcript(inMemory);
-  if (got == expected && memory.OpenDescriptors() == 0) return "";
-  return "host:\n" + expected + "in memory:\n" + got;
-}
-
-TEST(MemoryFileSystem, AnswersAsTheHostDoes) {
-  EXPECT_EQ(CompareWithTheHost(), "");
-  if (geteuid() != 0) return;
-  // Root passes every permission check: compare as an ordinary user too.
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeFds[0]);
-    const std::string difference =
-        setgid(65534) == 0 && setuid(65534) == 0 ? CompareWithTheHost() : "cannot become nobody";
-    const ssize_t ignored = write(pipeFds[1], difference.data(), difference.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  std::string difference;
-  char chunk[4096];
-  for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) difference.append(chunk, static_cast<std::size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_EQ(difference, "");
+  MemoryFileSystem posix;
+  posix.AddFile("/fido/C:\\FIDO", "one name");
+  posix.AddFile("/srv/share/x", "");
+  EXPECT_EQ(Outcome(posix, "/fido/C:\\FIDO"), "file");
+  EXPECT_EQ(Outcome(posix, "/fido/c:\\fido"), "absent");  // exact bytes
+  EXPECT_EQ(Outcome(posix, "//srv/share/x"), "file");     // the root twice
+  EXPECT_EQ(Outcome(posix, "\\srv\\share\\x"), "absent");
 }
 
 TEST(MemoryFileSystem, FilesOpenWhileRemovedAndSpaceRunningOut) {

@@ -4,8 +4,8 @@
 # spread from start-up to the node report with SIGINT, SIGTERM, SIGHUP,
 # SIGALRM and SIGXCPU. Each time the process must end by that signal (status
 # 128 + its number), the reports of the earlier run must be as they were
-# (or, for the file report alone, the complete new one when the signal came
-# after it was in place) and no temporary report file may remain. A handful
+# (or both the complete new ones, when the signal came after they were in
+# place) and no temporary report file or lock file may remain. A handful
 # of moments run in a tmux pane, where the terminal must be restored: mode
 # (stty -g), cursor and colours. Then a run under a file-size limit smaller
 # than the report must end with exit 99 and its message, the earlier
@@ -61,10 +61,9 @@ put_old_reports() {
   printf 'the node report before\r\n' >"$work/reports/N0000001.TXT"
 }
 
-# The reports directory after a run ended by a signal; "" when right. Each
-# report is either the earlier one or the complete new one, and the node
-# report is new only when the file report is (it is put in place second): a
-# signal may come after the reports were put in place, before the exit.
+# The reports directory after a run ended by a signal; "" when right. Both
+# reports are the earlier ones or both the complete new ones (they are put
+# in place together): a signal may come after that, before the exit.
 reports_problem() {
   local names file node
   names=$(cd "$work/reports" && ls -A | tr '\n' ' ')
@@ -73,7 +72,7 @@ reports_problem() {
   node=$(report_state N0000001.TXT 'the node report before')
   [ "$file" = other ] && { echo "file report neither the earlier one nor complete"; return; }
   [ "$node" = other ] && { echo "node report neither the earlier one nor complete"; return; }
-  [ "$node" = new ] && [ "$file" = old ] && echo "node report replaced before the file report"
+  [ "$node" = "$file" ] || echo "the file report is $file, the node report $node"
 }
 
 # "old", "new" (the complete new report) or "other".

@@ -2,7 +2,8 @@
 // Runs one of the real programs in a child process, as a sysop's batch file
 // or cron would: standard input from /dev/null, standard output and standard
 // error to files, a chosen current directory, environment and (through
-// libfaketime) date.
+// libfaketime) date. POSIX only (fork, exec and a preloaded library); on
+// Windows, .ci/windows runs the programs and compares them with Linux's.
 
 #include <filesystem>
 #include <optional>

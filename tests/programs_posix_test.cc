@@ -1,5 +1,6 @@
 // End-to-end: the four real programs, run as a batch file would run them, on
-// generated Allfix directories, with the date pinned to 5 March 1997.
+// generated Allfix directories, with the date pinned to 5 March 1997
+// (POSIX only: child processes and libfaketime).
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,0 +1,523 @@
+#include "files/file_system_win32.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <optional>
+
+#include "process/open_directories_win32.h"
+#include "process/utf16_win32.h"
+
+namespace welkor {
+
+int ErrnoFromWindowsError(unsigned long code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DELETE_PENDING:
+      return ENOENT;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+    case ERROR_CANNOT_MAKE:
+      return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EBUSY;  // in use by another program: not absent
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return ELOOP;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_FUNCTION:
+      return EINVAL;
+    case ERROR_DIR_NOT_EMPTY:
+      return ENOTEMPTY;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    default:
+      return EIO;  // ERROR_NOT_READY, ERROR_CRC, ERROR_NETNAME_DELETED, ...
+  }
+}
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int kInUsePauseMs = 50;
+
+bool InUse(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
+
+// Calls `call` (true on success, else GetLastError() tells) again while the
+// file is in use by another program, for kInUseWaitMs at most; 0 or the
+// last error.
+template <typename Call>
+DWORD WhileInUse(Call call) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    if (call()) return 0;
+    const DWORD code = GetLastError();
+    if (!InUse(code) || GetTickCount64() - start >= static_cast<ULONGLONG>(kInUseWaitMs)) return code;
+    Sleep(kInUsePauseMs);
+  }
+}
+
+int ErrnoFrom(DWORD code) { return code == 0 ? 0 : ErrnoFromWindowsError(code); }
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+int64_t NsFrom1970(LARGE_INTEGER ticks) {
+  constexpr int64_t kTicksFrom1601To1970 = 116444736000000000;
+  return (ticks.QuadPart - kTicksFrom1601To1970) * 100;
+}
+
+int64_t NsFrom1970(FILETIME time) {
+  LARGE_INTEGER ticks;
+  ticks.LowPart = time.dwLowDateTime;
+  ticks.HighPart = static_cast<LONG>(time.dwHighDateTime);
+  return NsFrom1970(ticks);
+}
+
+// The status of an open handle; with `asLink`, a symbolic link's own.
+IoResult<FileStatus> StatusOfHandle(HANDLE handle, bool asLink) {
+  FileStatus status;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    status.kind = FileKind::Other;  // a device, a pipe, the console
+    status.mode = 0666;
+    return {status, 0};
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return IoFailure<FileStatus>(ErrnoFrom(GetLastError()));
+  const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  status.kind = directory ? FileKind::Directory : FileKind::Regular;
+  if (asLink && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
+        tag.ReparseTag == IO_REPARSE_TAG_SYMLINK) {
+      status.kind = FileKind::SymbolicLink;
+    }
+  }
+  if (status.kind == FileKind::Directory) {
+    status.mode = 0755;
+  } else {
+    status.mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0644;
+  }
+  status.size = static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  status.device = info.dwVolumeSerialNumber;
+  status.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  status.modifiedNs = NsFrom1970(info.ftLastWriteTime);
+  FILE_BASIC_INFO basic;
+  const bool haveBasic = GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
+  status.changedNs = haveBasic && basic.ChangeTime.QuadPart != 0 ? NsFrom1970(basic.ChangeTime) : status.modifiedNs;
+  return {status, 0};
+}
+
+// Opens `path` for its status only (no access to its bytes, so no other
+// program's sharing stands in the way).
+IoResult<FileStatus> StatusOfPath(const std::string& path, bool asLink) {
+  const std::optional<std::wstring> wide = SystemPath(path);
+  if (!wide) return IoFailure<FileStatus>(ENOENT);
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (asLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE handle = CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return IoFailure<FileStatus>(ErrnoFrom(GetLastError()));
+  IoResult<FileStatus> status = StatusOfHandle(handle, asLink);
+  CloseHandle(handle);
+  return status;
+}
+
+// A C runtime descriptor, in binary mode, for `handle` (closed when none
+// can be had).
+IoResult<int> DescriptorFor(HANDLE handle, bool write) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | (write ? 0 : _O_RDONLY));
+  if (fd < 0) {
+    CloseHandle(handle);
+    return IoFailure<int>(EMFILE);
+  }
+  return {fd, 0};
+}
+
+// `path` from the system's final path ("\\?\C:\A" or "\\?\UNC\srv\share\A")
+// as a user spells it.
+std::string PlainPath(std::wstring path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    path.replace(0, 8, L"\\\\");
+  } else if (path.rfind(L"\\\\?\\", 0) == 0) {
+    path.erase(0, 4);
+  }
+  return Utf8FromUtf16(path);
+}
+
+}  // namespace
+
+IoResult<int> WindowsFileSystem::Open(const std::string& path, bool write) {
+  const std::optional<std::wstring> wide = SystemPath(path);
+  if (!wide) return IoFailure<int>(ENOENT);
+  const DWORD access = GENERIC_READ | (write ? GENERIC_WRITE : 0);
+  // Directories open too (for their status), as on POSIX.
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (write ? 0 : FILE_FLAG_BACKUP_SEMANTICS);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  const DWORD error = WhileInUse([&] {
+    handle = CreateFileW(wide->c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    return handle != INVALID_HANDLE_VALUE;
+  });
+  if (error != 0) return IoFailure<int>(ErrnoFrom(error));
+  return DescriptorFor(handle, write);
+}
+
+IoResult<int> WindowsFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
+  const std::optional<std::wstring> wide = SystemPath(path);
+  if (!wide) return IoFailure<int>(ENOENT);
+  const DWORD attributes = (mode & kOwnerWrite) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+  // Shared for deleting: the console's control handler may remove it while
+  // it is open.
+  HANDLE handle = CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              attributes, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return IoFailure<int>(ErrnoFrom(GetLastError()));
+  return DescriptorFor(handle, true);
+}
+
+IoResult<FileStatus> WindowsFileSystem::StatOpen(int fd) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return IoFailure<FileStatus>(EBADF);
+  return StatusOfHandle(handle, false);
+}
+
+IoResult<std::size_t> WindowsFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
+  if (offset < 0) return IoFailure<std::size_t>(EINVAL);
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return IoFailure<std::size_t>(EBADF);
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+  DWORD got = 0;
+  const DWORD error = WhileInUse([&] {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    return ReadFile(handle, into, chunk, &got, &at) != 0;
+  });
+  if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return {0, 0};
+  if (error != 0) return IoFailure<std::size_t>(ErrnoFrom(error));
+  return {got, 0};
+}
+
+IoResult<std::size_t> WindowsFileSystem::Write(int fd, const void* from, std::size_t count) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return IoFailure<std::size_t>(EBADF);
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+  DWORD put = 0;
+  const DWORD error = WhileInUse([&] { return WriteFile(handle, from, chunk, &put, nullptr) != 0; });
+  if (error != 0) return IoFailure<std::size_t>(ErrnoFrom(error));
+  return {put, 0};
+}
+
+int WindowsFileSystem::Sync(int fd) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  if (OpenDirectoryPath(fd)) return 0;  // renames into it were written through
+  if (GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;  // nothing to sync
+  return FlushFileBuffers(handle) ? 0 : ErrnoFrom(GetLastError());
+}
+
+int WindowsFileSystem::ChangeMode(int fd, uint32_t mode) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return ErrnoFrom(GetLastError());
+  DWORD attributes = basic.FileAttributes;
+  if ((mode & kOwnerWrite) != 0) {
+    attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  } else {
+    attributes |= FILE_ATTRIBUTE_READONLY;
+  }
+  if (attributes == basic.FileAttributes) return 0;
+  FILE_BASIC_INFO change{};  // zero times: left as they are
+  change.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(handle, FileBasicInfo, &change, sizeof change) ? 0 : ErrnoFrom(GetLastError());
+}
+
+int WindowsFileSystem::ChangeOwner(int fd, uint32_t, uint32_t) {
+  return HandleOf(fd) == INVALID_HANDLE_VALUE ? EBADF : 0;
+}
+
+int WindowsFileSystem::Close(int fd) {
+  ForgetOpenDirectory(fd);
+  return _close(fd) == 0 ? 0 : errno;
+}
+
+IoResult<FileStatus> WindowsFileSystem::Stat(const std::string& path) { return StatusOfPath(path, false); }
+
+IoResult<FileStatus> WindowsFileSystem::LinkStat(const std::string& path) { return StatusOfPath(path, true); }
+
+IoResult<std::string> WindowsFileSystem::ReadLink(const std::string& path) {
+  const std::optional<std::wstring> wide = SystemPath(path);
+  if (!wide) return IoFailure<std::string>(ENOENT);
+  const IoResult<FileStatus> link = StatusOfPath(path, true);
+  if (!link.ok()) return IoFailure<std::string>(link.error);
+  if (link.value.kind != FileKind::SymbolicLink) return IoFailure<std::string>(EINVAL);
+  HANDLE handle =
+      CreateFileW(wide->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return IoFailure<std::string>(ErrnoFrom(GetLastError()));
+  std::wstring target(MAX_PATH, L'\0');
+  DWORD length = 0;
+  for (;;) {
+    length = GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()),
+                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length < target.size()) break;
+    target.resize(length);
+  }
+  const DWORD error = length == 0 ? GetLastError() : 0;
+  CloseHandle(handle);
+  if (error != 0) return IoFailure<std::string>(ErrnoFrom(error));
+  target.resize(length);
+  return {PlainPath(std::move(target)), 0};
+}
+
+IoResult<std::vector<std::string>> WindowsFileSystem::ListDirectory(const std::string& path) {
+  using Names = std::vector<std::string>;
+  if (path.empty()) return IoFailure<Names>(ENOENT);
+  const std::optional<std::wstring> wide = SystemPath(JoinPath(kWindowsPaths, path, "*"));
+  if (!wide) return IoFailure<Names>(ENOENT);
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileExW(wide->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  Names names;
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return {std::move(names), 0};  // a drive's empty root
+    return IoFailure<Names>(ErrnoFrom(error));
+  }
+  DWORD error = 0;
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Utf8FromUtf16(name));
+  } while (FindNextFileW(search, &entry));
+  error = GetLastError();
+  FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) return IoFailure<Names>(ErrnoFrom(error));
+  return {std::move(names), 0};
+}
+
+namespace {
+
+// Renames `from` to `to`, replacing it even while it is open (shared for
+// deleting): the POSIX semantics of Windows 10 1809 and later, which the
+// plain rename lacks. False when the system cannot (GetLastError() tells).
+bool RenameReplacingOpen(const std::wstring& from, const std::wstring& to) {
+  // FILE_RENAME_INFO with its Flags (Windows 10), spelt out so that it does
+  // not hang on the headers' idea of the version.
+  struct RenameInfo {
+    DWORD flags;
+    HANDLE rootDirectory;
+    DWORD fileNameLength;
+    WCHAR fileName[1];
+  };
+  constexpr DWORD kReplaceIfExists = 0x1, kPosixSemantics = 0x2;
+  constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+  // The target as the kernel names it: "\??\C:\..." or "\??\UNC\srv\...".
+  std::wstring target = to;
+  if (target.rfind(L"\\\\?\\", 0) == 0) {
+    target.replace(0, 4, L"\\??\\");
+  } else if (target.rfind(L"\\\\", 0) == 0) {
+    target.replace(0, 2, L"\\??\\UNC\\");
+  } else {
+    target.insert(0, L"\\??\\");
+  }
+  std::string buffer(sizeof(RenameInfo) + target.size() * sizeof(WCHAR), '\0');
+  auto* info = reinterpret_cast<RenameInfo*>(buffer.data());
+  info->flags = kReplaceIfExists | kPosixSemantics;
+  info->fileNameLength = static_cast<DWORD>(target.size() * sizeof(WCHAR));
+  std::copy(target.begin(), target.end(), info->fileName);
+  HANDLE handle = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool renamed =
+      SetFileInformationByHandle(handle, kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())) != 0;
+  const DWORD error = GetLastError();
+  CloseHandle(handle);
+  SetLastError(error);
+  return renamed;
+}
+
+}  // namespace
+
+int WindowsFileSystem::Rename(const std::string& from, const std::string& to) {
+  const std::optional<std::wstring> wideFrom = SystemPath(from);
+  const std::optional<std::wstring> wideTo = SystemPath(to);
+  if (!wideFrom || !wideTo) return ENOENT;
+  const DWORD error = WhileInUse([&] {
+    return MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+  // A target that is open (the run holds the older report it keeps aside)
+  // cannot be replaced so; with POSIX semantics it can.
+  if (error == ERROR_ACCESS_DENIED && RenameReplacingOpen(*wideFrom, *wideTo)) return 0;
+  return ErrnoFrom(error);
+}
+
+int WindowsFileSystem::Unlink(const std::string& path) {
+  const std::optional<std::wstring> wide = SystemPath(path);
+  if (!wide) return ENOENT;
+  return ErrnoFrom(WhileInUse([&] { return DeleteFileW(wide->c_str()) != 0; }));
+}
+
+int WindowsFileSystem::Access(const std::string& path, int mode) {
+  const std::optional<std::wstring> wide = SystemPath(path);
+  if (!wide) return ENOENT;
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoFrom(GetLastError());
+  const bool readOnlyFile =
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  return (mode & kMayWrite) != 0 && readOnlyFile ? EACCES : 0;
+}
+
+namespace {
+
+// The host path of `name` in the open directory `dirFd`, or the errno value
+// why there is none.
+IoResult<std::string> At(int dirFd, const std::string& name) {
+  const std::optional<std::string> dir = OpenDirectoryPath(dirFd);
+  if (!dir) return IoFailure<std::string>(EBADF);
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos) {
+    return IoFailure<std::string>(ENOENT);
+  }
+  return {*dir + "\\" + name, 0};
+}
+
+}  // namespace
+
+IoResult<int> WindowsFileSystem::OpenDirectory(const std::string& path) {
+  const std::optional<std::wstring> wide = SystemPath(path);
+  if (!wide) return IoFailure<int>(ENOENT);
+  HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return IoFailure<int>(ErrnoFrom(GetLastError()));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    CloseHandle(handle);
+    return IoFailure<int>(ENOTDIR);
+  }
+  const IoResult<int> fd = DescriptorFor(handle, false);
+  if (fd.ok()) RememberOpenDirectory(fd.value, PlainPath(*wide));
+  return fd;
+}
+
+IoResult<int> WindowsFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
+  const IoResult<std::string> path = At(dirFd, name);
+  if (!path.ok()) return IoFailure<int>(path.error);
+  const IoResult<FileStatus> link = LinkStat(path.value);
+  if (link.ok() && link.value.kind == FileKind::SymbolicLink) return IoFailure<int>(ELOOP);
+  return Open(path.value, write);
+}
+
+IoResult<int> WindowsFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
+  const IoResult<std::string> path = At(dirFd, name);
+  if (!path.ok()) return IoFailure<int>(path.error);
+  return CreateExclusive(path.value, mode);
+}
+
+IoResult<FileStatus> WindowsFileSystem::LinkStatAt(int dirFd, const std::string& name) {
+  const IoResult<std::string> path = At(dirFd, name);
+  if (!path.ok()) return IoFailure<FileStatus>(path.error);
+  return LinkStat(path.value);
+}
+
+IoResult<std::string> WindowsFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
+  const IoResult<std::string> path = At(dirFd, name);
+  if (!path.ok()) return IoFailure<std::string>(path.error);
+  return ReadLink(path.value);
+}
+
+int WindowsFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  const IoResult<std::string> fromPath = At(fromDir, from);
+  const IoResult<std::string> toPath = At(toDir, to);
+  if (!fromPath.ok()) return fromPath.error;
+  if (!toPath.ok()) return toPath.error;
+  return Rename(fromPath.value, toPath.value);
+}
+
+int WindowsFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  const IoResult<std::string> fromPath = At(fromDir, from);
+  const IoResult<std::string> toPath = At(toDir, to);
+  if (!fromPath.ok()) return fromPath.error;
+  if (!toPath.ok()) return toPath.error;
+  const std::optional<std::wstring> wideFrom = SystemPath(fromPath.value);
+  const std::optional<std::wstring> wideTo = SystemPath(toPath.value);
+  if (!wideFrom || !wideTo) return ENOENT;
+  if (CreateHardLinkW(wideTo->c_str(), wideFrom->c_str(), nullptr)) return 0;
+  switch (const DWORD error = GetLastError()) {
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+      return EOPNOTSUPP;  // a volume without links (FAT)
+    case ERROR_ACCESS_DENIED:
+      return EPERM;
+    case ERROR_TOO_MANY_LINKS:
+      return EMLINK;
+    default:
+      return ErrnoFrom(error);
+  }
+}
+
+int WindowsFileSystem::UnlinkAt(int dirFd, const std::string& name) {
+  const IoResult<std::string> path = At(dirFd, name);
+  if (!path.ok()) return path.error;
+  return Unlink(path.value);
+}
+
+int WindowsFileSystem::Lock(int fd, LockKind kind, bool wait) {
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  const DWORD flags = (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  // One byte far past any end: Windows enforces byte-range locks on reads
+  // and writes, and this one stands in no one's way but other lockers'.
+  OVERLAPPED beyond{};
+  beyond.OffsetHigh = 0x7FFFFFFF;
+  if (LockFileEx(handle, flags, 0, 1, 0, &beyond)) return 0;
+  switch (const DWORD error = GetLastError()) {
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_IO_PENDING:
+      return EWOULDBLOCK;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+      return ENOLCK;
+    default:
+      return ErrnoFrom(error);
+  }
+}
+
+bool WindowsFileSystem::ProcessExists(int pid) {
+  if (pid <= 0) return false;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+FileSystem& HostFileSystem() {
+  static WindowsFileSystem fs;
+  return fs;
+}
+
+}  // namespace welkor

@@ -1,0 +1,72 @@
+#pragma once
+// The FileSystem of a Windows host (HostFileSystem() there), on the
+// wide-character calls: paths are taken as UTF-8 and handed over as UTF-16,
+// made full and put in the long form ("\\?\") when they are long. Files are
+// system handles behind C runtime descriptors in binary mode, shared with
+// other programs for reading, writing and deleting.
+//
+// What differs from POSIX:
+// - Windows keeps no owners and permission bits as POSIX does: every file
+//   is the user's own (owner 0, UserId() 0), a regular file's bits are 0644,
+//   0444 with the read-only attribute (so that a read-only file is refused
+//   as a report to replace, as on POSIX), a directory's 0755. ChangeMode
+//   sets or clears the read-only attribute; ChangeOwner does nothing.
+// - A file that another program holds open without sharing (a sharing
+//   violation) or whose bytes it has locked (a lock violation) is tried
+//   again for a short while, then fails with EBUSY: a file in use is not
+//   absent.
+// - Rename replaces an existing target (MoveFileExW, written through).
+// - A symbolic link (a reparse point) reads as the full path of the file it
+//   finally leads to.
+// - Windows has no calls relative to an open directory: the operations "at"
+//   a directory join the name to the full path the directory had when it
+//   was opened (a directory moved meanwhile is not followed). Syncing an
+//   open directory does nothing: renames are written through.
+// - A lock is a byte-range lock (LockFileEx) on one byte far past the end
+//   of the file: Windows enforces byte-range locks on reads and writes, and
+//   that byte is never read or written.
+
+#include "files/file_system.h"
+
+namespace welkor {
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  IoResult<int> Open(const std::string& path, bool write) override;
+  IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) override;
+  IoResult<FileStatus> StatOpen(int fd) override;
+  IoResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override;
+  IoResult<std::size_t> Write(int fd, const void* from, std::size_t count) override;
+  int Sync(int fd) override;
+  int ChangeMode(int fd, uint32_t mode) override;
+  int ChangeOwner(int fd, uint32_t owner, uint32_t group) override;
+  int Close(int fd) override;
+  IoResult<FileStatus> Stat(const std::string& path) override;
+  IoResult<FileStatus> LinkStat(const std::string& path) override;
+  IoResult<std::string> ReadLink(const std::string& path) override;
+  IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  IoResult<int> OpenDirectory(const std::string& path) override;
+  IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
+  IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
+  IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
+  IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
+  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  int UnlinkAt(int dirFd, const std::string& name) override;
+  int Lock(int fd, LockKind kind, bool wait) override;
+  int Access(const std::string& path, int mode) override;
+  uint32_t UserId() override { return 0; }
+  bool ProcessExists(int pid) override;
+  bool OnHost() override { return true; }
+  const PathSyntax& Syntax() override { return kWindowsPaths; }
+};
+
+// The errno value that stands for Windows error `code` (GetLastError()).
+int ErrnoFromWindowsError(unsigned long code);
+
+// How long a file in use by another program is waited for.
+inline constexpr int kInUseWaitMs = 1000;
+
+}  // namespace welkor

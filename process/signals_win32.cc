@@ -1,0 +1,54 @@
+#include "process/signals.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "process/ending_signals_win32.h"
+#include "process/open_directories_win32.h"
+#include "process/utf16_win32.h"
+
+namespace welkor {
+namespace {
+
+// The one lock of the held sections; a section may hold it again.
+CRITICAL_SECTION& HeldSections() {
+  static CRITICAL_SECTION* lock = [] {
+    static CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    return &section;
+  }();
+  return *lock;
+}
+
+std::atomic<bool> g_endingPending{false};
+
+}  // namespace
+
+struct EndingSignalsHeld::Saved {};
+
+EndingSignalsHeld::EndingSignalsHeld() { EnterCriticalSection(&HeldSections()); }
+
+EndingSignalsHeld::~EndingSignalsHeld() { LeaveCriticalSection(&HeldSections()); }
+
+void EndFromControlHandler() {
+  g_endingPending = true;
+  EnterCriticalSection(&HeldSections());
+}
+
+bool EndingSignalPending() { return g_endingPending; }
+
+void RemoveFileFromSignalHandler(const char* path) {
+  // On the control handler's thread, an ordinary one: it may allocate.
+  if (const std::optional<std::wstring> wide = SystemPath(path)) DeleteFileW(wide->c_str());
+}
+
+void RemoveFileAtFromSignalHandler(int dirFd, const char* name) {
+  const std::optional<std::string> dir = OpenDirectoryPath(dirFd);
+  if (dir && std::string_view(name).find_first_of("\\/") == std::string_view::npos) {
+    RemoveFileFromSignalHandler((*dir + "\\" + name).c_str());
+  }
+}
+
+}  // namespace welkor
