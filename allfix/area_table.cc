@@ -129,6 +129,12 @@ bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view t
   return Listed(table, group, tag, true);
 }
 
+bool GroupListed(const AreaTable& table, uint8_t group) {
+  return std::any_of(table.slots.begin(), table.slots.end(), [&](const AreaTable::Slot& slot) {
+    return Used(slot) && std::bit_cast<std::array<uint8_t, 8>>(slot.rest)[6] == group;
+  });
+}
+
 void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view tag) {
   if (table.slots.empty() || tag.size() > 255) return;
   const AreaTable::Slot* slot = &table.slots[MakeKey(group, tag, true).hash & (table.slots.size() - 1)];

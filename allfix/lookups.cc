@@ -110,6 +110,21 @@ CountedString LookupGroupName(AllfixLookups& lookups, int16_t group) {
   return {};
 }
 
+std::vector<uint8_t> ListedGroups(AllfixLookups& lookups) {
+  if (!lookups.groups) lookups.groups = ReadSnapshot(lookups, "GRPFILE.IDX");
+  const Bytes bytes(lookups.groups->bytes);
+  const std::size_t recordBytes = GroupIndexLayoutOf(lookups.generation).bytes;
+  std::array<bool, 256> listed{};
+  for (std::size_t at = 0; at + recordBytes <= bytes.size(); at += recordBytes) {
+    listed[DecodeGroupIndexRecord(bytes.subspan(at, recordBytes), lookups.generation).groupNumber] = true;
+  }
+  std::vector<uint8_t> groups;
+  for (std::size_t group = 0; group < listed.size(); ++group) {
+    if (listed[group]) groups.push_back(static_cast<uint8_t>(group));
+  }
+  return groups;
+}
+
 bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName) {
   const AreaTable& table = AreaTableOf(lookups);
   return group >= 0 && group <= 255 && AreaListed(table, static_cast<uint8_t>(group), areaName);

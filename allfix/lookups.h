@@ -80,6 +80,9 @@ std::optional<SetupImage> LoadSetupImage(AllfixLookups& lookups, const FileSnaps
 // group outside 0 to 255 matches no record.
 CountedString LookupGroupName(AllfixLookups& lookups, int16_t group);
 
+// The group numbers of GRPFILE.IDX's records, each once, in ascending order.
+std::vector<uint8_t> ListedGroups(AllfixLookups& lookups);
+
 // True when some FAREAS.IDX record of `group` has an area tag that,
 // upper-cased, equals `areaName` exactly (which the caller has upper-cased).
 bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName);

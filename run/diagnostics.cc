@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "allfix/generation_check.h"
-
 namespace welkor {
 
 namespace {
@@ -32,10 +30,10 @@ std::string DiagnosticsText(const Diagnostics& diagnostics) {
   return text;
 }
 
-void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build, NameCache& names,
-                              std::string_view allfixPath) {
+void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build,
+                              const std::vector<GenerationMismatch>& mismatches) {
   const BuildConfig other = OtherGeneration(build);
-  for (const GenerationMismatch& mismatch : FindOtherGenerationFiles(names, allfixPath, build.generation)) {
+  for (const GenerationMismatch& mismatch : mismatches) {
     std::string line(mismatch.file);
     line += " is of " + std::string(AllfixVersionsText(other.generation));
     const std::string theirs = std::to_string(mismatch.otherRecordBytes);

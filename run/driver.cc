@@ -5,7 +5,9 @@
 
 #include "allfix/lookups.h"
 #include "files/name_cache.h"
+#include "allfix/generation_check.h"
 #include "run/argument_check.h"
+#include "run/configuration_notes.h"
 #include "run/header_block.h"
 #include "run/run_end.h"
 #include "run/statistics_run.h"
@@ -41,6 +43,25 @@ int ShowUsage(Toolkit& toolkit) {
   return CloseRun(toolkit, 99);
 }
 
+// The Allfix directory holds the other generation's files beyond doubt:
+// a run would publish garbled names and no files, so none is made.
+int RefuseOtherGeneration(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build, NameCache& names,
+                          const RunOptions& options, const GenerationEvidence& evidence) {
+  const BuildConfig other = OtherGeneration(build);
+  std::string files;
+  for (const GenerationMismatch& mismatch : evidence.mismatches) {
+    if (!files.empty()) files += ", ";
+    files += mismatch.file;
+  }
+  const std::string reason = HostDirectoryText(names, options.allfixPathAsTyped) + " holds files of " +
+                             std::string(AllfixVersionsText(other.generation)) + " (" + files + "), which " +
+                             std::string(ProgramName(build)) + " does not read: use " +
+                             std::string(ProgramName(other));
+  const char* message = other.generation == FormatGeneration::V500 ? "Files of Allfix >= V5.00 found !"
+                                                                   : "Files of Allfix < V5.00 found !";
+  return RefuseRun(toolkit, diagnostics, message, 12, reason);
+}
+
 }  // namespace
 
 std::optional<RunOptions> ParseArguments(const BuildConfig& build, const ProcessInput& input) {
@@ -49,6 +70,8 @@ std::optional<RunOptions> ParseArguments(const BuildConfig& build, const Process
     options.allfixPath = variable->second.substr(0, kTextCapacity);
   }
   options.statisticPath = input.currentDirectory.substr(0, kTextCapacity);
+  options.allfixPathAsTyped = options.allfixPath;
+  options.statisticPathAsTyped = options.statisticPath;
   if (input.arguments.size() > kMaxArguments) return std::nullopt;
 
   for (const std::string& typed : input.arguments) {
@@ -56,8 +79,14 @@ std::optional<RunOptions> ParseArguments(const BuildConfig& build, const Process
     const auto length = static_cast<int16_t>(argument.text.size());
     if (argument.key == "-G") options.group = static_cast<int16_t>(ParamNumber(argument.text, 3, length));
     if (argument.key == "-D") options.days = static_cast<int16_t>(ParamNumber(argument.text, 3, length));
-    if (argument.key == "-A") options.allfixPath = argument.value;
-    if (argument.key == "-S") options.statisticPath = argument.value;
+    if (argument.key == "-A") {
+      options.allfixPath = argument.value;
+      options.allfixPathAsTyped = argument.typedValue;
+    }
+    if (argument.key == "-S") {
+      options.statisticPath = argument.value;
+      options.statisticPathAsTyped = argument.typedValue;
+    }
     if (argument.key == "-N") options.nodeReport = true;
   }
   return options;
@@ -94,10 +123,14 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
   }
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
+  AddBackslash(options->allfixPathAsTyped);
+  AddBackslash(options->statisticPathAsTyped);
 
   // The run's files are found through one cache of directory names.
   NameCache names(*input.fileSystem);
-  NoteOtherGenerationFiles(diagnostics, build, names, options->allfixPath);
+  const GenerationEvidence generation = CheckGeneration(names, options->allfixPath, build.generation);
+  if (generation.conclusive) return RefuseOtherGeneration(toolkit, diagnostics, build, names, *options, generation);
+  NoteOtherGenerationFiles(diagnostics, build, generation.mismatches);
   AllfixLookups lookups;
   lookups.allfixPath = options->allfixPath;
   lookups.generation = build.generation;

@@ -10,6 +10,7 @@ OptionArgument ReadOptionArgument(std::string_view argument) {
   const auto length = static_cast<int16_t>(read.text.size());
   read.key = ParamText(read.text, 1, 2);
   read.value = ParamText(read.text, 3, length);
+  read.typedValue = ParamText(CountedString(argument.substr(0, kTextCapacity)), 3, length);
   return read;
 }
 

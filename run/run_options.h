@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "files/file_system.h"
-#include "files/file_system.h"
 #include "process/process.h"
 #include "textutil/counted_string.h"
 
@@ -25,6 +24,7 @@ struct OptionArgument {
   CountedString text;   // cut to 255 characters and upper-cased
   CountedString key;    // its first two characters without leading blanks
   CountedString value;  // the characters from the third on without leading blanks
+  CountedString typedValue;  // `value` in the letter case it was typed in
 };
 OptionArgument ReadOptionArgument(std::string_view argument);
 
@@ -41,6 +41,11 @@ struct RunOptions {
   CountedString allfixPath;     // ends with "\" once set up
   CountedString statisticPath;  // ends with "\" once set up
   bool nodeReport = false;
+  // The two paths in the letter case they were typed in, for messages: the
+  // files are the same (names are found in any letter case), but a path
+  // that leads nowhere is shown as the user wrote it.
+  CountedString allfixPathAsTyped;
+  CountedString statisticPathAsTyped;
 };
 
 // Everything the run takes from its process, so that tests can give it.

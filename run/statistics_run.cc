@@ -9,6 +9,7 @@
 #include "files/input_file.h"
 #include "files/path_problem.h"
 #include "files/report_file.h"
+#include "run/configuration_notes.h"
 #include "run/file_report.h"
 #include "run/header_block.h"
 #include "run/node_report.h"
@@ -78,17 +79,19 @@ std::optional<int> OpenRunFiles(Toolkit& toolkit, Diagnostics& diagnostics, cons
                                 NameCache& names, RunFiles& files) {
   FileResult<InputFile> index = InputFile::Open(names, options.allfixPath + "STATFILE.IDX");
   if (!index) {
-    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.IDX", index.error());
+    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPathAsTyped, "STATFILE.IDX",
+                                   index.error());
   }
   files.index.emplace(std::move(*index));
   FileResult<InputFile> data = InputFile::Open(names, options.allfixPath + "STATFILE.FIX");
   if (!data) {
-    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.FIX", data.error());
+    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPathAsTyped, "STATFILE.FIX",
+                                   data.error());
   }
   files.data.emplace(std::move(*data));
   files.reportName = FileReportName(options.group);
   FileResult<ReportFile> report = ReportFile::Create(names, options.statisticPath + files.reportName);
-  if (!report) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
+  if (!report) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPathAsTyped, files.reportName);
   files.report.emplace(std::move(*report));
   return std::nullopt;
 }
@@ -127,8 +130,8 @@ std::optional<int> Scan(Toolkit& toolkit, Diagnostics& diagnostics, const BuildC
     const DateTimeParts received = UnpackDosDateTime(record.received);
     if (!dateFilter.Passes(received) || !areaFilter.Passes(record.areaName)) continue;
 
-    totals.fileCount = WrappingAdd(totals.fileCount, 1);
-    totals.totalBytes = WrappingAdd(totals.totalBytes, record.size);
+    ++totals.fileCount;
+    totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
     if (options.nodeReport) TallySender(result.tally, lookups, record.sender, record.size);
     WriteFileRow(*files.report, row, record, received);
   }
@@ -149,19 +152,19 @@ int Publish(Toolkit& toolkit, Diagnostics& diagnostics, const RunOptions& option
   const bool reportWritten = report.Finish();
   files.data.reset();
   files.index.reset();
-  if (!reportWritten) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
+  if (!reportWritten) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPathAsTyped, files.reportName);
   std::optional<ReportFile> nodeReport;
   if (options.nodeReport && result.tally.nodeCount > 0) {
     nodeReport = WriteNodeReport(names, result.tally, options, facts, result.totals);
     if (!nodeReport) {
       if (!report.ReplacesAFile()) report.Commit();
-      return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
+      return ReportNotWritten(toolkit, diagnostics, names, options.statisticPathAsTyped, NodeReportName(options.group));
     }
   }
-  if (!report.Commit()) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
+  if (!report.Commit()) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPathAsTyped, files.reportName);
   files.report.reset();
   if (nodeReport && !nodeReport->Commit()) {
-    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
+    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPathAsTyped, NodeReportName(options.group));
   }
   return 0;
 }
@@ -185,6 +188,7 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
   if (const std::optional<int> failed = Scan(toolkit, diagnostics, build, options, lookups, date, files, result)) {
     return *failed;
   }
+  NoteConfigurationProblems(diagnostics, names, lookups, options, result.totals, result.tally);
   WriteFileTableBottom(*files.report);
   FinishTotals(result.totals);
   const std::array<std::string, 3> totalsBox = FileTotalsBox(result.totals);
