@@ -128,8 +128,9 @@ TEST(Lookups, AreaInGroup) {
   }
 }
 
-// FAREAS.IDX is read in blocks: records on either side of a block boundary,
-// the last record and an oversized length byte all count.
+// A large FAREAS.IDX is read whole: the first record, records on either side
+// of each 64 KB of the file (where a reader in pieces would cut), the last
+// record before a partial one and an oversized length byte all count.
 TEST(Lookups, AreaInGroupReadsLargeFilesWhole) {
   for (FormatGeneration generation : kGenerations) {
     SCOPED_TRACE(Name(generation));
@@ -140,8 +141,8 @@ TEST(Lookups, AreaInGroupReadsLargeFilesWhole) {
     data.areas.push_back({"LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.CHARACTERS", 2});
     allfix.options.File(AllfixFile::AreaIndex).trailing = std::string(7, 'x');
     allfix.Write(data);
-    const std::size_t perBlock = 64 * 1024 / AreaIndexLayoutOf(generation).bytes;
-    for (std::size_t i : {std::size_t{0}, perBlock - 1, perBlock, 2 * perBlock, std::size_t{9999}}) {
+    const std::size_t per64K = 64 * 1024 / AreaIndexLayoutOf(generation).bytes;
+    for (std::size_t i : {std::size_t{0}, per64K - 1, per64K, 2 * per64K, std::size_t{9999}}) {
       EXPECT_TRUE(AreaInGroup(allfix.lookups, 1, "AREA" + std::to_string(i))) << i;
     }
     const std::string cut = generation == FormatGeneration::V500

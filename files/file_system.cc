@@ -84,4 +84,20 @@ int UnlinkRetrying(FileSystem& fs, const std::string& path) {
   return Retrying([&] { return fs.Unlink(path); });
 }
 
+int UnlinkAtRetrying(FileSystem& fs, int dirFd, const std::string& name) {
+  return Retrying([&] { return fs.UnlinkAt(dirFd, name); });
+}
+
+IoResult<FileStatus> LinkStatAtRetrying(FileSystem& fs, int dirFd, const std::string& name) {
+  return Retrying([&] { return fs.LinkStatAt(dirFd, name); });
+}
+
+bool OthersMayWrite(const FileStatus& dir) { return (dir.mode & 01002) != 0; }
+
+bool PutThereByAStranger(const FileStatus& entry, const FileStatus& dir, uint32_t user) {
+  return OthersMayWrite(dir) && entry.owner != user && entry.owner != dir.owner;
+}
+
+bool SameFile(const FileStatus& a, const FileStatus& b) { return a.device == b.device && a.inode == b.inode; }
+
 }  // namespace welkor

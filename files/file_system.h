@@ -95,6 +95,41 @@ class FileSystem {
   virtual IoResult<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Unlink(const std::string& path) = 0;
+
+  // Working relative to a directory opened once: a directory moved or
+  // replaced by a link meanwhile is never written through, and what was made
+  // in it is found there again. `name` is one component, spelt as on disk;
+  // a symbolic link of that name is never followed (ELOOP where one would
+  // be opened).
+  //
+  // Opens the directory `path` names (links on the way followed), for the
+  // operations below and for Sync; released with Close.
+  virtual IoResult<int> OpenDirectory(const std::string& path) = 0;
+  // Opens the existing regular file or FIFO `name`, as Open does.
+  virtual IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) = 0;
+  // Creates `name` exclusively, as CreateExclusive does.
+  virtual IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) = 0;
+  // The status of the entry itself (a link is not followed).
+  virtual IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) = 0;
+  virtual IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) = 0;
+  // Renames `from` in `fromDir` to `to` in `toDir`, replacing a file there.
+  virtual int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) = 0;
+  // Makes `to` in `toDir` a second name (a hard link) of the file `from`;
+  // EEXIST when `to` is taken. File systems without links refuse (EPERM,
+  // EOPNOTSUPP, ENOSYS, EMLINK).
+  virtual int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) = 0;
+  virtual int UnlinkAt(int dirFd, const std::string& name) = 0;
+
+  // An advisory lock on the open file `fd`, held by that open file (not by
+  // the process: a process in another pid namespace or on another host
+  // holds its own) until it is closed. Exclusive locks exclude every other
+  // lock, shared ones only exclusive ones. Without `wait` a lock held by
+  // another open file gives EWOULDBLOCK; with it the call waits. A file
+  // system without locks gives ENOLCK, EOPNOTSUPP, ENOSYS or EINVAL (or
+  // EBADF when it needs the file open for writing).
+  enum class LockKind { Exclusive, Shared };
+  virtual int Lock(int fd, LockKind kind, bool wait) = 0;
+
   // Whether the process may read, write or search (`mode`: kMayRead,
   // kMayWrite, kMaySearch) what `path` names; 0 or the errno value. For
   // messages only.
@@ -181,5 +216,18 @@ int WriteFully(FileSystem& fs, int fd, const void* from, std::size_t count);
 int SyncRetrying(FileSystem& fs, int fd);
 int RenameRetrying(FileSystem& fs, const std::string& from, const std::string& to);
 int UnlinkRetrying(FileSystem& fs, const std::string& path);
+int UnlinkAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
+IoResult<FileStatus> LinkStatAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
+
+// Whether a directory of status `dir` lets others than its owner add names:
+// world-writable, or sticky (where each removes only their own).
+bool OthersMayWrite(const FileStatus& dir);
+// Whether the entry of status `entry` in directory `dir` was put there by a
+// stranger: the directory lets others write, and the entry belongs neither
+// to `user` nor to the directory's owner. Such an entry is never written
+// through, adopted or taken for another spelling.
+bool PutThereByAStranger(const FileStatus& entry, const FileStatus& dir, uint32_t user);
+// The same file: device and inode.
+bool SameFile(const FileStatus& a, const FileStatus& b);
 
 }  // namespace welkor

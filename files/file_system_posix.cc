@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,11 @@ namespace {
 
 // A name holding a NUL byte cannot be handed to the system.
 bool Usable(const std::string& path) { return path.find('\0') == std::string::npos; }
+
+// One component: not empty, no separator, not "." or "..".
+bool UsableName(const std::string& name) {
+  return Usable(name) && !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
 
 FileStatus StatusFrom(const struct stat& st) {
   FileStatus status;
@@ -148,6 +154,71 @@ int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
 int PosixFileSystem::Unlink(const std::string& path) {
   if (!Usable(path)) return ENOENT;
   return ZeroOrErrno(unlink(path.c_str()));
+}
+
+IoResult<int> PosixFileSystem::OpenDirectory(const std::string& path) {
+  if (!Usable(path)) return IoFailure<int>(ENOENT);
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A directory that may be searched but not read: what is made in it is
+  // still made relative to it (it cannot be synced or locked then).
+  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return IoFailure<int>(errno);
+  return {fd, 0};
+}
+
+IoResult<int> PosixFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
+  if (!UsableName(name)) return IoFailure<int>(ENOENT);
+  const int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+  const int fd = openat(dirFd, name.c_str(), flags);
+  if (fd < 0) return IoFailure<int>(errno);
+  return {fd, 0};
+}
+
+IoResult<int> PosixFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
+  if (!UsableName(name)) return IoFailure<int>(ENOENT);
+  const int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                        static_cast<mode_t>(mode));
+  if (fd < 0) return IoFailure<int>(errno);
+  return {fd, 0};
+}
+
+IoResult<FileStatus> PosixFileSystem::LinkStatAt(int dirFd, const std::string& name) {
+  if (!UsableName(name)) return IoFailure<FileStatus>(ENOENT);
+  struct stat st;
+  const int result = fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  return StatusOrError(result, st);
+}
+
+IoResult<std::string> PosixFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
+  if (!UsableName(name)) return IoFailure<std::string>(ENOENT);
+  std::string target(PATH_MAX, '\0');
+  const ssize_t n = readlinkat(dirFd, name.c_str(), target.data(), target.size());
+  if (n < 0) return IoFailure<std::string>(errno);
+  if (static_cast<std::size_t>(n) >= target.size()) return IoFailure<std::string>(ENAMETOOLONG);
+  target.resize(static_cast<std::size_t>(n));
+  return {std::move(target), 0};
+}
+
+int PosixFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  if (!UsableName(from) || !UsableName(to)) return ENOENT;
+  return ZeroOrErrno(renameat(fromDir, from.c_str(), toDir, to.c_str()));
+}
+
+int PosixFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  if (!UsableName(from) || !UsableName(to)) return ENOENT;
+  return ZeroOrErrno(linkat(fromDir, from.c_str(), toDir, to.c_str(), 0));
+}
+
+int PosixFileSystem::UnlinkAt(int dirFd, const std::string& name) {
+  if (!UsableName(name)) return ENOENT;
+  return ZeroOrErrno(unlinkat(dirFd, name.c_str(), 0));
+}
+
+// flock(2) locks belong to the open file, so they hold across pid
+// namespaces, and NFS carries them to the server.
+int PosixFileSystem::Lock(int fd, LockKind kind, bool wait) {
+  const int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
+  return ZeroOrErrno(flock(fd, operation));
 }
 
 int PosixFileSystem::Access(const std::string& path, int mode) {

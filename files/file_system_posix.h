@@ -23,6 +23,15 @@ class PosixFileSystem : public FileSystem {
   IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
+  IoResult<int> OpenDirectory(const std::string& path) override;
+  IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
+  IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
+  IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
+  IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
+  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  int UnlinkAt(int dirFd, const std::string& name) override;
+  int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
   uint32_t UserId() override;
   bool ProcessExists(int pid) override;

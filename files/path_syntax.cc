@@ -1,5 +1,7 @@
 #include "files/path_syntax.h"
 
+#include "textutil/strings.h"
+
 namespace welkor {
 namespace {
 
@@ -9,8 +11,6 @@ bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 bool StartsWithDrive(const PathSyntax& syntax, std::string_view path) {
   return syntax.drives && path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
 }
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string Separator(const PathSyntax& syntax) { return std::string(1, syntax.separator); }
 
@@ -103,7 +103,7 @@ std::string FromCurrentDirectory(const PathSyntax& syntax, std::string_view curr
   }
   std::string absolute(current);
   if (root == 2) {  // a drive's current directory
-    const bool sameDrive = StartsWithDrive(syntax, current) && Upper(current[0]) == Upper(path[0]);
+    const bool sameDrive = StartsWithDrive(syntax, current) && UpperChar(current[0]) == UpperChar(path[0]);
     if (!sameDrive) absolute = std::string(path.substr(0, 2)) + Separator(syntax);
     path.remove_prefix(2);
   }

@@ -33,7 +33,7 @@ RunCase CarveRunCase(std::string_view input) {
   const uint8_t flags0 = input.size() > 0 ? static_cast<uint8_t>(input[0]) : 0;
   const uint8_t flags1 = input.size() > 1 ? static_cast<uint8_t>(input[1]) : 0x3F;
   input.remove_prefix(std::min<std::size_t>(2, input.size()));
-  run.build = {Bit(flags0, 1) ? PlatformTag::Os2 : PlatformTag::Dos,
+  run.build = {Bit(flags0, 1) ? ProgramTag::Os2 : ProgramTag::Dos,
                Bit(flags0, 0) ? FormatGeneration::V500 : FormatGeneration::Pre500};
   run.harnessAllfixPath = !Bit(flags0, 2);
   run.harnessStatisticPath = !Bit(flags0, 3);

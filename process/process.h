@@ -28,6 +28,10 @@ std::vector<std::pair<std::string, std::string>> HostEnvironment();
 // The process's id.
 int ProcessId();
 
+// 64 bits from the system's random source, for names no one can guess or
+// take beforehand.
+uint64_t RandomTag();
+
 // The system clock: nanoseconds since 1970 (UTC).
 int64_t WallClockNs();
 

@@ -1,5 +1,7 @@
 #include "process/process.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -40,6 +42,24 @@ std::vector<std::pair<std::string, std::string>> HostEnvironment() {
 }
 
 int ProcessId() { return static_cast<int>(getpid()); }
+
+uint64_t RandomTag() {
+  uint64_t tag = 0;
+  if (getrandom(&tag, sizeof tag, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof tag)) return tag;
+  const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    const ssize_t got = read(fd, &tag, sizeof tag);
+    close(fd);
+    if (got == static_cast<ssize_t>(sizeof tag)) return tag;
+  }
+  // No random source (early at boot, a bare container): the clock, the
+  // process and a counter, mixed so that neighbours differ in every bit.
+  static uint64_t counter = 0;
+  uint64_t mixed = static_cast<uint64_t>(WallClockNs()) ^ (static_cast<uint64_t>(getpid()) << 32) ^ ++counter;
+  mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+  mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+  return mixed ^ (mixed >> 31);
+}
 
 int64_t WallClockNs() {
   timespec now;

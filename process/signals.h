@@ -24,5 +24,8 @@ class EndingSignalsHeld {
 // Removes the file at host path `path` of this host's own file system.
 // Safe to call from a signal handler.
 void RemoveFileFromSignalHandler(const char* path);
+// Removes the file `name` from the directory the host file system opened as
+// `dirFd` (FileSystem::OpenDirectory). Safe to call from a signal handler.
+void RemoveFileAtFromSignalHandler(int dirFd, const char* name);
 
 }  // namespace welkor

@@ -1,5 +1,6 @@
 #include "process/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,5 +22,7 @@ EndingSignalsHeld::EndingSignalsHeld() : saved_(std::make_unique<Saved>()) {
 EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_->previous, nullptr); }
 
 void RemoveFileFromSignalHandler(const char* path) { unlink(path); }
+
+void RemoveFileAtFromSignalHandler(int dirFd, const char* name) { unlinkat(dirFd, name, 0); }
 
 }  // namespace welkor

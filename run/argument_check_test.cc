@@ -8,8 +8,8 @@
 namespace welkor {
 namespace {
 
-const BuildConfig kDos{PlatformTag::Dos, FormatGeneration::V500};
-const BuildConfig kOs2{PlatformTag::Os2, FormatGeneration::Pre500};
+const BuildConfig kDos{ProgramTag::Dos, FormatGeneration::V500};
+const BuildConfig kOs2{ProgramTag::Os2, FormatGeneration::Pre500};
 
 std::vector<std::string> Problems(const std::vector<std::string>& arguments) {
   Diagnostics diagnostics{"welkor5", {}};

@@ -1,5 +1,5 @@
 #pragma once
-// What a program is fixed to when it is built: its platform tag and the
+// What a program is fixed to when it is built: its tag (DOS or OS/2) and the
 // generation of Allfix's layouts it reads, and what follows from them: the
 // variant of its tag and its names.
 
@@ -7,25 +7,24 @@
 
 #include "allfix/generation.h"
 #include "run/program_variant.h"
-#include "textutil/platform_tag.h"
+#include "textutil/program_tag.h"
 
 namespace welkor {
 
 // Made whole with its tag ({tag, generation}): the variant follows the tag
 // then, and is not to be set on its own.
 struct BuildConfig {
-  PlatformTag tag = PlatformTag::Dos;
+  ProgramTag tag = ProgramTag::Dos;
   FormatGeneration generation = FormatGeneration::Pre500;
   ProgramVariant variant = VariantOf(tag);
 };
 
 // "welkor", "welkor5", "welkor2" or "welkor52".
 constexpr std::string_view ProgramName(const BuildConfig& build) {
-  if (build.tag == PlatformTag::Dos) return build.generation == FormatGeneration::V500 ? "welkor5" : "welkor";
-  return build.generation == FormatGeneration::V500 ? "welkor52" : "welkor2";
+  return build.variant.names[build.generation == FormatGeneration::V500 ? 1 : 0];
 }
 
-// The program of the same platform for the other generation.
+// The program of the same tag for the other generation.
 constexpr BuildConfig OtherGeneration(const BuildConfig& build) {
   return {build.tag, build.generation == FormatGeneration::V500 ? FormatGeneration::Pre500
                                                                 : FormatGeneration::V500};

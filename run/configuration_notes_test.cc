@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "allfix/testing/allfix_writer.h"
-#include "allfix/testing/sample_data.h"
+#include "allfix/testing/random_data.h"
 #include "tests/testing/in_process.h"
 #include "tests/testing/nodelist_fixture.h"
 #include "textutil/strings.h"
@@ -49,7 +50,7 @@ Outcome RunOn(FormatGeneration generation, const Change& change, std::vector<std
   arguments.push_back("-A" + std::string(kAllfix));
   arguments.push_back("-S/fido/stats");
   Outcome run;
-  run.exitCode = testing::RunInProcess(machine, {PlatformTag::Dos, generation}, arguments, "/fido", &machine.files,
+  run.exitCode = testing::RunInProcess(machine, {ProgramTag::Dos, generation}, arguments, "/fido", &machine.files,
                                        &run.errors);
   run.reports = machine.files.Names("/fido/stats");
   return run;
@@ -127,7 +128,7 @@ TEST(ConfigurationNotes, EachMisconfigurationGetsOneLine) {
       const Outcome run = RunOn(generation, c.change, c.arguments);
       Lines expected;
       for (const std::string& line : c.lines) {
-        expected.push_back(std::string(ProgramName({PlatformTag::Dos, generation})) + ": " + line);
+        expected.push_back(std::string(ProgramName({ProgramTag::Dos, generation})) + ": " + line);
       }
       EXPECT_EQ(run.errors, expected);
       EXPECT_EQ(run.exitCode, 0);
@@ -157,6 +158,29 @@ TEST(ConfigurationNotes, SendersBeyondTheNodeReportsRoomAreCounted) {
   EXPECT_EQ(RunOn(FormatGeneration::Pre500, senders(1500)).errors, Lines{full + "500" + tail});
   // Without -N there is no node report to fall short.
   EXPECT_EQ(RunOn(FormatGeneration::Pre500, senders(1500), {"-G5", "-D7"}).errors, Lines{});
+}
+
+// Sound directories of either generation, with sizes that fit both layouts
+// among them: every program of that generation runs them to the end and has
+// nothing to say.
+TEST(ConfigurationNotes, SoundDirectoriesRunSilently) {
+  std::mt19937 random(5031997);
+  for (const FormatGeneration generation : {FormatGeneration::Pre500, FormatGeneration::V500}) {
+    for (int round = 0; round < 60; ++round) {
+      const testing::RandomDirectory directory = testing::RandomSoundDirectory(random, generation);
+      for (const ProgramTag tag : {ProgramTag::Dos, ProgramTag::Os2}) {
+        const BuildConfig build{tag, generation};
+        testing::ToolkitOnMachine machine(build.variant.toolkit);
+        testing::AddAllfixDirectory(machine.files, "/af", directory.data, directory.options);
+        Lines errors;
+        const int exitCode =
+            testing::RunInProcess(machine, build, {"-G" + std::to_string(directory.group), "-D60", "-N", "-A/af", "-S/af"},
+                                  "/af", &machine.files, &errors);
+        ASSERT_EQ(exitCode, 0) << ProgramName(build) << " round " << round;
+        ASSERT_EQ(errors, Lines{}) << ProgramName(build) << " round " << round;
+      }
+    }
+  }
 }
 
 TEST(ConfigurationNotes, CountsAndDirectories) {

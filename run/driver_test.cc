@@ -8,8 +8,8 @@
 namespace welkor {
 namespace {
 
-const BuildConfig kDos{PlatformTag::Dos, FormatGeneration::Pre500};
-const BuildConfig kOs2{PlatformTag::Os2, FormatGeneration::V500};
+const BuildConfig kDos{ProgramTag::Dos, FormatGeneration::Pre500};
+const BuildConfig kOs2{ProgramTag::Os2, FormatGeneration::V500};
 
 ProcessInput Input(std::vector<std::string> arguments,
                    std::vector<std::pair<std::string, std::string>> environment = {}) {
@@ -76,7 +76,7 @@ TEST(Driver, AllfixDirectoryFromTheEnvironment) {
 namespace welkor {
 namespace {
 
-using testing::ScreenText;
+using testing::RowText;
 using testing::ToolkitOnMachine;
 
 struct ProgramOnMachine {
@@ -102,18 +102,18 @@ TEST(Program, TitleColoursAndTheClosingState) {
     EXPECT_EQ(CellAttr(c, 1, 1), 0x0F);                                         // title
     EXPECT_EQ(CellAttr(c, build.generation == FormatGeneration::V500 ? 19 : 20, 1), 0x0B);  // subtitle
     EXPECT_EQ(CellAttr(c, 1, 2), 0x0E);                                         // maker's notice
-    EXPECT_EQ(ScreenText(c, 2, 5, 7), "Usage :");
+    EXPECT_EQ(RowText(c, 2, 5, 7), "Usage :");
     EXPECT_EQ(CellAttr(c, 2, 7), 0x07);   // program name
     EXPECT_EQ(CellAttr(c, 13, 7), 0x0F);  // option letters
     EXPECT_EQ(CellAttr(c, 15, 7), 0x09);  // placeholders
-    EXPECT_EQ(ScreenText(c, 1, 9, 5), "Done.");
+    EXPECT_EQ(RowText(c, 1, 9, 5), "Done.");
     EXPECT_EQ(CellAttr(c, 1, 9), 0x0E);
     EXPECT_EQ(c.textAttr, 0x07);
     EXPECT_TRUE(CursorVisible(c));
     EXPECT_EQ(c.cursorStart, 11);  // the shape found at start comes back
     // The screen was cleared white on black (DOS) or in the colours found at
     // start without blink (OS/2).
-    EXPECT_EQ(CellAttr(c, 80, 25), build.tag == PlatformTag::Dos ? 0x0F : 0x1E);
+    EXPECT_EQ(CellAttr(c, 80, 25), build.tag == ProgramTag::Dos ? 0x0F : 0x1E);
   }
 }
 
@@ -136,7 +136,7 @@ TEST(Program, RefusalsEndWithColourSevenAndTheCursorShown) {
   }
   ProgramOnMachine program(kDos);
   program.Run({"-G1"});
-  EXPECT_EQ(ScreenText(program.machine.console, 1, 4, 32), "Allfix configuration not found !");
+  EXPECT_EQ(RowText(program.machine.console, 1, 4, 32), "Allfix configuration not found !");
   EXPECT_EQ(CellAttr(program.machine.console, 1, 4), 0x0C);
 }
 

@@ -18,7 +18,7 @@ CountedString TodayText(CalendarDate date) {
 
 CountedString DaysText(int16_t days) { return DecimalText(days); }
 
-CountedString TitleText(PlatformTag tag) { return std::string(kTitle) + " " + std::string(TagText(tag)); }
+CountedString TitleText(ProgramTag tag) { return std::string(kTitle) + " " + std::string(TagText(tag)); }
 
 std::array<CountedString, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts& facts) {
   const char* reportName =
@@ -26,16 +26,16 @@ std::array<CountedString, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts
   // The group's line is laid out for a group of kGroupDigits characters:
   // more make it longer.
   const std::string groupLabel = " Group : ";
-  std::string groupLine = box::BoxLine(groupLabel + std::string(kGroupDigits, '0'));
+  std::string groupLine = report_text::BoxLine(groupLabel + std::string(kGroupDigits, '0'));
   groupLine.replace(1 + groupLabel.size(), kGroupDigits, ZeroPad(facts.group, kGroupDigits));
   return {
-      box::BoxTop(),
-      box::BoxLine(" " + TitleText(facts.tag) + " - " + reportName, TodayText(facts.today)),
-      box::BoxLine(""),
+      report_text::BoxTop(),
+      report_text::BoxLine(" " + TitleText(facts.tag) + " - " + reportName, TodayText(facts.today)),
+      report_text::BoxLine(""),
       groupLine,
-      box::BoxLine(" Name  : " + facts.groupName),
-      box::BoxLine(" Last  : " + DaysText(facts.days) + " days"),
-      box::BoxBottom(),
+      report_text::BoxLine(" Name  : " + facts.groupName),
+      report_text::BoxLine(" Last  : " + DaysText(facts.days) + " days"),
+      report_text::BoxBottom(),
   };
 }
 

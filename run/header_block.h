@@ -11,14 +11,14 @@
 #include "pc/console.h"
 #include "process/process.h"
 #include "textutil/counted_string.h"
-#include "textutil/platform_tag.h"
+#include "textutil/program_tag.h"
 
 namespace welkor {
 
 enum class ReportKind { FileReport, NodeReport };
 
 struct HeaderFacts {
-  PlatformTag tag = PlatformTag::Dos;
+  ProgramTag tag = ProgramTag::Dos;
   int16_t group = 0;
   int16_t days = 0;
   CountedString groupName;
@@ -29,8 +29,8 @@ struct HeaderFacts {
 // original program and stays as it is, whatever version the package carries.
 inline constexpr std::string_view kTitle = "Welkor V1.11";
 
-// The title and the platform tag: "Welkor V1.11 DOS " or "Welkor V1.11 OS/2".
-CountedString TitleText(PlatformTag tag);
+// The title and the tag: "Welkor V1.11 DOS " or "Welkor V1.11 OS/2".
+CountedString TitleText(ProgramTag tag);
 
 // "DD.MM.YYYY".
 CountedString TodayText(CalendarDate date);

@@ -9,7 +9,7 @@ const std::string kBar = "\xB3";
 
 HeaderFacts Facts() {
   HeaderFacts facts;
-  facts.tag = PlatformTag::Dos;
+  facts.tag = ProgramTag::Dos;
   facts.group = 5;
   facts.days = 7;
   facts.groupName = "Nodelists";
@@ -32,7 +32,7 @@ TEST(HeaderBlock, SevenLinesOf79Characters) {
 
 TEST(HeaderBlock, TitleFollowsTagAndKind) {
   HeaderFacts facts = Facts();
-  facts.tag = PlatformTag::Os2;
+  facts.tag = ProgramTag::Os2;
   EXPECT_EQ(HeaderBlockLines(ReportKind::NodeReport, facts)[1],
             kBar + " Welkor V1.11 OS/2 - Allfix-Node-Statistics" + std::string(23, ' ') + "05.03.1997 " + kBar);
 }

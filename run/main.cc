@@ -17,7 +17,7 @@
 #include "terminal/terminal.h"
 
 namespace {
-constexpr welkor::BuildConfig kThisProgram{welkor::PlatformTag::WELKOR_TAG,
+constexpr welkor::BuildConfig kThisProgram{welkor::ProgramTag::WELKOR_TAG,
                                            welkor::FormatGeneration::WELKOR_GENERATION};
 }  // namespace
 

@@ -10,7 +10,7 @@
 namespace welkor {
 namespace {
 
-constexpr box::Column kNodeTable[] = {
+constexpr report_text::Column kNodeTable[] = {
     {"Sysop name", 34}, {"from aka", 21}, {"Files", 7}, {"Bytes", 12},
 };
 
@@ -18,25 +18,25 @@ constexpr box::Column kNodeTable[] = {
 // cut or filled, the numbers right-aligned.
 void WriteNodeRow(ReportFile& report, LineBuilder& line, const NodeTally& node) {
   line.Clear();
-  line.Append(box::kVertical);
+  line.Append(report_text::kVertical);
   line.Append(' ');
   line.AppendPadRight(node.sysopName, kNodeTable[0].width - 2);
   line.Append(' ');
-  line.Append(box::kVertical);
+  line.Append(report_text::kVertical);
   line.Append(' ');
   char address[kAddressTextCapacity];
   line.AppendPadRight(std::string_view(address, WriteAddressText(node.address, address)),
                       kNodeTable[1].width - 2);
   line.Append(' ');
-  line.Append(box::kVertical);
+  line.Append(report_text::kVertical);
   line.Append(' ');
   line.AppendPadLeft(node.files, kNodeTable[2].width - 2);
   line.Append(' ');
-  line.Append(box::kVertical);
+  line.Append(report_text::kVertical);
   line.Append(' ');
   line.AppendPadLeft(node.bytes, kNodeTable[3].width - 2);
   line.Append(' ');
-  line.Append(box::kVertical);
+  line.Append(report_text::kVertical);
   report.WriteLine(line.View());
 }
 
@@ -52,17 +52,18 @@ std::optional<ReportFile> WriteNodeReport(NameCache& names, NodeTallyList& tally
   if (!report) return std::nullopt;
 
   WriteHeaderBlock(*report, ReportKind::NodeReport, facts);
-  report->WriteLine(box::TableTop(kNodeTable));
-  report->WriteLine(box::TableHead(kNodeTable));
-  report->WriteLine(box::TableSeparator(kNodeTable));
+  report->WriteLine(report_text::TableTop(kNodeTable));
+  report->WriteLine(report_text::TableHead(kNodeTable));
+  report->WriteLine(report_text::TableSeparator(kNodeTable));
   LineBuilder row;
   for (int position = 1; position <= tally.nodeCount; ++position) WriteNodeRow(*report, row, TallyAt(tally, position));
-  report->WriteLine(box::TableBottom(kNodeTable));
+  report->WriteLine(report_text::TableBottom(kNodeTable));
 
-  report->WriteLine(box::BoxTop());
-  report->WriteLine(box::BoxLine(" Totally " + DecimalText(tally.nodeCount) + " nodes sended " + totals.bytesText +
-                                 " bytes (" + totals.sizeText + ") in " + totals.filesText + " files "));
-  report->WriteLine(box::BoxBottom());
+  report->WriteLine(report_text::BoxTop());
+  report->WriteLine(report_text::BoxLine(" Totally " + DecimalText(tally.nodeCount) + " nodes sended " +
+                                         totals.bytesText + " bytes (" + totals.sizeText + ") in " +
+                                         totals.filesText + " files "));
+  report->WriteLine(report_text::BoxBottom());
   if (!report->Finish()) return std::nullopt;
   return std::move(*report);
 }

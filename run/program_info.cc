@@ -7,7 +7,7 @@ namespace welkor {
 namespace {
 
 // "DOS" or "OS/2".
-std::string TagWord(PlatformTag tag) {
+std::string TagWord(ProgramTag tag) {
   std::string word(TagText(tag));
   while (!word.empty() && word.back() == ' ') word.pop_back();
   return word;

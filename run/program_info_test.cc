@@ -8,10 +8,10 @@ namespace welkor {
 namespace {
 
 const BuildConfig kBuilds[] = {
-    {PlatformTag::Dos, FormatGeneration::Pre500},
-    {PlatformTag::Dos, FormatGeneration::V500},
-    {PlatformTag::Os2, FormatGeneration::Pre500},
-    {PlatformTag::Os2, FormatGeneration::V500},
+    {ProgramTag::Dos, FormatGeneration::Pre500},
+    {ProgramTag::Dos, FormatGeneration::V500},
+    {ProgramTag::Os2, FormatGeneration::Pre500},
+    {ProgramTag::Os2, FormatGeneration::V500},
 };
 
 TEST(ProgramInfo, OnlyASingleWordAsks) {
@@ -29,7 +29,7 @@ TEST(ProgramInfo, OnlyASingleWordAsks) {
   }
 }
 
-TEST(ProgramInfo, EachProgramNamesItselfItsPlatformAndItsAllfix) {
+TEST(ProgramInfo, EachProgramNamesItselfItsTagAndItsAllfix) {
   const std::string v(kWelkorVersion);
   const std::string versions[] = {
       "welkor " + v + " (DOS, Allfix before 5.00)\n",

@@ -3,10 +3,12 @@
 // OS/2-tagged programs differ beyond the tag's text, in one record. Each
 // part is read where it matters; nothing else looks at the tag to decide.
 
+#include <string_view>
+
 #include "run/progress_view.h"
 #include "screen/toolkit.h"
 #include "textutil/dates.h"
-#include "textutil/platform_tag.h"
+#include "textutil/program_tag.h"
 
 namespace welkor {
 
@@ -16,13 +18,14 @@ struct ProgramVariant {
   bool clearsInStartColours;     // the screen is cleared in the colours found at start, blink bit cleared
   bool findsAfInAnyCase;         // AF is found whatever the letter case of its name
   PercentPrecision percent;      // the progress percentage
+  std::string_view names[2];     // the program's name: reading Allfix's files before 5.00, and from 5.00
 };
 
-constexpr ProgramVariant VariantOf(PlatformTag tag) {
-  if (tag == PlatformTag::Os2) {
-    return {MonthTerm::Signed32, kCursorOnlyToolkit, true, true, PercentPrecision::Extended};
+constexpr ProgramVariant VariantOf(ProgramTag tag) {
+  if (tag == ProgramTag::Os2) {
+    return {MonthTerm::Signed32, kCursorOnlyToolkit, true, true, PercentPrecision::Extended, {"welkor2", "welkor52"}};
   }
-  return {MonthTerm::Wraps16, kFullToolkit, false, false, PercentPrecision::Real48};
+  return {MonthTerm::Wraps16, kFullToolkit, false, false, PercentPrecision::Real48, {"welkor", "welkor5"}};
 }
 
 }  // namespace welkor

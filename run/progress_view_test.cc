@@ -22,6 +22,23 @@ class SometimesDue : public Display {
   bool FrameDue() const override { return due; }
 };
 
+TEST(ProgressView, PercentTextIsSixWideWithTwoDecimals) {
+  for (PercentPrecision tag : {PercentPrecision::Real48, PercentPrecision::Extended}) {
+    const char* const tenths[] = {" 10.00", " 20.00", " 30.00", " 40.00", " 50.00",
+                                  " 60.00", " 70.00", " 80.00", " 90.00", "100.00"};
+    for (int read = 1; read <= 10; ++read) EXPECT_EQ(PercentText(tag, read, 10), tenths[read - 1]) << read;
+    EXPECT_EQ(PercentText(tag, 1, 3), " 33.33");
+    EXPECT_EQ(PercentText(tag, 2, 3), " 66.67");
+    EXPECT_EQ(PercentText(tag, 1, 8), " 12.50");
+    EXPECT_EQ(PercentText(tag, 1, 200000), "  0.00");
+    EXPECT_EQ(PercentText(tag, 1, 1000), "  0.10");
+  }
+  // 13 of 800 is 1.625: the 6-byte real of the DOS programs lands just above
+  // it, the longer real of the OS/2 programs just below.
+  EXPECT_EQ(PercentText(PercentPrecision::Real48, 13, 800), "  1.63");
+  EXPECT_EQ(PercentText(PercentPrecision::Extended, 13, 800), "  1.62");
+}
+
 // The block written in full for every entry: what the screen must show.
 void WriteBlock(Console& console, PercentPrecision precision, int64_t read, int64_t size, const RunTotals& totals) {
   GotoXY(console, 1, 12);

@@ -2,7 +2,7 @@
 
 #include "textutil/strings.h"
 
-namespace welkor::box {
+namespace welkor::report_text {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string BoxLine(std::string_view text, std::string_view right) {
   return kVertical + std::string(text) + PadRight(" ", static_cast<int16_t>(room)) + std::string(right) + end;
 }
 
-}  // namespace welkor::box
+}  // namespace welkor::report_text

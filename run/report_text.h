@@ -10,7 +10,7 @@
 #include "pc/box_glyphs.h"
 #include "textutil/counted_string.h"
 
-namespace welkor::box {
+namespace welkor::report_text {
 
 inline constexpr char kVertical = kSingleLines.vertical;  // │, between the cells of a row
 
@@ -40,4 +40,4 @@ std::string BoxBottom();
 // width (none when the texts are too long for it), `right`, " │".
 std::string BoxLine(std::string_view text, std::string_view right = {});
 
-}  // namespace welkor::box
+}  // namespace welkor::report_text

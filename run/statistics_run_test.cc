@@ -1,5 +1,3 @@
-#include "run/progress_view.h"
-#include "run/run_totals.h"
 #include "run/statistics_run.h"
 
 #include <gtest/gtest.h>
@@ -17,54 +15,8 @@
 #include "tests/testing/run_in_memory.h"
 #include "tests/testing/temp_dir.h"
 
-namespace welkor {
-namespace {
-
-TEST(StatisticsRun, SizeTextRoundsHalfAwayFromZero) {
-  const std::pair<int64_t, const char*> cases[] = {
-      {0, "0.0 KB"},
-      {256, "0.3 KB"},
-      {1536, "1.5 KB"},
-      {1048575, "1024.0 KB"},
-      {1048576, "1.0 MB"},
-      {1310720, "1.3 MB"},
-      {51, "0.0 KB"},
-      {52, "0.1 KB"},
-      {2147483647, "2048.0 MB"},
-      {-1536, "-1.5 KB"},
-      {-2147483647 - 1, "-2097152.0 KB"},
-      {2147483648, "2048.0 MB"},
-      {2199023255552, "2097152.0 MB"},  // 2 TiB
-      {INT64_MAX, "8796093022208.0 MB"},
-      {INT64_MIN, "-9007199254740992.0 KB"},
-  };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeText(bytes), text) << bytes;
-}
-
-TEST(StatisticsRun, PercentTextIsSixWideWithTwoDecimals) {
-  for (PercentPrecision tag : {PercentPrecision::Real48, PercentPrecision::Extended}) {
-    for (int read = 1; read <= 10; ++read) {
-      char expected[16];
-      std::snprintf(expected, sizeof expected, "%6.2f", read * 10.0);
-      EXPECT_EQ(PercentText(tag, read, 10), expected);
-    }
-    EXPECT_EQ(PercentText(tag, 1, 3), " 33.33");
-    EXPECT_EQ(PercentText(tag, 2, 3), " 66.67");
-    EXPECT_EQ(PercentText(tag, 1, 8), " 12.50");
-    EXPECT_EQ(PercentText(tag, 1, 200000), "  0.00");
-    EXPECT_EQ(PercentText(tag, 1, 1000), "  0.10");
-  }
-  // 13 of 800 is 1.625: the 6-byte real of the DOS programs lands just above
-  // it, the longer real of the OS/2 programs just below.
-  EXPECT_EQ(PercentText(PercentPrecision::Real48, 13, 800), "  1.63");
-  EXPECT_EQ(PercentText(PercentPrecision::Extended, 13, 800), "  1.62");
-}
-
-}  // namespace
-}  // namespace welkor
-
 // The whole run inside the process, on the emulated screen, for every
-// platform tag and generation (sanitizer builds check the run here).
+// tag and generation (sanitizer builds check the run here).
 namespace welkor {
 namespace {
 
@@ -74,9 +26,9 @@ using testing::RunInProcess;
 
 TEST(StatisticsRun, RunsInProcessAsTheProgramsDo) {
   const std::pair<BuildConfig, std::string> builds[] = {
-      {{PlatformTag::Dos, FormatGeneration::Pre500},
+      {{ProgramTag::Dos, FormatGeneration::Pre500},
        "Welkor V1.11 DOS   Allfix-File-Statistics (for Allfix < V5.00)"},
-      {{PlatformTag::Os2, FormatGeneration::V500},
+      {{ProgramTag::Os2, FormatGeneration::V500},
        "Welkor V1.11 OS/2 Allfix-File-Statistics (for Allfix >= V5.00)"},
   };
   for (const auto& [build, title] : builds) {
@@ -125,7 +77,7 @@ TEST(StatisticsRun, DamagedFilesNeverBreakTheRun) {
         if (damage >= 2 && !bytes.empty()) bytes.resize(random() % bytes.size());
         machine.files.AddFile("/af/" + std::string(testing::AllfixFileName(file)), bytes);
       }
-      EXPECT_EQ(RunInProcess(machine, {PlatformTag::Dos, generation}, {"-G5", "-D7", "-N", "-A/af", "-S/af"}, "/af",
+      EXPECT_EQ(RunInProcess(machine, {ProgramTag::Dos, generation}, {"-G5", "-D7", "-N", "-A/af", "-S/af"}, "/af",
                              &machine.files),
                 0)
           << round;
@@ -156,7 +108,7 @@ TEST(StatisticsRun, RowsKeepTheirWidth) {
   options.generation = FormatGeneration::V500;
   testing::ToolkitOnMachine machine;
   testing::AddAllfixDirectory(machine.files, "/af", data, options);
-  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::V500}, {"-G5", "-A/af", "-S/af"}, "/af",
+  ASSERT_EQ(RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::V500}, {"-G5", "-A/af", "-S/af"}, "/af",
                          &machine.files),
             0);
 
@@ -182,7 +134,7 @@ TEST(StatisticsRun, TotalsPastTwoGibibytesAreTrue) {
   for (int i = 0; i < 5; ++i) data.stats.push_back(file(2147483647, 3));  // 11 digits
   testing::ToolkitOnMachine machine;
   testing::AddAllfixDirectory(machine.files, "/af", data);
-  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500}, {"-G5", "-N", "-A/af", "-S/af"},
+  ASSERT_EQ(RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500}, {"-G5", "-N", "-A/af", "-S/af"},
                          "/af", &machine.files),
             0);
 
@@ -217,7 +169,7 @@ TEST(StatisticsRun, NodeReportListsTheFirst1000SendersButCountsEveryFile) {
   }
   testing::ToolkitOnMachine machine;
   testing::AddAllfixDirectory(machine.files, "/af", data);
-  ASSERT_EQ(RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500}, {"-G5", "-N", "-A/af", "-S/af"}, "/af",
+  ASSERT_EQ(RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500}, {"-G5", "-N", "-A/af", "-S/af"}, "/af",
                          &machine.files),
             0);
 

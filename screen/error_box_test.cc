@@ -10,7 +10,7 @@
 namespace welkor {
 namespace {
 
-using testing::ScreenText;
+using testing::RowText;
 using testing::ToolkitOnMachine;
 
 TEST(ErrorBox, WidthFollowsTheMessage) {
@@ -33,13 +33,13 @@ TEST(ErrorBox, WidthFollowsTheMessage) {
     const int width = c.right - c.left + 1;
     SCOPED_TRACE(c.length);
 
-    EXPECT_EQ(ScreenText(box, c.left, 23, width),
+    EXPECT_EQ(RowText(box, c.left, 23, width),
               "\xDA" + std::string(static_cast<std::size_t>(34 - c.left - 1), '\xC4') +
                   ">> Fehler <<" + std::string(static_cast<std::size_t>(c.right - 46), '\xC4') +
                   "\xBF");
-    EXPECT_EQ(ScreenText(box, c.left, 25, width),
+    EXPECT_EQ(RowText(box, c.left, 25, width),
               "\xC0" + std::string(static_cast<std::size_t>(width - 2), '\xC4') + "\xD9");
-    EXPECT_EQ(ScreenText(box, c.left, 24, width),
+    EXPECT_EQ(RowText(box, c.left, 24, width),
               "\xB3" + std::string(static_cast<std::size_t>(c.messageColumn - c.left - 1), ' ') +
                   shown +
                   std::string(static_cast<std::size_t>(c.right - c.messageColumn) - shown.size(),
@@ -54,7 +54,7 @@ TEST(ErrorBox, WidthFollowsTheMessage) {
       }
       EXPECT_EQ(CellAttr(box, c.right + 1, row), 0x07);
     }
-    EXPECT_EQ(ScreenText(box, 1, 22, 80), std::string(80, ' '));
+    EXPECT_EQ(RowText(box, 1, 22, 80), std::string(80, ' '));
     EXPECT_FALSE(CursorVisible(box));
   }
 }
@@ -108,7 +108,7 @@ TEST(ErrorBox, AFullStackEndsTheProgramInsteadOfShowingTheBox) {
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->exitCode, 0);
   ASSERT_TRUE(m.keys.atFirstRead);
-  EXPECT_EQ(ScreenText(*m.keys.atFirstRead, 9, 24, 8), "Mehr als");
+  EXPECT_EQ(RowText(*m.keys.atFirstRead, 9, 24, 8), "Mehr als");
   EXPECT_EQ(m.keys.Reads(), 1);  // one box only
 }
 

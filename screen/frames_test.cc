@@ -9,7 +9,7 @@
 namespace welkor {
 namespace {
 
-using testing::ScreenText;
+using testing::RowText;
 using testing::ToolkitOnMachine;
 
 std::string Repeat(int count, char c) { return std::string(static_cast<std::size_t>(count), c); }
@@ -19,12 +19,12 @@ TEST(Frames, DoubleFrameWithAShortTopTitle) {
   TextColor(m.console, 14);
   TextBackground(m.console, 1);
   DrawFrame(m.toolkit, 1, 1, 10, 5, kDoubleFrame, false, "ab", "");
-  EXPECT_EQ(ScreenText(m.console, 1, 1, 10), "\xC9\xCD\xCD" "ab" "\xCD\xCD\xCD\xCD\xBB");
-  EXPECT_EQ(ScreenText(m.console, 1, 5, 10), "\xC8" + Repeat(8, '\xCD') + "\xBC");
+  EXPECT_EQ(RowText(m.console, 1, 1, 10), "\xC9\xCD\xCD" "ab" "\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(RowText(m.console, 1, 5, 10), "\xC8" + Repeat(8, '\xCD') + "\xBC");
   for (int row = 2; row <= 4; ++row) {
     EXPECT_EQ(CellChar(m.console, 1, row), 0xBA);
     EXPECT_EQ(CellChar(m.console, 10, row), 0xBA);
-    EXPECT_EQ(ScreenText(m.console, 2, row, 8), Repeat(8, ' '));  // not filled
+    EXPECT_EQ(RowText(m.console, 2, row, 8), Repeat(8, ' '));  // not filled
   }
   // The border in the colours of the call, the title white on that background.
   EXPECT_EQ(CellAttr(m.console, 1, 1), 0x1E);
@@ -41,20 +41,20 @@ TEST(Frames, DoubleFrameWithAShortTopTitle) {
 TEST(Frames, TitleShownOnlyWhenNarrowerThanTheInside) {
   ToolkitOnMachine m;
   DrawFrame(m.toolkit, 1, 1, 10, 5, kDoubleFrame, false, "1234567", "");
-  EXPECT_EQ(ScreenText(m.console, 1, 1, 10), "\xC9" "1234567" "\xCD\xBB");
+  EXPECT_EQ(RowText(m.console, 1, 1, 10), "\xC9" "1234567" "\xCD\xBB");
 
   DrawFrame(m.toolkit, 1, 1, 10, 5, kDoubleFrame, false, "12345678", "abcdefgh");
-  EXPECT_EQ(ScreenText(m.console, 1, 1, 10), "\xC9" + Repeat(8, '\xCD') + "\xBB");
-  EXPECT_EQ(ScreenText(m.console, 1, 5, 10), "\xC8" + Repeat(8, '\xCD') + "\xBC");
+  EXPECT_EQ(RowText(m.console, 1, 1, 10), "\xC9" + Repeat(8, '\xCD') + "\xBB");
+  EXPECT_EQ(RowText(m.console, 1, 5, 10), "\xC8" + Repeat(8, '\xCD') + "\xBC");
 }
 
 TEST(Frames, BottomTitleCentredOnTheBottomRow) {
   ToolkitOnMachine m;
   DrawFrame(m.toolkit, 11, 3, 30, 8, kSingleFrame, false, "", "Ende");
   // 11 + 19 div 2 - 4 div 2 = 18
-  EXPECT_EQ(ScreenText(m.console, 11, 8, 20),
+  EXPECT_EQ(RowText(m.console, 11, 8, 20),
             "\xC0" + Repeat(6, '\xC4') + "Ende" + Repeat(8, '\xC4') + "\xD9");
-  EXPECT_EQ(ScreenText(m.console, 11, 3, 20), "\xDA" + Repeat(18, '\xC4') + "\xBF");
+  EXPECT_EQ(RowText(m.console, 11, 3, 20), "\xDA" + Repeat(18, '\xC4') + "\xBF");
 }
 
 TEST(Frames, StyleCodesPickTheirCharacters) {
@@ -72,20 +72,20 @@ TEST(Frames, StyleCodesPickTheirCharacters) {
   for (const auto& c : cases) {
     ToolkitOnMachine m;
     DrawFrame(m.toolkit, 2, 2, 4, 4, c.style, false, "", "");
-    EXPECT_EQ(ScreenText(m.console, 2, 2, 3), c.top) << int{c.style};
-    EXPECT_EQ(ScreenText(m.console, 2, 3, 3), c.middle) << int{c.style};
-    EXPECT_EQ(ScreenText(m.console, 2, 4, 3), c.bottom) << int{c.style};
+    EXPECT_EQ(RowText(m.console, 2, 2, 3), c.top) << int{c.style};
+    EXPECT_EQ(RowText(m.console, 2, 3, 3), c.middle) << int{c.style};
+    EXPECT_EQ(RowText(m.console, 2, 4, 3), c.bottom) << int{c.style};
   }
 }
 
 TEST(Frames, SmallFrameHasCornersAndOneSideCharacterEach) {
   ToolkitOnMachine m;
   DrawFrame(m.toolkit, 5, 5, 6, 7, kDoubleFrame, false, "", "");
-  EXPECT_EQ(ScreenText(m.console, 4, 5, 4), " \xC9\xBB ");
-  EXPECT_EQ(ScreenText(m.console, 4, 6, 4), " \xBA\xBA ");
-  EXPECT_EQ(ScreenText(m.console, 4, 7, 4), " \xC8\xBC ");
-  EXPECT_EQ(ScreenText(m.console, 4, 4, 4), "    ");
-  EXPECT_EQ(ScreenText(m.console, 4, 8, 4), "    ");
+  EXPECT_EQ(RowText(m.console, 4, 5, 4), " \xC9\xBB ");
+  EXPECT_EQ(RowText(m.console, 4, 6, 4), " \xBA\xBA ");
+  EXPECT_EQ(RowText(m.console, 4, 7, 4), " \xC8\xBC ");
+  EXPECT_EQ(RowText(m.console, 4, 4, 4), "    ");
+  EXPECT_EQ(RowText(m.console, 4, 8, 4), "    ");
 }
 
 TEST(Frames, ClearClearsTheWholeWindowFirst) {
@@ -95,7 +95,7 @@ TEST(Frames, ClearClearsTheWholeWindowFirst) {
   GotoXY(m.console, 1, 1);
   TextBackground(m.console, 2);
   DrawFrame(m.toolkit, 5, 2, 10, 4, kSingleFrame, true, "", "");
-  EXPECT_EQ(ScreenText(m.console, 11, 15, 8), Repeat(8, ' '));
+  EXPECT_EQ(RowText(m.console, 11, 15, 8), Repeat(8, ' '));
   EXPECT_EQ(CellAttr(m.console, 11, 15), 0x27);
   EXPECT_EQ(CellChar(m.console, 15, 7), 0xDA);  // window-relative corners
   EXPECT_EQ(CellAttr(m.console, 10, 15), 0x07);  // outside the window: untouched
@@ -108,8 +108,8 @@ TEST(Frames, CornerOnTheWindowsLastCellScrollsTheWindow) {
   // Writing the bottom-right corner moved the cursor past the window's last
   // cell: the window scrolled up one row, taking the top corners away and
   // moving the bottom ones under the side edges drawn afterwards.
-  EXPECT_EQ(ScreenText(m.console, 21, 11, 20), " " + Repeat(18, '\xCD') + " ");
-  EXPECT_EQ(ScreenText(m.console, 21, 15, 20), " " + Repeat(18, '\xCD') + " ");
+  EXPECT_EQ(RowText(m.console, 21, 11, 20), " " + Repeat(18, '\xCD') + " ");
+  EXPECT_EQ(RowText(m.console, 21, 15, 20), " " + Repeat(18, '\xCD') + " ");
   for (int row = 12; row <= 14; ++row) {
     EXPECT_EQ(CellChar(m.console, 21, row), 0xBA);
     EXPECT_EQ(CellChar(m.console, 40, row), 0xBA);
@@ -119,22 +119,22 @@ TEST(Frames, CornerOnTheWindowsLastCellScrollsTheWindow) {
   ToolkitOnMachine n;
   SetWindow(n.toolkit, 21, 11, 40, 15);
   DrawFrame(n.toolkit, 1, 1, 19, 5, kDoubleFrame, false, "", "");
-  EXPECT_EQ(ScreenText(n.console, 21, 11, 19), "\xC9" + Repeat(17, '\xCD') + "\xBB");
-  EXPECT_EQ(ScreenText(n.console, 21, 15, 19), "\xC8" + Repeat(17, '\xCD') + "\xBC");
+  EXPECT_EQ(RowText(n.console, 21, 11, 19), "\xC9" + Repeat(17, '\xCD') + "\xBB");
+  EXPECT_EQ(RowText(n.console, 21, 15, 19), "\xC8" + Repeat(17, '\xCD') + "\xBC");
 }
 
 TEST(Frames, FillRowContinuesOnTheNextRowAndCountZeroWritesNothing) {
   ToolkitOnMachine m;
   FillRow(m.toolkit, 78, 3, 5, '*');
-  EXPECT_EQ(ScreenText(m.console, 78, 3, 3), "***");
-  EXPECT_EQ(ScreenText(m.console, 1, 4, 3), "** ");
+  EXPECT_EQ(RowText(m.console, 78, 3, 3), "***");
+  EXPECT_EQ(RowText(m.console, 1, 4, 3), "** ");
   FillRow(m.toolkit, 10, 10, 0, '*');
   FillColumn(m.toolkit, 10, 10, 0, '*');
   EXPECT_EQ(CellChar(m.console, 10, 10), ' ');
   FillColumn(m.toolkit, 79, 22, 3, '|');
-  EXPECT_EQ(ScreenText(m.console, 79, 21, 1) + ScreenText(m.console, 79, 22, 1) +
-                ScreenText(m.console, 79, 23, 1) + ScreenText(m.console, 79, 24, 1) +
-                ScreenText(m.console, 79, 25, 1),
+  EXPECT_EQ(RowText(m.console, 79, 21, 1) + RowText(m.console, 79, 22, 1) +
+                RowText(m.console, 79, 23, 1) + RowText(m.console, 79, 24, 1) +
+                RowText(m.console, 79, 25, 1),
             " ||| ");
 }
 

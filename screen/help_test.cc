@@ -9,14 +9,13 @@
 
 #include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
-#include "screen/runtime_error.h"
 #include "screen/testing/fake_devices.h"
 
 namespace welkor {
 namespace {
 
 using testing::MemoryFileSystem;
-using testing::ScreenText;
+using testing::RowText;
 using testing::ToolkitOnMachine;
 
 std::string Upper(std::string text) {
@@ -110,7 +109,7 @@ TEST(Help, PresentFileIsOpenedAndLeftOpen) {
     EXPECT_NE(h.m.toolkit.help.helpFile, nullptr);
     EXPECT_EQ(h.m.files.OpenDescriptors(), 1);
     EXPECT_EQ(h.m.toolkit.saves.depth, 1);
-    EXPECT_EQ(ScreenText(h.m.console, 1, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(RowText(h.m.console, 1, 1, 80), std::string(80, ' '));
   }
 }
 
@@ -148,7 +147,8 @@ TEST(Help, AFailingOpenAfterTheTestIsFatal) {
   const struct {
     int error;
     int exitCode;
-  } cases[] = {{EMFILE, 4}, {EIO, 5}, {ENOENT, 2}};
+    const char* line;
+  } cases[] = {{EMFILE, 4, "Runtime error 4 "}, {EIO, 5, "Runtime error 5 "}, {ENOENT, 2, "Runtime error 2 "}};
   for (const auto& c : cases) {
     HelpHook h;
     h.m.files.AddFile("/fido/work/SysHelp.Hlp", "help");
@@ -159,7 +159,7 @@ TEST(Help, AFailingOpenAfterTheTestIsFatal) {
     const MaybeStop stop = h.Init();
     ASSERT_TRUE(stop) << c.error;
     EXPECT_EQ(stop->exitCode, c.exitCode);
-    EXPECT_EQ(ScreenText(h.m.console, 1, 1, 16), "Runtime error " + std::to_string(c.exitCode) + " ");
+    EXPECT_EQ(RowText(h.m.console, 1, 1, 16), c.line);
     EXPECT_EQ(h.m.toolkit.help.helpFile, nullptr);
     EXPECT_EQ(h.m.files.OpenDescriptors(), 0);
   }
@@ -172,30 +172,6 @@ TEST(Help, HeapGuardOnTheStartScreenSaveEndsTheProgram) {
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->exitCode, 0);
   EXPECT_EQ(h.m.toolkit.saves.depth, 0);
-}
-
-TEST(RuntimeError, OneLineWithTheNumberWhichIsTheExitCode) {
-  ToolkitOnMachine m;
-  GotoXY(m.console, 1, 3);
-  Stop stop = RuntimeError(m.toolkit, 2);
-  EXPECT_EQ(stop.exitCode, 2);
-  EXPECT_EQ(ScreenText(m.console, 1, 3, 16), "Runtime error 2 ");
-
-  ConsoleWrite(m.console, "; more");  // not at the start of a line: a new one
-  stop = RuntimeError(m.toolkit, 5);
-  EXPECT_EQ(stop.exitCode, 5);
-  EXPECT_EQ(ScreenText(m.console, 1, 4, 16), "Runtime error 5 ");
-}
-
-TEST(RuntimeError, DosNumbersFromErrno) {
-  EXPECT_EQ(DosErrorFromErrno(ENOENT), 2);
-  EXPECT_EQ(DosErrorFromErrno(ENOTDIR), 3);
-  EXPECT_EQ(DosErrorFromErrno(ENAMETOOLONG), 3);
-  EXPECT_EQ(DosErrorFromErrno(EMFILE), 4);
-  EXPECT_EQ(DosErrorFromErrno(EACCES), 5);
-  EXPECT_EQ(DosErrorFromErrno(EISDIR), 5);
-  EXPECT_EQ(DosErrorFromErrno(EIO), 5);
-  EXPECT_EQ(DosErrorFromErrno(0), 5);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace welkor {
 namespace {
 
-using testing::ScreenText;
+using testing::RowText;
 using testing::ToolkitOnMachine;
 
 // Something on every row, in several colours.
@@ -55,10 +55,10 @@ TEST(SaveStack, LevelsComeBackInReverseOrder) {
   ASSERT_FALSE(PushScreen(m.toolkit));
   ClrScr(m.console);
   PopScreen(m.toolkit);
-  EXPECT_EQ(ScreenText(m.console, 1, 1, 13), "first second ");
+  EXPECT_EQ(RowText(m.console, 1, 1, 13), "first second ");
   EXPECT_EQ(WhereX(m.console), 13);
   PopScreen(m.toolkit);
-  EXPECT_EQ(ScreenText(m.console, 1, 1, 13), "first        ");
+  EXPECT_EQ(RowText(m.console, 1, 1, 13), "first        ");
   EXPECT_EQ(WhereX(m.console), 6);
 }
 
@@ -106,8 +106,8 @@ void ExpectFatalEnd(const ToolkitOnMachine& m, const MaybeStop& stop, const std:
   const Console& shown = *m.keys.atFirstRead;
   EXPECT_EQ(CellChar(shown, boxLeft, 23), 0xDA);
   EXPECT_EQ(CellChar(shown, 80 - boxLeft, 25), 0xD9);
-  EXPECT_EQ(ScreenText(shown, 34, 23, 12), ">> Fehler <<");
-  EXPECT_EQ(ScreenText(shown, messageColumn, 24, static_cast<int>(message.size())), message);
+  EXPECT_EQ(RowText(shown, 34, 23, 12), ">> Fehler <<");
+  EXPECT_EQ(RowText(shown, messageColumn, 24, static_cast<int>(message.size())), message);
   EXPECT_EQ(CellAttr(shown, messageColumn, 24), 0x4F);
   EXPECT_EQ(m.speaker.beeps.size(), 1u);
 
@@ -118,7 +118,7 @@ void ExpectFatalEnd(const ToolkitOnMachine& m, const MaybeStop& stop, const std:
   EXPECT_EQ(c.window.right, 80);
   EXPECT_EQ(c.window.bottom, 25);
   for (int row = 1; row <= 25; ++row) {
-    ASSERT_EQ(ScreenText(c, 1, row, 80), std::string(80, ' ')) << row;
+    ASSERT_EQ(RowText(c, 1, row, 80), std::string(80, ' ')) << row;
     ASSERT_EQ(CellAttr(c, 40, row), c.startAttr & 0x7F) << row;
   }
 }

@@ -9,7 +9,7 @@
 namespace welkor {
 namespace {
 
-using testing::ScreenText;
+using testing::RowText;
 using testing::ToolkitOnMachine;
 
 TEST(ScreenState, InRangeIncludesBothEnds) {
@@ -98,10 +98,12 @@ TEST(ScreenState, ColourOperationsWorkFromTheDefaults) {
 
 TEST(ScreenState, WriteTextAtWritesTheFirst79Characters) {
   ToolkitOnMachine m;
-  const std::string text = std::string(79, 'a') + std::string(21, 'b');
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "ABCDEFGHIJ";  // 100 characters
   WriteTextAt(m.toolkit, 1, 1, text);
-  EXPECT_EQ(ScreenText(m.console, 1, 1, 80), std::string(79, 'a') + " ");
-  EXPECT_EQ(ScreenText(m.console, 1, 2, 1), " ");
+  EXPECT_EQ(RowText(m.console, 1, 1, 80),
+            "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHI ");
+  EXPECT_EQ(RowText(m.console, 1, 2, 1), " ");
   EXPECT_EQ(WhereX(m.console), 80);
   EXPECT_EQ(WhereY(m.console), 1);
 }
@@ -111,7 +113,7 @@ TEST(ScreenState, WriteTextAtOutsideTheWindowWritesWhereTheCursorIs) {
   SetWindow(m.toolkit, 10, 10, 20, 12);
   GotoXY(m.console, 2, 2);
   WriteTextAt(m.toolkit, 12, 1, "ab");
-  EXPECT_EQ(ScreenText(m.console, 11, 11, 2), "ab");
+  EXPECT_EQ(RowText(m.console, 11, 11, 2), "ab");
 }
 
 TEST(Cursor, DosGivesBackTheShapeFoundAtStart) {

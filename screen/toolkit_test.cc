@@ -9,7 +9,7 @@
 namespace welkor {
 namespace {
 
-using testing::ScreenText;
+using testing::RowText;
 using testing::ToolkitOnMachine;
 
 // A console as the program finds it: text in other colours, the cursor
@@ -27,7 +27,7 @@ TEST(Toolkit, DosStartUpClearsSavesTheStartScreenAndShowsTheCursor) {
   EXPECT_FALSE(StartToolkit(m.toolkit));
 
   for (int row = 1; row <= 25; ++row) {
-    ASSERT_EQ(ScreenText(m.console, 1, row, 80), std::string(80, ' '));
+    ASSERT_EQ(RowText(m.console, 1, row, 80), std::string(80, ' '));
     ASSERT_EQ(CellAttr(m.console, 80, row), 0x0F);
   }
   EXPECT_EQ(m.console.textAttr, 0x0F);
@@ -74,13 +74,13 @@ TEST(Toolkit, HeapGuardAtStartUpEndsWithTheCursorAsFound) {
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->exitCode, 0);
   ASSERT_TRUE(m.keys.atFirstRead);
-  EXPECT_EQ(ScreenText(*m.keys.atFirstRead, 5, 24, 10), " Nicht gen");
+  EXPECT_EQ(RowText(*m.keys.atFirstRead, 5, 24, 10), " Nicht gen");
   EXPECT_FALSE(CursorVisible(*m.keys.atFirstRead));
   // The box hid the cursor before the start-up had read its shape; the
   // shape comes back as the program found it.
   EXPECT_EQ(m.console.cursorStart, 0);
   EXPECT_EQ(m.console.cursorEnd, 13);
-  EXPECT_EQ(ScreenText(m.console, 1, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(RowText(m.console, 1, 1, 80), std::string(80, ' '));
 }
 
 }  // namespace

@@ -25,13 +25,9 @@
 
 #include <chrono>
 #include <memory>
-#include <termios.h>
 
 #include "pc/machine.h"
-#include "terminal/terminal_display.h"
-#include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_mode.h"
-#include "terminal/terminal_speaker.h"
 
 namespace welkor {
 
@@ -63,28 +59,15 @@ class TerminalSession {
   // first call does anything.
   void Finish();
 
-  const TerminalMode& mode() const { return mode_; }
+  const TerminalMode& mode() const;
+
+  // What the session holds of this host's terminal (its modes, devices and
+  // signal handling), defined by the host's sibling (terminal_posix.cc,
+  // terminal_win32.cc).
+  struct State;
 
  private:
-  friend struct TerminalSignals;
-  void LeaveFromSignal();
-  void StopFromSignal();
-  void ContinueFromSignal();
-  void InstallSignalHandlers();
-  void RemoveSignalHandlers();
-
-  Machine& machine_;
-  TerminalOptions options_;
-  TerminalMode mode_;
-  std::unique_ptr<TerminalDisplay> live_;
-  SilentDisplay silent_;
-  std::unique_ptr<TerminalKeyboard> keyboard_;
-  std::unique_ptr<TerminalSpeaker> speaker_;
-  termios original_{};
-  termios keyMode_{};
-  volatile std::sig_atomic_t keyModeSet_ = 0;
-  volatile std::sig_atomic_t finished_ = 0;
-  bool ownsSignals_ = false;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace welkor

@@ -1,6 +1,6 @@
 #pragma once
-// The PC keyboard on this host: keys typed on the terminal, decoded into
-// PC key bytes (key_decoder.h).
+// The PC keyboard on a POSIX host: keys typed on the terminal, decoded into
+// PC key bytes (key_decoder.h) (terminal_keyboard_posix.cc).
 
 #include <chrono>
 #include <cstdint>

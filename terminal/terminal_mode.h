@@ -42,7 +42,8 @@ struct TerminalMode {
 // terminal that does not know) counts as 80 x 25.
 TerminalMode ChooseTerminalMode(const TerminalFacts& facts);
 
-// Gathers the facts about the two descriptors and the environment.
+// Gathers the facts about the two descriptors and the environment on a
+// POSIX host (terminal_mode_posix.cc).
 TerminalFacts ReadTerminalFacts(int inputFd, int outputFd);
 
 }  // namespace welkor

@@ -1,6 +1,6 @@
 #pragma once
 // What the session asks about the terminal on a descriptor, defined per host
-// platform (tty_posix.cc). Both may be called from a signal handler.
+// platform (tty_posix.cc, tty_win32.cc). Both may be called from a signal handler.
 
 namespace welkor {
 

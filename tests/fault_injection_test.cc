@@ -77,7 +77,7 @@ const FaultKind kFaultKinds[] = {
 // The colour of the first text on the screen that holds `part`; 0 when none.
 int ColourOfText(testing::ToolkitOnMachine& machine, const std::string& part) {
   for (int row = 1; row <= 25; ++row) {
-    const std::string line = testing::ScreenText(machine.console, 1, row, 80);
+    const std::string line = testing::RowText(machine.console, 1, row, 80);
     const std::size_t at = line.find(part);
     if (at != std::string::npos) return CellAttr(machine.console, static_cast<int>(at) + 1, row);
   }
@@ -86,7 +86,7 @@ int ColourOfText(testing::ToolkitOnMachine& machine, const std::string& part) {
 
 std::string WholeScreen(testing::ToolkitOnMachine& machine) {
   std::string text;
-  for (int row = 1; row <= 25; ++row) text += testing::ScreenText(machine.console, 1, row, 80) + "\n";
+  for (int row = 1; row <= 25; ++row) text += testing::RowText(machine.console, 1, row, 80) + "\n";
   return text;
 }
 

@@ -61,7 +61,7 @@ class Programs : public ::testing::TestWithParam<Program> {
   }
 
   BuildConfig Build() const {
-    return {std::string(GetParam().tag) == "OS/2" ? PlatformTag::Os2 : PlatformTag::Dos, GetParam().generation};
+    return {std::string(GetParam().tag) == "OS/2" ? ProgramTag::Os2 : ProgramTag::Dos, GetParam().generation};
   }
   // "welkor5: " and so on.
   std::string Prefix() const { return std::string(GetParam().name) + ": "; }

@@ -129,9 +129,7 @@ CountedString ParamText(const CountedString& text, int16_t index, int16_t count)
 
 CountedString UpperCopy(std::string_view text) {
   CountedString upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-  }
+  for (char& c : upper) c = UpperChar(c);
   return upper;
 }
 

@@ -46,7 +46,10 @@ std::optional<int32_t> ParamNumberIfAny(const CountedString& text, int16_t index
 // Substring(text, index, count) without its leading blanks.
 CountedString ParamText(const CountedString& text, int16_t index, int16_t count);
 
-// A copy with the letters a to z upper-cased; every other byte unchanged.
+// The letters a to z upper-cased; every other byte unchanged (no locale).
+constexpr char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// A copy with UpperChar applied to every byte.
 CountedString UpperCopy(std::string_view text);
 
 // Appends "\" unless the path already ends with one (an empty path becomes

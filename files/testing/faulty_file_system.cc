@@ -24,6 +24,15 @@ std::string_view OperationName(FileOperation operation) {
     case FileOperation::Rename: return "rename";
     case FileOperation::Unlink: return "unlink";
     case FileOperation::Access: return "access";
+    case FileOperation::OpenDirectory: return "opendir";
+    case FileOperation::OpenAt: return "openat";
+    case FileOperation::CreateExclusiveAt: return "createat";
+    case FileOperation::LinkStatAt: return "fstatat";
+    case FileOperation::ReadLinkAt: return "readlinkat";
+    case FileOperation::RenameAt: return "renameat";
+    case FileOperation::LinkAt: return "linkat";
+    case FileOperation::UnlinkAt: return "unlinkat";
+    case FileOperation::Lock: return "lock";
   }
   return "?";
 }
@@ -161,6 +170,66 @@ int FaultyFileSystem::Unlink(const std::string& path) {
   NoteWrite(path);
   if (const int error = Injected(FileOperation::Unlink, path)) return error;
   return base_.Unlink(path);
+}
+
+std::string FaultyFileSystem::PathAt(int dirFd, const std::string& name) const {
+  const auto dir = paths_.find(dirFd);
+  return (dir == paths_.end() ? std::string() : dir->second) + "/" + name;
+}
+
+IoResult<int> FaultyFileSystem::OpenDirectory(const std::string& path) {
+  if (const int error = Injected(FileOperation::OpenDirectory, path)) return IoFailure<int>(error);
+  return Opened(base_.OpenDirectory(path), path);
+}
+
+IoResult<int> FaultyFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
+  const std::string path = PathAt(dirFd, name);
+  if (write) NoteWrite(path);
+  if (const int error = Injected(FileOperation::OpenAt, path)) return IoFailure<int>(error);
+  return Opened(base_.OpenAt(dirFd, name, write), path);
+}
+
+IoResult<int> FaultyFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
+  const std::string path = PathAt(dirFd, name);
+  NoteWrite(path);
+  if (const int error = Injected(FileOperation::CreateExclusiveAt, path)) return IoFailure<int>(error);
+  return Opened(base_.CreateExclusiveAt(dirFd, name, mode), path);
+}
+
+IoResult<FileStatus> FaultyFileSystem::LinkStatAt(int dirFd, const std::string& name) {
+  if (const int error = Injected(FileOperation::LinkStatAt, PathAt(dirFd, name))) return IoFailure<FileStatus>(error);
+  return base_.LinkStatAt(dirFd, name);
+}
+
+IoResult<std::string> FaultyFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
+  if (const int error = Injected(FileOperation::ReadLinkAt, PathAt(dirFd, name))) {
+    return IoFailure<std::string>(error);
+  }
+  return base_.ReadLinkAt(dirFd, name);
+}
+
+int FaultyFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  NoteWrite(PathAt(fromDir, from));
+  NoteWrite(PathAt(toDir, to));
+  if (const int error = Injected(FileOperation::RenameAt, PathAt(toDir, to))) return error;
+  return base_.RenameAt(fromDir, from, toDir, to);
+}
+
+int FaultyFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  NoteWrite(PathAt(toDir, to));
+  if (const int error = Injected(FileOperation::LinkAt, PathAt(fromDir, from))) return error;
+  return base_.LinkAt(fromDir, from, toDir, to);
+}
+
+int FaultyFileSystem::UnlinkAt(int dirFd, const std::string& name) {
+  NoteWrite(PathAt(dirFd, name));
+  if (const int error = Injected(FileOperation::UnlinkAt, PathAt(dirFd, name))) return error;
+  return base_.UnlinkAt(dirFd, name);
+}
+
+int FaultyFileSystem::Lock(int fd, LockKind kind, bool wait) {
+  if (const int error = Injected(FileOperation::Lock, fd)) return error;
+  return base_.Lock(fd, kind, wait);
 }
 
 int FaultyFileSystem::Access(const std::string& path, int mode) {

@@ -27,6 +27,7 @@ namespace welkor::testing {
 enum class FileOperation {
   Open, CreateExclusive, StatOpen, ReadAt, Write, Sync, ChangeMode, ChangeOwner, Close,
   Stat, LinkStat, ReadLink, ListDirectory, Rename, Unlink, Access,
+  OpenDirectory, OpenAt, CreateExclusiveAt, LinkStatAt, ReadLinkAt, RenameAt, LinkAt, UnlinkAt, Lock,
 };
 
 std::string_view OperationName(FileOperation operation);
@@ -77,6 +78,15 @@ class FaultyFileSystem : public FileSystem {
   IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
+  IoResult<int> OpenDirectory(const std::string& path) override;
+  IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
+  IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
+  IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
+  IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
+  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  int UnlinkAt(int dirFd, const std::string& name) override;
+  int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
   uint32_t UserId() override { return base_.UserId(); }
   bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }
@@ -90,6 +100,8 @@ class FaultyFileSystem : public FileSystem {
   int Injected(FileOperation operation, int fd, bool* shortened = nullptr);
   void NoteWrite(const std::string& path);
   IoResult<int> Opened(IoResult<int> fd, const std::string& path);
+  // The path of `name` in the directory open as `dirFd`.
+  std::string PathAt(int dirFd, const std::string& name) const;
 
   FileSystem& base_;
   int64_t count_ = 0;

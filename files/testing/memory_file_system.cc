@@ -325,6 +325,7 @@ int MemoryFileSystem::Sync(int fd) { return open_.count(fd) != 0 ? 0 : EBADF; }
 int MemoryFileSystem::ChangeMode(int fd, uint32_t mode) {
   const auto file = open_.find(fd);
   if (file == open_.end()) return EBADF;
+  if (modeChangeError != 0) return modeChangeError;
   Node& node = *file->second.node;
   if (user != 0 && node.owner != user) return EPERM;
   node.mode = mode & 07777;
@@ -335,6 +336,7 @@ int MemoryFileSystem::ChangeMode(int fd, uint32_t mode) {
 int MemoryFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t ownerGroup) {
   const auto file = open_.find(fd);
   if (file == open_.end()) return EBADF;
+  if (ownerChangeError != 0) return ownerChangeError;
   Node& node = *file->second.node;
   const uint32_t newOwner = owner == kKeepId ? node.owner : owner;
   const uint32_t newGroup = ownerGroup == kKeepId ? node.group : ownerGroup;
@@ -407,6 +409,151 @@ int MemoryFileSystem::Unlink(const std::string& path) {
   if (!Allowed(*found.parent, kWrite | kSearch)) return EACCES;
   found.parent->entries.erase(found.name);
   Touch(*found.parent);
+  return 0;
+}
+
+MemoryFileSystem::AtEntry MemoryFileSystem::EntryAt(int dirFd, const std::string& name) const {
+  AtEntry at;
+  const auto file = open_.find(dirFd);
+  if (file == open_.end()) {
+    at.error = EBADF;
+    return at;
+  }
+  if (file->second.node->kind != FileKind::Directory) {
+    at.error = ENOTDIR;
+    return at;
+  }
+  at.dir = file->second.node;
+  if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos ||
+      Components(name).size() != 1 || Components(name).front() != name) {
+    at.error = ENOENT;
+    return at;
+  }
+  if (!Allowed(*at.dir, kSearch)) {
+    at.error = EACCES;
+    return at;
+  }
+  at.name = EntryName(*at.dir, name);
+  const auto entry = at.dir->entries.find(at.name);
+  if (entry != at.dir->entries.end()) at.node = entry->second;
+  return at;
+}
+
+int MemoryFileSystem::MayRemove(const Node& dir, const Node& node) const {
+  if (!Allowed(dir, kWrite | kSearch)) return EACCES;
+  if ((dir.mode & 01000) != 0 && user != 0 && node.owner != user && dir.owner != user) return EPERM;
+  return 0;
+}
+
+IoResult<int> MemoryFileSystem::OpenDirectory(const std::string& path) {
+  const Found found = Resolve(path, true, true);
+  if (found.error != 0) return IoFailure<int>(found.error);
+  if (found.node->kind != FileKind::Directory) return IoFailure<int>(ENOTDIR);
+  const int fd = nextFd_++;
+  open_[fd] = OpenFile{found.node, false};
+  return {fd, 0};
+}
+
+IoResult<int> MemoryFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
+  const AtEntry at = EntryAt(dirFd, name);
+  if (at.error != 0) return IoFailure<int>(at.error);
+  if (!at.node) return IoFailure<int>(ENOENT);
+  const Node& node = *at.node;
+  if (node.kind == FileKind::SymbolicLink) return IoFailure<int>(ELOOP);
+  if (write && node.kind == FileKind::Directory) return IoFailure<int>(EISDIR);
+  if (write && node.kind == FileKind::Other) return IoFailure<int>(ENXIO);
+  if (!Allowed(node, kRead | (write ? kWrite : 0))) return IoFailure<int>(EACCES);
+  const int fd = nextFd_++;
+  open_[fd] = OpenFile{at.node, write};
+  return {fd, 0};
+}
+
+IoResult<int> MemoryFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
+  const AtEntry at = EntryAt(dirFd, name);
+  if (at.error != 0) return IoFailure<int>(at.error);
+  if (at.node) return IoFailure<int>(EEXIST);
+  if (!Allowed(*at.dir, kWrite | kSearch)) return IoFailure<int>(EACCES);
+  std::shared_ptr<Node> node = MakeNode(FileKind::Regular, mode & ~umask);
+  at.dir->entries[at.name] = node;
+  Touch(*at.dir);
+  const int fd = nextFd_++;
+  open_[fd] = OpenFile{node, true};
+  return {fd, 0};
+}
+
+IoResult<FileStatus> MemoryFileSystem::LinkStatAt(int dirFd, const std::string& name) {
+  const AtEntry at = EntryAt(dirFd, name);
+  if (at.error != 0) return IoFailure<FileStatus>(at.error);
+  if (!at.node) return IoFailure<FileStatus>(ENOENT);
+  return {StatusOf(*at.node), 0};
+}
+
+IoResult<std::string> MemoryFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
+  const AtEntry at = EntryAt(dirFd, name);
+  if (at.error != 0) return IoFailure<std::string>(at.error);
+  if (!at.node) return IoFailure<std::string>(ENOENT);
+  if (at.node->kind != FileKind::SymbolicLink) return IoFailure<std::string>(EINVAL);
+  return {at.node->data, 0};
+}
+
+int MemoryFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  const AtEntry source = EntryAt(fromDir, from);
+  if (source.error != 0) return source.error;
+  if (!source.node) return ENOENT;
+  const AtEntry target = EntryAt(toDir, to);
+  if (target.error != 0) return target.error;
+  if (target.node == source.node) return 0;  // two names of one file: nothing happens
+  if (const int error = MayRemove(*source.dir, *source.node)) return error;
+  if (target.node) {
+    if (const int error = MayRemove(*target.dir, *target.node)) return error;
+    if (target.node->kind == FileKind::Directory && source.node->kind != FileKind::Directory) return EISDIR;
+  } else if (!Allowed(*target.dir, kWrite | kSearch)) {
+    return EACCES;
+  }
+  source.dir->entries.erase(source.name);
+  target.dir->entries[target.name] = source.node;
+  Touch(*source.dir);
+  Touch(*target.dir);
+  source.node->changedNs = ++clockNs_;
+  return 0;
+}
+
+int MemoryFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  const AtEntry source = EntryAt(fromDir, from);
+  if (source.error != 0) return source.error;
+  if (!source.node) return ENOENT;
+  const AtEntry target = EntryAt(toDir, to);
+  if (target.error != 0) return target.error;
+  if (target.node) return EEXIST;
+  if (linkError != 0) return linkError;
+  if (source.node->kind == FileKind::Directory) return EPERM;
+  if (!Allowed(*target.dir, kWrite | kSearch)) return EACCES;
+  target.dir->entries[target.name] = source.node;
+  Touch(*target.dir);
+  source.node->changedNs = ++clockNs_;
+  return 0;
+}
+
+int MemoryFileSystem::UnlinkAt(int dirFd, const std::string& name) {
+  const AtEntry at = EntryAt(dirFd, name);
+  if (at.error != 0) return at.error;
+  if (!at.node) return ENOENT;
+  if (at.node->kind == FileKind::Directory) return EISDIR;
+  if (const int error = MayRemove(*at.dir, *at.node)) return error;
+  at.dir->entries.erase(at.name);
+  Touch(*at.dir);
+  return 0;
+}
+
+int MemoryFileSystem::Lock(int fd, LockKind kind, bool wait) {
+  const auto file = open_.find(fd);
+  if (file == open_.end()) return EBADF;
+  const int want = kind == LockKind::Exclusive ? 2 : 1;
+  for (const auto& [other, open] : open_) {
+    if (other == fd || open.node != file->second.node || open.lock == 0) continue;
+    if (want == 2 || open.lock == 2) return wait ? EDEADLK : EWOULDBLOCK;
+  }
+  file->second.lock = want;
   return 0;
 }
 

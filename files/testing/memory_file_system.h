@@ -40,6 +40,12 @@ class MemoryFileSystem : public FileSystem {
   int64_t spaceLeft = INT64_MAX;
   // How paths are spelt.
   PathSyntax syntax = kPosixPaths;
+  // A file system that cannot keep owners or permission bits (FAT, a share
+  // that squashes owners): ChangeOwner, ChangeMode and LinkAt fail with
+  // these errno values when they are not 0.
+  int ownerChangeError = 0;
+  int modeChangeError = 0;
+  int linkError = 0;
 
   // Setting up and looking at, without permission checks. Missing parent
   // directories are made; an existing entry of the name is replaced. Owners
@@ -74,6 +80,18 @@ class MemoryFileSystem : public FileSystem {
   IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
+  IoResult<int> OpenDirectory(const std::string& path) override;
+  IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
+  IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
+  IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
+  IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
+  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  int UnlinkAt(int dirFd, const std::string& name) override;
+  // Each descriptor holds its own locks, as another process would: a test
+  // plays one by opening and locking a file itself. A lock that would be
+  // waited for gives EDEADLK (nothing else runs to release it).
+  int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
   uint32_t UserId() override { return user; }
   bool ProcessExists(int pid) override;
@@ -87,7 +105,20 @@ class MemoryFileSystem : public FileSystem {
   struct OpenFile {
     std::shared_ptr<Node> node;
     bool write = false;
+    int lock = 0;  // 0, or 1 (shared) or 2 (exclusive)
   };
+  // The directory open as `dirFd` and its entry `name` (spelt as given, or
+  // in any case when names are found so), or an errno value.
+  struct AtEntry {
+    std::shared_ptr<Node> dir;
+    std::string name;
+    std::shared_ptr<Node> node;  // null when there is none
+    int error = 0;
+  };
+  AtEntry EntryAt(int dirFd, const std::string& name) const;
+  // Whether the entry `node` may be removed or replaced from `dir`: write
+  // and search on the directory, and in a sticky one also ownership.
+  int MayRemove(const Node& dir, const Node& node) const;
 
   std::deque<std::string> Components(std::string_view path) const;
   // The entry of `name` in `dir`: its own spelling first, any letter case

@@ -31,7 +31,7 @@ ToolkitOnMachine::ToolkitOnMachine(ToolkitVariant variant)
   toolkit.help.currentDirectory = "/home/sysop";
 }
 
-std::string ScreenText(const Console& console, int column, int row, int count) {
+std::string RowText(const Console& console, int column, int row, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) text += static_cast<char>(CellChar(console, column + i, row));
   return text;

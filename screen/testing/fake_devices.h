@@ -65,6 +65,6 @@ struct ToolkitOnMachine {
 };
 
 // `count` characters of screen row `row` from column `column` on.
-std::string ScreenText(const Console& console, int column, int row, int count);
+std::string RowText(const Console& console, int column, int row, int count);
 
 }  // namespace welkor::testing

@@ -13,7 +13,7 @@ RunInMemory::RunInMemory() {
 }
 
 int RunInMemory::Run(FileSystem& files) {
-  return RunInProcess(machine, {PlatformTag::Dos, FormatGeneration::Pre500},
+  return RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500},
                       {"-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats"}, "/fido", &files);
 }
 
@@ -28,7 +28,7 @@ bool RunInMemory::ReportsAsBefore() {
 
 int RunInMemory::ColourOf(const std::string& text) {
   for (int row = 1; row <= 25; ++row) {
-    const std::string line = ScreenText(machine.console, 1, row, 80);
+    const std::string line = RowText(machine.console, 1, row, 80);
     const std::size_t at = line.find(text);
     if (at != std::string::npos) return CellAttr(machine.console, static_cast<int>(at) + 1, row);
   }

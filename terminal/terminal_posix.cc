@@ -1,18 +1,51 @@
+// The session on a POSIX host: the console mirrored with terminfo's
+// sequences, keys read in a termios mode of our own, and the signals that
+// end, stop or continue the process or resize the terminal taken over.
 #include "terminal/terminal.h"
 
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "pc/screen_text.h"
 #include "process/ending_signals_posix.h"
 #include "process/streams.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_keyboard.h"
+#include "terminal/terminal_speaker.h"
 #include "terminal/tty_posix.h"
 
 namespace welkor {
+
+struct TerminalSession::State {
+  State(Machine& machine, const TerminalOptions& options) : machine(machine), options(options) {}
+
+  void Finish();
+  void LeaveFromSignal();
+  void StopFromSignal();
+  void ContinueFromSignal();
+  void InstallSignalHandlers();
+  void RemoveSignalHandlers();
+
+  Machine& machine;
+  TerminalOptions options;
+  TerminalMode mode;
+  std::unique_ptr<TerminalDisplay> live;
+  SilentDisplay silent;
+  std::unique_ptr<TerminalKeyboard> keyboard;
+  std::unique_ptr<TerminalSpeaker> speaker;
+  termios original{};
+  termios keyMode{};
+  volatile std::sig_atomic_t keyModeSet = 0;
+  volatile std::sig_atomic_t finished = 0;
+  bool ownsSignals = false;
+};
+
 namespace {
 
 // The signals that end the process (process/ending_signals_posix.h) are taken
@@ -24,7 +57,7 @@ constexpr std::array<int, 3> kTerminalSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int kSignalSlots = 65;
 
 // The session that owns the process's signals and exit, if any.
-TerminalSession* volatile g_session = nullptr;
+TerminalSession::State* volatile g_session = nullptr;
 // What the owning session's options ask for on an ending signal.
 void (*volatile g_onEndingSignal)() = nullptr;
 struct sigaction g_previous[kSignalSlots];
@@ -65,15 +98,13 @@ void RaiseWithDefault(int signo) {
 }
 
 void FinishAtExit() {
-  if (TerminalSession* session = g_session) session->Finish();
+  if (TerminalSession::State* session = g_session) session->Finish();
 }
-
-}  // namespace
 
 struct TerminalSignals {
   static void OnEnding(int signo) {
     const int savedErrno = errno;
-    if (TerminalSession* session = g_session) session->LeaveFromSignal();
+    if (TerminalSession::State* session = g_session) session->LeaveFromSignal();
     if (void (*onEnding)() = g_onEndingSignal) onEnding();
     RaiseWithDefault(signo);
     errno = savedErrno;
@@ -81,7 +112,7 @@ struct TerminalSignals {
 
   static void OnStop(int) {
     const int savedErrno = errno;
-    TerminalSession* session = g_session;
+    TerminalSession::State* session = g_session;
     if (session) session->StopFromSignal();
     RaiseWithDefault(SIGTSTP);
     // Continued: ready for the next Ctrl+Z.
@@ -91,44 +122,47 @@ struct TerminalSignals {
 
   static void OnContinue(int) {
     const int savedErrno = errno;
-    if (TerminalSession* session = g_session) session->ContinueFromSignal();
+    if (TerminalSession::State* session = g_session) session->ContinueFromSignal();
     errno = savedErrno;
   }
 
   static void OnResize(int) {
-    TerminalSession* session = g_session;
-    if (session && session->live_) session->live_->NoteDisturbed();
+    TerminalSession::State* session = g_session;
+    if (session && session->live) session->live->NoteDisturbed();
   }
 };
 
+}  // namespace
+
 TerminalSession::TerminalSession(Machine& machine, const TerminalOptions& options)
-    : machine_(machine), options_(options) {
+    : state_(std::make_unique<State>(machine, options)) {
+  State& s = *state_;
   const TerminalFacts facts =
       options.facts ? *options.facts : ReadTerminalFacts(options.inputFd, options.outputFd);
-  mode_ = ChooseTerminalMode(facts);
+  s.mode = ChooseTerminalMode(facts);
 
-  if (mode_.keyboard && tcgetattr(options.inputFd, &original_) == 0) {
-    keyMode_ = KeyReadingMode(original_);
-    if (SetTerminalMode(options.inputFd, keyMode_)) keyModeSet_ = 1;
+  if (s.mode.keyboard && tcgetattr(options.inputFd, &s.original) == 0) {
+    s.keyMode = KeyReadingMode(s.original);
+    if (SetTerminalMode(options.inputFd, s.keyMode)) s.keyModeSet = 1;
   }
-  const int keyFd = keyModeSet_ ? options.inputFd : -1;
-  if (mode_.live) {
-    live_ = std::make_unique<TerminalDisplay>(options.outputFd, mode_.caps, options.refreshInterval);
+  const int keyFd = s.keyModeSet ? options.inputFd : -1;
+  if (s.mode.live) {
+    s.live = std::make_unique<TerminalDisplay>(options.outputFd, s.mode.caps, options.refreshInterval);
   }
-  keyboard_ = std::make_unique<TerminalKeyboard>(keyFd, mode_.caps.utf8, options.escapeWait, [this] {
-    if (live_) live_->Flush(machine_.console);
+  s.keyboard = std::make_unique<TerminalKeyboard>(keyFd, s.mode.caps.utf8, options.escapeWait, [&s] {
+    if (s.live) s.live->Flush(s.machine.console);
   });
-  speaker_ = std::make_unique<TerminalSpeaker>(mode_.live ? options.outputFd : -1);
+  s.speaker = std::make_unique<TerminalSpeaker>(s.mode.live ? options.outputFd : -1);
 
-  machine_.display = live_ ? static_cast<Display*>(live_.get()) : &silent_;
-  machine_.keyboard = keyboard_.get();
-  machine_.speaker = speaker_.get();
+  machine.display = s.live ? static_cast<Display*>(s.live.get()) : &s.silent;
+  machine.keyboard = s.keyboard.get();
+  machine.speaker = s.speaker.get();
 
   if (options.catchSignals && g_session == nullptr) {
-    ownsSignals_ = true;
+    s.ownsSignals = true;
     g_onEndingSignal = options.onEndingSignal;
-    g_session = this;
-    InstallSignalHandlers();
+    g_session = &s;
+    s.InstallSignalHandlers();
     if (!g_exitHookRegistered) {
       g_exitHookRegistered = std::atexit(FinishAtExit) == 0;
     }
@@ -137,21 +171,27 @@ TerminalSession::TerminalSession(Machine& machine, const TerminalOptions& option
 
 TerminalSession::~TerminalSession() {
   Finish();
-  if (machine_.display == live_.get() || machine_.display == &silent_) machine_.display = nullptr;
-  if (machine_.keyboard == keyboard_.get()) machine_.keyboard = nullptr;
-  if (machine_.speaker == speaker_.get()) machine_.speaker = nullptr;
+  State& s = *state_;
+  Machine& machine = s.machine;
+  if (machine.display == s.live.get() || machine.display == &s.silent) machine.display = nullptr;
+  if (machine.keyboard == s.keyboard.get()) machine.keyboard = nullptr;
+  if (machine.speaker == s.speaker.get()) machine.speaker = nullptr;
 }
 
-void TerminalSession::Finish() {
-  if (finished_) return;
+void TerminalSession::Finish() { state_->Finish(); }
+
+const TerminalMode& TerminalSession::mode() const { return state_->mode; }
+
+void TerminalSession::State::Finish() {
+  if (finished) return;
   // A signal now would find half a finish: it waits until the end, and then
   // takes its default course.
   const sigset_t handled = AllHandledSignals();
   sigset_t previousMask;
   sigprocmask(SIG_BLOCK, &handled, &previousMask);
 
-  if (live_) {
-    live_->Finish(machine_.console);
+  if (live) {
+    live->Finish(machine.console);
   } else {
     // A reader that has gone (`welkor | head -1`) must not turn the exit
     // code into a death by SIGPIPE.
@@ -159,24 +199,24 @@ void TerminalSession::Finish() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &previous);
-    WriteAll(options_.outputFd, ScreenText(machine_.console, mode_.textUtf8));
+    WriteAll(options.outputFd, ScreenText(machine.console, mode.textUtf8));
     sigaction(SIGPIPE, &previous, nullptr);
   }
-  keyboard_->Close();
-  if (keyModeSet_) {
-    SetTerminalMode(options_.inputFd, original_);
-    keyModeSet_ = 0;
+  keyboard->Close();
+  if (keyModeSet) {
+    SetTerminalMode(options.inputFd, original);
+    keyModeSet = 0;
   }
-  finished_ = 1;
-  if (ownsSignals_) {
+  finished = 1;
+  if (ownsSignals) {
     RemoveSignalHandlers();
     g_session = nullptr;
-    ownsSignals_ = false;
+    ownsSignals = false;
   }
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
-void TerminalSession::InstallSignalHandlers() {
+void TerminalSession::State::InstallSignalHandlers() {
   const auto take = [](int signo, void (*handler)(int), bool onlyFromDefault, int flags) {
     struct sigaction previous {};
     if (sigaction(signo, nullptr, &previous) != 0) return;
@@ -193,14 +233,14 @@ void TerminalSession::InstallSignalHandlers() {
   // A file size limit makes writes fail (EFBIG) instead of ending the run
   // with a report half written.
   take(SIGXFSZ, SIG_IGN, true, 0);
-  if (live_) {
+  if (live) {
     take(SIGTSTP, TerminalSignals::OnStop, false, SA_RESTART);
     take(SIGCONT, TerminalSignals::OnContinue, false, SA_RESTART);
     take(SIGWINCH, TerminalSignals::OnResize, false, SA_RESTART);
   }
 }
 
-void TerminalSession::RemoveSignalHandlers() {
+void TerminalSession::State::RemoveSignalHandlers() {
   for (int signo = 1; signo < kSignalSlots; ++signo) {
     if (!g_installed[signo]) continue;
     sigaction(signo, &g_previous[signo], nullptr);
@@ -210,28 +250,28 @@ void TerminalSession::RemoveSignalHandlers() {
 
 // The process is about to end by a signal: leave what Finish() would,
 // using only what is safe in a signal handler.
-void TerminalSession::LeaveFromSignal() {
-  if (finished_) return;
-  if (live_) {
-    live_->leaveText().WriteTo(options_.outputFd);
+void TerminalSession::State::LeaveFromSignal() {
+  if (finished) return;
+  if (live) {
+    live->leaveText().WriteTo(options.outputFd);
   } else {
-    const std::size_t length = FormatScreenText(machine_.console, g_screenText, mode_.textUtf8);
-    WriteAll(options_.outputFd, std::string_view(g_screenText, length));
+    const std::size_t length = FormatScreenText(machine.console, g_screenText, mode.textUtf8);
+    WriteAll(options.outputFd, std::string_view(g_screenText, length));
   }
-  if (keyModeSet_) SetTerminalMode(options_.inputFd, original_);
-  finished_ = 1;
+  if (keyModeSet) SetTerminalMode(options.inputFd, original);
+  finished = 1;
 }
 
-void TerminalSession::StopFromSignal() {
-  if (finished_) return;
-  if (live_) live_->leaveText().WriteTo(options_.outputFd);
-  if (keyModeSet_) SetTerminalMode(options_.inputFd, original_);
+void TerminalSession::State::StopFromSignal() {
+  if (finished) return;
+  if (live) live->leaveText().WriteTo(options.outputFd);
+  if (keyModeSet) SetTerminalMode(options.inputFd, original);
 }
 
-void TerminalSession::ContinueFromSignal() {
-  if (finished_) return;
-  if (keyModeSet_ && InForeground(options_.inputFd)) SetTerminalMode(options_.inputFd, keyMode_);
-  if (live_) live_->NoteDisturbed();
+void TerminalSession::State::ContinueFromSignal() {
+  if (finished) return;
+  if (keyModeSet && InForeground(options.inputFd)) SetTerminalMode(options.inputFd, keyMode);
+  if (live) live->NoteDisturbed();
 }
 
 }  // namespace welkor

@@ -13,7 +13,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A pipe standing in for the terminal; Take() gives what was written since
+// A POSIX pipe standing in for the terminal; Take() gives what was written since
 // the last call.
 class Pipe {
  public:
