@@ -102,6 +102,30 @@ bool Listed(const AreaTable& table, uint8_t group, std::string_view tag, bool up
   return Used(table.slots[Probe(table, MakeKey(group, tag, upperCase), group)]);
 }
 
+
+// Doubles the slots, placing every used one again.
+void Grow(AreaTable& table) {
+  std::vector<AreaTable::Slot> old(std::max<std::size_t>(16, table.slots.size() * 2));
+  old.swap(table.slots);
+  const std::size_t mask = table.slots.size() - 1;
+  for (const AreaTable::Slot& slot : old) {
+    if (!Used(slot)) continue;
+    std::size_t at = slot.hash & mask;
+    while (Used(table.slots[at])) at = (at + 1) & mask;
+    table.slots[at] = slot;
+  }
+}
+
+void AddRecord(AreaTable& table, Bytes record, const AreaIndexLayout& layout, uint8_t group) {
+  if ((table.used + 1) * 2 > table.slots.size()) Grow(table);
+  const Key key = MakeKey(group, ReadText(record, layout.areaName), true);
+  AreaTable::Slot& slot = table.slots[Probe(table, key, group)];
+  if (Used(slot)) return;  // listed before
+  slot = {key.words[0], RestOf(key, group), key.hash, static_cast<uint32_t>(table.tags.size())};
+  table.tags.append(key.Bytes(), key.length);
+  ++table.used;
+}
+
 }  // namespace
 
 AreaTable BuildAreaTable(Bytes file, FormatGeneration generation) {
@@ -111,14 +135,17 @@ AreaTable BuildAreaTable(Bytes file, FormatGeneration generation) {
   table.slots.resize(std::bit_ceil(std::max<std::size_t>(16, records * 2)));
   for (std::size_t i = 0; i < records; ++i) {
     const Bytes record = file.subspan(i * layout.bytes, layout.bytes);
-    const uint8_t group = ReadU8(record, layout.groupNumber);
-    const Key key = MakeKey(group, ReadText(record, layout.areaName), true);
-    AreaTable::Slot& slot = table.slots[Probe(table, key, group)];
-    if (Used(slot)) continue;  // listed before
-    slot = {key.words[0], RestOf(key, group), key.hash, static_cast<uint32_t>(table.tags.size())};
-    table.tags.append(key.Bytes(), key.length);
+    AddRecord(table, record, layout, ReadU8(record, layout.groupNumber));
   }
   return table;
+}
+
+void AddAreaRecords(AreaTable& table, Bytes records, FormatGeneration generation, uint8_t group) {
+  const AreaIndexLayout& layout = AreaIndexLayoutOf(generation);
+  for (std::size_t at = 0; at + layout.bytes <= records.size(); at += layout.bytes) {
+    if (records[at + layout.groupNumber] != group) continue;
+    AddRecord(table, records.subspan(at, layout.bytes), layout, group);
+  }
 }
 
 bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag) {
@@ -127,12 +154,6 @@ bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag
 
 bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view tag) {
   return Listed(table, group, tag, true);
-}
-
-bool GroupListed(const AreaTable& table, uint8_t group) {
-  return std::any_of(table.slots.begin(), table.slots.end(), [&](const AreaTable::Slot& slot) {
-    return Used(slot) && std::bit_cast<std::array<uint8_t, 8>>(slot.rest)[6] == group;
-  });
 }
 
 void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view tag) {

@@ -25,6 +25,7 @@ struct AreaTable {
     uint32_t offset = 0;  // of the whole tag in `tags`
   };
   std::vector<Slot> slots;  // a power of two in size, at most half used
+  std::size_t used = 0;
   std::string tags;         // the upper-cased tags, back to back
 };
 
@@ -32,15 +33,18 @@ struct AreaTable {
 // only); a trailing partial record is left out.
 AreaTable BuildAreaTable(Bytes file, FormatGeneration generation);
 
+// Adds the whole records of `records` (a part of FAREAS.IDX read in order)
+// whose group number is `group`; the others are passed over, so a table
+// built for one group holds that group's tags only. A record that repeats
+// one already held adds nothing.
+void AddAreaRecords(AreaTable& table, Bytes records, FormatGeneration generation, uint8_t group);
+
 // True when some record has group number `group` and a tag that, upper-cased,
 // equals `upperTag` exactly (the same length and the same bytes).
 bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag);
 
 // AreaListed(table, group, tag upper-cased), without a copy of the tag.
 bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view tag);
-
-// True when some record has group number `group`.
-bool GroupListed(const AreaTable& table, uint8_t group);
 
 // Starts moving the slot that AreaListedAnyCase(group, tag) reads first into
 // the processor's cache: for a caller that knows its questions ahead, in a

@@ -20,13 +20,36 @@ FormatGeneration OtherThan(FormatGeneration generation) {
   return generation == FormatGeneration::V500 ? FormatGeneration::Pre500 : FormatGeneration::V500;
 }
 
-// The first `count` bytes of a file (fewer when it is shorter).
-std::vector<uint8_t> ReadHead(InputFile& file, std::size_t count) {
-  std::vector<uint8_t> bytes(count);
-  const IoResult<std::size_t> got = file.Read(bytes.data(), count);
-  bytes.resize(got.ok() ? got.value : 0);  // a file that fails is not judged
-  return bytes;
-}
+// Where the check reads, and the first failure it met.
+struct Reader {
+  NameCache& names;
+  std::string_view allfixPath;
+  std::optional<AllfixReadFailure>& failure;
+
+  void Note(std::string_view name, int error) {
+    if (!failure) failure = AllfixReadFailure{name, error};
+  }
+
+  // Allfix's file `name`, or nothing when it cannot be opened.
+  std::optional<InputFile> Open(std::string_view name) {
+    FileResult<InputFile> file = InputFile::Open(names, std::string(allfixPath) + std::string(name));
+    if (!file) {
+      if (file.error().kind == FileErrorKind::IoError) Note(name, file.error().code);
+      return std::nullopt;
+    }
+    return std::move(*file);
+  }
+
+  // The first `count` bytes of a file (fewer when it is shorter; none when
+  // it fails, and then it is not judged).
+  std::vector<uint8_t> ReadHead(InputFile& file, std::string_view name, std::size_t count) {
+    std::vector<uint8_t> bytes(count);
+    const IoResult<std::size_t> got = file.Read(bytes.data(), count);
+    if (!got.ok()) Note(name, got.error);
+    bytes.resize(got.ok() ? got.value : 0);
+    return bytes;
+  }
+};
 
 bool PastField(Bytes record, TextField field) { return ReadU8(record, field.offset) > field.capacity; }
 
@@ -114,11 +137,11 @@ struct Positions {
   }
 };
 
-Positions ReadPositions(NameCache& names, std::string_view allfixPath) {
+Positions ReadPositions(Reader& reader) {
   Positions positions;
-  FileResult<InputFile> index = InputFile::Open(names, std::string(allfixPath) + "STATFILE.IDX");
+  std::optional<InputFile> index = reader.Open("STATFILE.IDX");
   if (!index) return positions;
-  const std::vector<uint8_t> head = ReadHead(*index, kSampleRecords * kStatIndexRecordBytes);
+  const std::vector<uint8_t> head = reader.ReadHead(*index, "STATFILE.IDX", kSampleRecords * kStatIndexRecordBytes);
   for (std::size_t at = 0; at + kStatIndexRecordBytes <= head.size(); at += kStatIndexRecordBytes) {
     const Bytes entry = Bytes(head).subspan(at, kStatIndexRecordBytes);
     positions.sample.push_back(DecodeStatIndexRecord(entry).dataPosition);
@@ -133,17 +156,17 @@ struct FileVerdict {
   bool onlyMine = false;      // a sound file of this generation that the other layout does not read soundly
 };
 
-FileVerdict CheckFile(NameCache& names, std::string_view allfixPath, std::string_view name, const RecordRules& mine,
-                      const RecordRules& other, const Positions* positions) {
+FileVerdict CheckFile(Reader& reader, std::string_view name, const RecordRules& mine, const RecordRules& other,
+                      const Positions* positions) {
   FileVerdict verdict;
-  FileResult<InputFile> file = InputFile::Open(names, std::string(allfixPath) + std::string(name));
+  std::optional<InputFile> file = reader.Open(name);
   if (!file || file->Size() <= 0) return verdict;
   const int64_t size = file->Size();
   const bool fitsMine = size % static_cast<int64_t>(mine.bytes) == 0;
   const bool fitsOther = size % static_cast<int64_t>(other.bytes) == 0;
   if (!fitsMine && !fitsOther) return verdict;
 
-  const std::vector<uint8_t> head = ReadHead(*file, kSampleRecords * std::max(mine.bytes, other.bytes));
+  const std::vector<uint8_t> head = reader.ReadHead(*file, name, kSampleRecords * std::max(mine.bytes, other.bytes));
   const Reading asMine = ReadSample(head, mine);
   const Reading asOther = ReadSample(head, other);
   bool mineHolds = fitsMine && asMine.records > 0 && asMine.allSound;
@@ -174,8 +197,10 @@ FileVerdict CheckFile(NameCache& names, std::string_view allfixPath, std::string
 
 }  // namespace
 
-GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath, FormatGeneration generation) {
+GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath, FormatGeneration generation,
+                                   std::optional<AllfixReadFailure>& failure) {
   const FormatGeneration other = OtherThan(generation);
+  Reader reader{names, allfixPath, failure};
   GenerationEvidence evidence;
   int strong = 0;
   bool anyOnlyMine = false;
@@ -185,17 +210,18 @@ GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath
     evidence.mismatches.push_back(*verdict.mismatch);
     if (verdict.soundInOther) ++strong;
   };
-  add(CheckFile(names, allfixPath, "FAREAS.IDX", AreaIndexRules(generation), AreaIndexRules(other), nullptr));
-  add(CheckFile(names, allfixPath, "GRPFILE.IDX", GroupIndexRules(generation), GroupIndexRules(other), nullptr));
-  const Positions positions = ReadPositions(names, allfixPath);
-  add(CheckFile(names, allfixPath, "STATFILE.FIX", StatRecordRules(generation), StatRecordRules(other), &positions));
+  add(CheckFile(reader, "FAREAS.IDX", AreaIndexRules(generation), AreaIndexRules(other), nullptr));
+  add(CheckFile(reader, "GRPFILE.IDX", GroupIndexRules(generation), GroupIndexRules(other), nullptr));
+  const Positions positions = ReadPositions(reader);
+  add(CheckFile(reader, "STATFILE.FIX", StatRecordRules(generation), StatRecordRules(other), &positions));
   evidence.conclusive = strong >= 2 && !anyOnlyMine;
   return evidence;
 }
 
 std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
-                                                         FormatGeneration generation) {
-  return CheckGeneration(names, allfixPath, generation).mismatches;
+                                                         FormatGeneration generation,
+                                                         std::optional<AllfixReadFailure>& failure) {
+  return CheckGeneration(names, allfixPath, generation, failure).mismatches;
 }
 
 }  // namespace welkor

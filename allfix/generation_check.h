@@ -28,10 +28,12 @@
 // that; a damaged one of this generation hardly ever does, a sound one never.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "allfix/generation.h"
+#include "allfix/read_failure.h"
 #include "files/name_cache.h"
 
 namespace welkor {
@@ -54,11 +56,16 @@ struct GenerationEvidence {
 
 // The files of the directory `allfixPath` (a DOS path ending with "\") that
 // belong to the other generation than `generation`, and whether that is
-// conclusive. A file that cannot be read is not judged.
-GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath, FormatGeneration generation);
+// conclusive. A file that cannot be read is not judged; when that is for
+// another reason than absence (an I/O error, too many open files), the
+// first such failure is kept in `failure`, as the run's own reads keep
+// theirs.
+GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath, FormatGeneration generation,
+                                   std::optional<AllfixReadFailure>& failure);
 
 // CheckGeneration's mismatches alone.
 std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
-                                                         FormatGeneration generation);
+                                                         FormatGeneration generation,
+                                                         std::optional<AllfixReadFailure>& failure);
 
 }  // namespace welkor

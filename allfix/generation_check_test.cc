@@ -34,7 +34,8 @@ const char* Name(FormatGeneration generation) {
 // " conclusive" when the evidence is.
 std::string Found(NameCache& names, const std::string& directory, FormatGeneration generation) {
   std::string text;
-  const GenerationEvidence evidence = CheckGeneration(names, directory, generation);
+  std::optional<AllfixReadFailure> failure;
+  const GenerationEvidence evidence = CheckGeneration(names, directory, generation, failure);
   for (const GenerationMismatch& m : evidence.mismatches) {
     if (!text.empty()) text += ' ';
     text += std::string(m.file) + (m.evidence == Evidence::RecordSize ? ":size" : ":contents");
@@ -166,8 +167,11 @@ TEST(GenerationCheck, WeakerEvidenceIsNotConclusive) {
     WriterOptions other;
     other.generation = Other(generation);
     files.AddFile("/af/FAREAS.IDX", testing::AllfixFileBytes(AllfixFile::AreaIndex, data, other));
-    NameCache names(files);
-    EXPECT_EQ(Found(names, "/af/", generation), "FAREAS.IDX:size");
+    const auto found = [&] {
+      NameCache names(files);
+      return Found(names, "/af/", generation);
+    };
+    EXPECT_EQ(found(), "FAREAS.IDX:size");
 
     // Two files of the other generation's size whose records are not sound
     // in its layout either (control characters in every tag and name): damage.
@@ -176,14 +180,12 @@ TEST(GenerationCheck, WeakerEvidenceIsNotConclusive) {
     for (auto& group : damaged.groups) group.name = "\x02";
     files.AddFile("/af/FAREAS.IDX", testing::AllfixFileBytes(AllfixFile::AreaIndex, damaged, other));
     files.AddFile("/af/GRPFILE.IDX", testing::AllfixFileBytes(AllfixFile::GroupIndex, damaged, other));
-    names.Clear();
-    EXPECT_EQ(Found(names, "/af/", generation), "FAREAS.IDX:size GRPFILE.IDX:size");
+    EXPECT_EQ(found(), "FAREAS.IDX:size GRPFILE.IDX:size");
 
     // A sound file of this generation only beside two of the other's.
     files.AddFile("/af/FAREAS.IDX", testing::AllfixFileBytes(AllfixFile::AreaIndex, data, other));
     files.AddFile("/af/GRPFILE.IDX", testing::AllfixFileBytes(AllfixFile::GroupIndex, data, other));
-    names.Clear();
-    EXPECT_EQ(Found(names, "/af/", generation), "FAREAS.IDX:size GRPFILE.IDX:size");
+    EXPECT_EQ(found(), "FAREAS.IDX:size GRPFILE.IDX:size");
   }
 }
 

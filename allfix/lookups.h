@@ -1,11 +1,15 @@
 #pragma once
 // The three questions the statistics run asks of Allfix's configuration.
 //
-// Each file (GRPFILE.IDX, FAREAS.IDX, NODEFILE.FIX, SETUP.FIX) is read at
-// most once per run, whole, at the first question that needs it; every later
-// question is answered from that snapshot, so a run sees one version of each
-// file even when Allfix rewrites it meanwhile. The answers are those of
-// reading the snapshot record by record: the first match wins, a file that
+// Each file (GRPFILE.IDX, FAREAS.IDX, NODEFILE.FIX, SETUP.FIX) is read once
+// per run, at the first question that needs it, in blocks, and only what
+// the questions need is kept: the name of the group asked for (the read
+// stops at its first record), the tags of the group asked for, the first
+// record of each node address, SETUP.FIX's first 17884 bytes. Every later
+// question is answered from what was kept, so a run sees one version of each
+// file even when Allfix rewrites it meanwhile (a question about another
+// group reads FAREAS.IDX again for that group; a run asks about one). The answers are those of
+// reading the file record by record: the first match wins, a file that
 // cannot be opened gives the default, and the node record buffer keeps what
 // the last record read left in it. Files are opened for reading only and
 // never written or locked.
@@ -16,6 +20,7 @@
 // with that failure before it publishes a report built on them.
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -25,6 +30,7 @@
 #include "allfix/area_table.h"
 #include "allfix/generation.h"
 #include "allfix/layout.h"
+#include "allfix/read_failure.h"
 #include "allfix/records.h"
 #include "files/name_cache.h"
 #include "textutil/counted_string.h"
@@ -32,22 +38,15 @@
 
 namespace welkor {
 
-// One of Allfix's files as read at its first use.
-struct FileSnapshot {
-  bool present = false;  // the file could be opened
-  std::vector<uint8_t> bytes;
-};
-
-// A failure to read one of Allfix's files.
-struct AllfixReadFailure {
-  std::string_view fileName;  // "FAREAS.IDX", ...
-  int error = 0;              // its errno value
-};
-
-// NODEFILE.FIX as read, and where each address first appears in it.
+// NODEFILE.FIX as the sysop lookup needs it: the first whole record of each
+// address, the last whole record and a trailing partial one.
 struct NodeFileSnapshot {
-  FileSnapshot file;
-  std::unordered_map<uint64_t, std::size_t> firstRecord;  // by address, whole records only
+  bool present = false;
+  std::size_t wholeRecords = 0;
+  std::unordered_map<uint64_t, std::size_t> firstRecord;  // by address: where in `records`
+  std::vector<uint8_t> records;  // the first record of each address, back to back
+  std::array<uint8_t, kNodeRecordBytes> lastRecord{};
+  std::vector<uint8_t> partial;  // the bytes after the last whole record
 };
 
 // The lookups' state for one run: where Allfix's files are, their
@@ -63,25 +62,23 @@ struct AllfixLookups {
   std::array<uint8_t, kNodeRecordBytes> nodeBuffer{};
   std::vector<uint8_t> setupBuffer = std::vector<uint8_t>(kSetupImageBytes, 0);
 
-  std::optional<FileSnapshot> groups;       // GRPFILE.IDX
-  std::optional<AreaTable> areas;           // FAREAS.IDX
+  std::map<int16_t, CountedString> groupNames;  // GRPFILE.IDX, by group asked
+  std::map<int16_t, AreaTable> areaTables;  // FAREAS.IDX, the areas of each group asked
+  const AreaTable* areas = nullptr;          // the table of the group asked last,
+  int16_t areasGroup = 0;                    // this one
   std::optional<NodeFileSnapshot> nodes;    // NODEFILE.FIX
   std::optional<std::optional<SetupImage>> setup;  // SETUP.FIX; nothing inside when it is missing
 };
-
-// The snapshots of NODEFILE.FIX and SETUP.FIX from their bytes as read, for
-// the lookups' first question that needs each file; also for a caller that
-// holds Allfix's files in memory. The setup image fills the front of the
-// setup buffer; a file that is not present gives no image.
-NodeFileSnapshot MakeNodeFileSnapshot(FileSnapshot file);
-std::optional<SetupImage> LoadSetupImage(AllfixLookups& lookups, const FileSnapshot& file);
 
 // The name of the first GRPFILE.IDX record of `group`, or the empty text. A
 // group outside 0 to 255 matches no record.
 CountedString LookupGroupName(AllfixLookups& lookups, int16_t group);
 
-// The group numbers of GRPFILE.IDX's records, each once, in ascending order.
-std::vector<uint8_t> ListedGroups(AllfixLookups& lookups);
+// The group numbers of GRPFILE.IDX's records, each once, in ascending
+// order, for a message about a group it does not name; nothing when the file
+// cannot be read. Reads the file again, whole, in blocks; a failure to read
+// it is not kept.
+std::optional<std::vector<uint8_t>> ListedGroups(AllfixLookups& lookups);
 
 // True when some FAREAS.IDX record of `group` has an area tag that,
 // upper-cased, equals `areaName` exactly (which the caller has upper-cased).

@@ -128,29 +128,59 @@ TEST(Lookups, AreaInGroup) {
   }
 }
 
-// A large FAREAS.IDX is read whole: the first record, records on either side
-// of each 64 KB of the file (where a reader in pieces would cut), the last
-// record before a partial one and an oversized length byte all count.
-TEST(Lookups, AreaInGroupReadsLargeFilesWhole) {
+// FAREAS.IDX is read in blocks of about a megabyte and only the areas of
+// the group asked for are kept; asking for another group reads it again.
+// Records on either side of a block boundary, the last record before a
+// partial one and an oversized length byte all count.
+TEST(Lookups, AreaInGroupKeepsOnlyTheGroupAskedFor) {
   for (FormatGeneration generation : kGenerations) {
     SCOPED_TRACE(Name(generation));
     AllfixDir allfix(generation);
     allfix.options.oversizedLengths = true;
     AllfixData data;
-    for (int i = 0; i < 10000; ++i) data.areas.push_back({"AREA" + std::to_string(i), 1});
+    for (int i = 0; i < 70000; ++i) data.areas.push_back({"AREA" + std::to_string(i), 1});
+    data.areas.push_back({"AREA7", 1});  // listed before
     data.areas.push_back({"LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.CHARACTERS", 2});
     allfix.options.File(AllfixFile::AreaIndex).trailing = std::string(7, 'x');
     allfix.Write(data);
-    const std::size_t per64K = 64 * 1024 / AreaIndexLayoutOf(generation).bytes;
-    for (std::size_t i : {std::size_t{0}, per64K - 1, per64K, 2 * per64K, std::size_t{9999}}) {
+    const std::size_t perBlock = (1 << 20) / AreaIndexLayoutOf(generation).bytes;
+    for (std::size_t i : {std::size_t{0}, perBlock - 1, perBlock, std::min<std::size_t>(2 * perBlock, 69999)}) {
       EXPECT_TRUE(AreaInGroup(allfix.lookups, 1, "AREA" + std::to_string(i))) << i;
     }
+    EXPECT_FALSE(AreaInGroup(allfix.lookups, 1, "AREA70000"));
+    EXPECT_EQ(allfix.lookups.areas->used, 70000u);
     const std::string cut = generation == FormatGeneration::V500
                                 ? "LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.C"
                                 : "LAST.AREA.WI";
     EXPECT_TRUE(AreaInGroup(allfix.lookups, 2, cut));
     EXPECT_FALSE(AreaInGroup(allfix.lookups, 2, "LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.CHARACTERS"));
+    EXPECT_FALSE(AreaInGroup(allfix.lookups, 2, "AREA1"));
+    EXPECT_EQ(allfix.lookups.areas->used, 1u);
+    EXPECT_FALSE(AreaInGroup(allfix.lookups, 3, "AREA1"));
+    EXPECT_EQ(allfix.lookups.areas->used, 0u);
   }
+}
+
+// NODEFILE.FIX across several blocks: the first record of an address wins
+// wherever the blocks are cut, and a partial record at the end is compared
+// over the last whole one.
+TEST(Lookups, SysopOfANodeFileOfManyBlocks) {
+  AllfixDir allfix(FormatGeneration::V500);
+  AllfixData data;
+  const std::size_t perBlock = (1 << 20) / kNodeRecordBytes;
+  for (uint16_t i = 0; i < 6000; ++i) data.nodes.push_back({{2, 280, i, 0}, "Sysop " + std::to_string(i)});
+  data.nodes[perBlock + 1].address = {2, 280, 17, 0};  // after the first of 2:280/17, in the next block
+  data.nodes.push_back({{2, 280, 5999, 0}, "Again and again"});
+  allfix.options.File(AllfixFile::NodeConfig).trailing =
+      testing::EncodeNodeConfigRecord({{7, 7, 7, 7}, "Bob Smith"}, allfix.options).substr(0, 12);
+  allfix.Write(data);
+  EXPECT_EQ(LookupSysopName(allfix.lookups, {2, 280, 17, 0}), "Sysop 17");
+  EXPECT_EQ(LookupSysopName(allfix.lookups, {2, 280, static_cast<uint16_t>(perBlock), 0}),
+            "Sysop " + std::to_string(perBlock));
+  EXPECT_EQ(LookupSysopName(allfix.lookups, {2, 280, 5999, 0}), "Sysop 5999");
+  EXPECT_EQ(LookupSysopName(allfix.lookups, {7, 7, 7, 7}), "Bobin and");  // "Bob" over the last one
+  EXPECT_EQ(allfix.lookups.nodes->wholeRecords, 6001u);
+  EXPECT_EQ(allfix.lookups.nodes->firstRecord.size(), 5999u);
 }
 
 // The scan asks with a record's tag as it stands. Asking that way must give

@@ -1,7 +1,96 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB).
 # The manual page's rules are in doc/.
-install(TARGETS welkor welkor5 welkor2 welkor52 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(programs welkor welkor5 welkor2 welkor52)
+install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Hardened as Debian builds its packages: the flags that dpkg-buildflags
+# gives with every hardening feature on (fortify, stack protector, format
+# checks, relro, bind now; PIE is the compilers' own default there), for
+# every optimised build of the programs for Linux. Not with the sanitizers or
+# the fuzzer, whose instrumentation they would get in the way of; the
+# optimisation and debug flags stay the build type's.
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(DPKG_BUILDFLAGS AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT WELKOR_SANITIZE AND NOT WELKOR_FUZZ)
+  set(hardening_flags)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                            ${DPKG_BUILDFLAGS} --get ${kind}
+                    OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^(-g.*|-O.*|-ffile-prefix-map=.*)$")
+    set(${kind} ${flags})
+  endforeach()
+  set(optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+  target_compile_options(welkor_core PUBLIC "$<${optimised}:${CPPFLAGS};${CXXFLAGS}>")
+  target_link_options(welkor_core PUBLIC "$<${optimised}:${LDFLAGS}>")
+endif()
+
+# No .comment section (the compilers' names) in the installed programs.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_OBJCOPY)
+  foreach(program ${programs})
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                                  COMMAND_ERROR_IS_FATAL ANY)")
+  endforeach()
+endif()
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Who answers for the package: a placeholder under the reserved .invalid
+# domain; a distributor puts their own name and address here
+# (-DWELKOR_MAINTAINER="Name <address>").
+set(WELKOR_MAINTAINER "Welkor <welkor@example.invalid>" CACHE STRING
+    "The package's maintainer, \"Name <address>\"")
+
+# The changelogs under the names Debian gives them: CHANGELOG.md as
+# changelog.gz, and changelog.Debian.gz with one entry for this package's
+# revision, dated by the release's heading in CHANGELOG.md
+# ("## 1.11.0 (2026-12-17)"); a version without a date there is UNRELEASED.
+file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md upstream_changelog)
+string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+set(release_date "")
+if(upstream_changelog MATCHES "\n## ${version_pattern} \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)")
+  set(year ${CMAKE_MATCH_1})
+  set(day_text ${CMAKE_MATCH_3})
+  math(EXPR month "${CMAKE_MATCH_2}")
+  math(EXPR day "${CMAKE_MATCH_3}")
+  # The day of the week (Sakamoto's method; 0 is Sunday).
+  set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${month} - 1")
+  list(GET month_offsets ${index} offset)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday_name)
+  list(GET months ${index} month_name)
+  set(release_date "${weekday_name}, ${day_text} ${month_name} ${year} 00:00:00 +0000")
+  set(distribution unstable)
+else()
+  message(WARNING "CHANGELOG.md has no heading \"## ${PROJECT_VERSION} (YYYY-MM-DD)\": "
+                  "the package's changelog calls this version UNRELEASED")
+  string(TIMESTAMP release_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  set(distribution UNRELEASED)
+endif()
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+file(CONFIGURE OUTPUT changelog.Debian CONTENT
+"welkor (${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}) ${distribution}; urgency=medium
+
+  * Upstream release ${PROJECT_VERSION} (see changelog.gz).
+
+ -- ${WELKOR_MAINTAINER}  ${release_date}
+")
+configure_file(CHANGELOG.md changelog COPYONLY)
+add_custom_command(OUTPUT changelog.gz changelog.Debian.gz
+  COMMAND gzip -9nkf changelog
+  COMMAND gzip -9nkf changelog.Debian
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian
+  VERBATIM)
+add_custom_target(changelogs ALL DEPENDS changelog.gz changelog.Debian.gz)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The license once more as Debian reads it: share/doc/<package>/copyright, in
 # the machine-readable format (text lines indented, empty lines as " .").
@@ -27,7 +116,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME welkor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Welkor developers")
-set(CPACK_PACKAGE_CONTACT "Welkor developers")
+set(CPACK_PACKAGE_CONTACT "${WELKOR_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${WELKOR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "file echo statistics from Allfix's files for FidoNet sysops")
 set(CPACK_PACKAGE_DESCRIPTION
   "Welkor reads the statistics and configuration files of Allfix, a file echo
@@ -43,7 +133,6 @@ of the same program).")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies from the shared libraries the programs link (dpkg-shlibdeps).

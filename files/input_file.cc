@@ -21,6 +21,21 @@ constexpr std::size_t kLargestRefill = 128 * 1024;
 // one opened, as files are opened and read through many times over.
 thread_local std::unique_ptr<char[]> spareBuffer;
 
+// A file replaced between its check and its opening this many times in a
+// row is given up.
+constexpr int kMostReplacements = 3;
+
+// The status of the regular file that `path` names, taken from its entry
+// (and a link's target) before anything is opened: a directory, a FIFO or a
+// device is refused unopened.
+FileResult<FileStatus> RegularFileAt(FileSystem& fs, const std::string& path) {
+  IoResult<FileStatus> status = LinkStatRetrying(fs, path);
+  if (status.ok() && status.value.kind == FileKind::SymbolicLink) status = StatRetrying(fs, path);
+  if (!status.ok()) return FileErrorFrom(status.error);
+  if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
+  return status.value;
+}
+
 }  // namespace
 
 struct InputFile::Impl {
@@ -94,16 +109,22 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
   if (!found) return found.error();
   if (!found->exists) return FileError{FileErrorKind::NotFound, ENOENT};
   FileSystem& fs = names.fileSystem();
-  const IoResult<int> fd = OpenRetrying(fs, found->hostPath, false);
-  if (!fd.ok()) return FileErrorFrom(fd.error);
-  auto impl = std::make_unique<Impl>();
-  impl->fs = &fs;
-  impl->fd = fd.value;  // closed by impl from here on
-  const IoResult<FileStatus> status = StatOpenRetrying(fs, fd.value);
-  if (!status.ok()) return FileErrorFrom(status.error);
-  if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
-  impl->size = status.value.size;
-  return InputFile(std::move(impl));
+  for (int tries = 0; tries < kMostReplacements; ++tries) {
+    FileResult<FileStatus> checked = RegularFileAt(fs, found->hostPath);
+    if (!checked) return checked.error();
+    const IoResult<int> fd = OpenRetrying(fs, found->hostPath, false);
+    if (!fd.ok()) return FileErrorFrom(fd.error);
+    auto impl = std::make_unique<Impl>();
+    impl->fs = &fs;
+    impl->fd = fd.value;  // closed by impl from here on
+    const IoResult<FileStatus> status = StatOpenRetrying(fs, fd.value);
+    if (!status.ok()) return FileErrorFrom(status.error);
+    if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
+    if (status.value.device != checked->device || status.value.inode != checked->inode) continue;  // replaced
+    impl->size = status.value.size;
+    return InputFile(std::move(impl));
+  }
+  return FileError{FileErrorKind::IoError, EAGAIN};
 }
 
 int64_t InputFile::Size() const { return impl_->size; }

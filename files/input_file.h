@@ -3,7 +3,8 @@
 // Reads are buffered, so many small reads at nearby ascending positions cost
 // few operations; a read that comes back short is continued, one that is
 // interrupted is tried again. A directory or any other kind of file is never
-// opened.
+// opened: the kind is read from the directory entry (and a link's target)
+// first, and the opened file must be the one that was looked at.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,122 +4,107 @@
 #include <cerrno>
 
 #include "files/dos_path.h"
-#include "process/process.h"
 #include "textutil/strings.h"
 
 namespace welkor {
 namespace {
 
-// A change made soon after another may carry the same time stamp: the
-// system's clock for file time stamps moves in steps of a few milliseconds,
-// and some file systems keep whole (even) seconds only. A listing taken
-// within this margin of its directory's time stamp is not trusted.
-constexpr int64_t kFineStampMargin = 100'000'000;      // nanoseconds
-constexpr int64_t kCoarseStampMargin = 3'000'000'000;  // stamps without a fraction
-
-bool Recent(int64_t stampNs) {
-  const int64_t nowNs = WallClockNs();
-  const int64_t margin = stampNs % 1'000'000'000 == 0 ? kCoarseStampMargin : kFineStampMargin;
-  return stampNs >= nowNs - margin;
-}
-
-bool SameDirectory(const FileStatus& a, const FileStatus& b) {
-  return a.device == b.device && a.inode == b.inode && a.modifiedNs == b.modifiedNs &&
-         a.changedNs == b.changedNs;
-}
+constexpr uint32_t kOthersWrite = 0002;
+constexpr uint32_t kSticky = 01000;
 
 bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
 
+// Where the components of `path` start, as a key of the spellings: letter
+// case does not matter.
+std::string StartKey(const PathSyntax& syntax, const DosPath& path) {
+  return std::string(UpperCopy(HostStart(syntax, path)));
+}
+
+void ExtendKey(std::string& key, std::string_view component) {
+  key += '/';
+  key += UpperCopy(component);
+}
+
 }  // namespace
 
-void NameCache::Clear() {
-  listings_.clear();
-  directories_.clear();
+void NameCache::AddSpelling(std::string_view typedPath) {
+  if (typedPath.find('\0') != std::string_view::npos) return;
+  const PathSyntax& syntax = fs_.Syntax();
+  const DosPath path = SplitDosPath(typedPath, syntax);
+  std::string key = StartKey(syntax, path);
+  for (std::string_view component : path.components) {
+    ExtendKey(key, component);
+    spellings_[key] = std::string(component);
+  }
 }
 
-NameCache::ListingLookup NameCache::ReadListing(const std::string& dir, const FileStatus& status) {
-  Listing listing;
-  listing.status = status;
+std::vector<std::string> NameCache::Spellings(std::string_view dosPath) {
+  const PathSyntax& syntax = fs_.Syntax();
+  const DosPath path = SplitDosPath(dosPath, syntax);
+  std::vector<std::string> spelt;
+  spelt.reserve(path.components.size());
+  std::string key = StartKey(syntax, path);
+  for (std::string_view component : path.components) {
+    ExtendKey(key, component);
+    const auto typed = spellings_.find(key);
+    // Only a component that is the typed one upper-cased came from it.
+    const bool fromTyped = typed != spellings_.end() && UpperCopy(typed->second) == component;
+    spelt.emplace_back(fromTyped ? typed->second : std::string(component));
+  }
+  return spelt;
+}
+
+// A name in `dir` that differs from `spelling` in letter case alone, when no
+// entry is spelt so: the first in byte order that another user cannot have
+// planted.
+NameCache::NameLookup NameCache::FindOtherCase(const std::string& dir, const std::string& spelling) {
+  const IoResult<FileStatus> holder = StatRetrying(fs_, dir);
+  if (!holder.ok()) return {"", MeansAbsent(holder.error) ? 0 : holder.error};
   IoResult<std::vector<std::string>> names = ListRetrying(fs_, dir);
-  if (names.ok()) {
-    std::sort(names.value.begin(), names.value.end());
-    for (std::string& name : names.value) {
-      listing.byFoldedName.emplace(UpperCopy(name), name);
-      listing.names.insert(std::move(name));
+  if (!names.ok()) return {"", MeansAbsent(names.error) ? 0 : names.error};
+  const std::string folded(UpperCopy(spelling));
+  std::vector<std::string> matches;
+  for (std::string& name : names.value) {
+    if (name.size() == folded.size() && UpperCopy(name) == folded) matches.push_back(std::move(name));
+  }
+  std::sort(matches.begin(), matches.end());
+  const bool othersMayWrite = (holder.value.mode & (kOthersWrite | kSticky)) != 0;
+  for (std::string& match : matches) {
+    if (!othersMayWrite) return {std::move(match), 0};
+    const IoResult<FileStatus> entry = LinkStatRetrying(fs_, JoinPath(fs_.Syntax(), dir, match));
+    if (!entry.ok()) {
+      if (MeansAbsent(entry.error)) continue;  // gone meanwhile
+      return {"", entry.error};
     }
-    listing.readable = true;
-  } else if (names.error != EACCES && names.error != EPERM) {
-    // Gone since its status was read, or the host failed.
-    return {nullptr, MeansAbsent(names.error) ? 0 : names.error};
+    if (entry.value.owner == fs_.UserId() || entry.value.owner == holder.value.owner) return {std::move(match), 0};
   }
-  // A change to the names always sets the modification time to the clock, so
-  // only a recent one could be met again by a further change.
-  listing.racy = !listing.readable || Recent(listing.status.modifiedNs);
-  if (listings_.size() >= kMaxEntries) Clear();
-  Listing& kept = listings_[dir];
-  kept = std::move(listing);
-  return {&kept, 0};
+  return {};
 }
 
-// The listing of host directory `dir`, read again when it changed. The
-// status is read before the names, so a change between the two only makes
-// the next use read them again.
-NameCache::ListingLookup NameCache::CurrentListing(const std::string& dir) {
-  const IoResult<FileStatus> status = StatRetrying(fs_, dir);
-  if (!status.ok() || status.value.kind != FileKind::Directory) {
-    listings_.erase(dir);
-    return {nullptr, status.ok() || MeansAbsent(status.error) ? 0 : status.error};
-  }
-  const auto cached = listings_.find(dir);
-  if (cached != listings_.end() && !cached->second.racy && SameDirectory(cached->second.status, status.value)) {
-    return {&cached->second, 0};
-  }
-  return ReadListing(dir, status.value);
+// The entry of `spelling` in host directory `dir`: that spelling when an
+// entry has it, else one in another letter case.
+NameCache::NameLookup NameCache::FindName(const std::string& dir, const std::string& spelling) {
+  if (IsDotName(spelling)) return {spelling, 0};
+  const IoResult<FileStatus> exact = LinkStatRetrying(fs_, JoinPath(fs_.Syntax(), dir, spelling));
+  if (exact.ok()) return {spelling, 0};
+  if (exact.error != ENOENT) return {"", MeansAbsent(exact.error) ? 0 : exact.error};
+  if (fs_.Syntax().caseInsensitiveNames) return {};  // the host has looked in every case
+  return FindOtherCase(dir, spelling);
 }
 
-NameCache::NameLookup NameCache::FindName(const Listing& listing, const std::string& dir,
-                                          std::string_view name) {
-  if (IsDotName(name)) return {std::string(name), 0};
-  if (listing.readable) {
-    const std::string key(name);
-    if (listing.names.count(key) != 0) return {key, 0};
-    const auto found = listing.byFoldedName.find(UpperCopy(name));
-    if (found != listing.byFoldedName.end()) return {found->second, 0};
-    return {};
-  }
-  const IoResult<FileStatus> status = LinkStatRetrying(fs_, JoinPath(fs_.Syntax(), dir, name));
-  if (status.ok()) return {std::string(name), 0};
-  return {"", MeansAbsent(status.error) ? 0 : status.error};
-}
-
-// The host directory that the DOS directory `dosDir` names, with its
-// listing, when every component of it exists. The directories above are
-// not looked at again while the path still leads to a directory.
-NameCache::ListingLookup NameCache::ResolveDirectory(std::string_view dosDir, std::string& dir) {
-  const std::string key(dosDir);
-  const auto cached = directories_.find(key);
-  if (cached != directories_.end()) {
-    dir = cached->second;
-    const ListingLookup lookup = CurrentListing(dir);
-    if (lookup.listing != nullptr || lookup.error != 0) return lookup;
-    directories_.erase(key);
-  }
+int NameCache::ResolveDirectory(std::string_view dosDir, std::string& dir) {
   const PathSyntax& syntax = fs_.Syntax();
   const DosPath path = SplitDosPath(dosDir, syntax);
   dir = HostStart(syntax, path);
-  for (std::string_view component : path.components) {
-    const ListingLookup lookup = CurrentListing(dir);
-    if (lookup.listing == nullptr) return lookup;
-    const NameLookup name = FindName(*lookup.listing, dir, component);
-    if (name.name.empty()) return {nullptr, name.error};
+  for (const std::string& spelling : Spellings(dosDir)) {
+    const NameLookup name = FindName(dir, spelling);
+    if (name.error != 0) return name.error;
+    if (name.name.empty()) return ENOENT;
     dir = JoinPath(syntax, dir, name.name);
   }
-  const ListingLookup lookup = CurrentListing(dir);
-  if (lookup.listing != nullptr) {
-    if (directories_.size() >= kMaxEntries) Clear();
-    directories_.emplace(key, dir);
-  }
-  return lookup;
+  const IoResult<FileStatus> status = StatRetrying(fs_, dir);
+  if (!status.ok()) return MeansAbsent(status.error) ? ENOENT : status.error;
+  return status.value.kind == FileKind::Directory ? 0 : ENOENT;
 }
 
 FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
@@ -129,10 +114,11 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
   if (parts.name.empty()) return absent;
 
   FoundFile found;
-  const ListingLookup directory = ResolveDirectory(parts.directory, found.dir);
-  if (directory.error != 0) return FileError{FileErrorKind::IoError, directory.error};
-  if (directory.listing == nullptr) return absent;
-  const NameLookup onDisk = FindName(*directory.listing, found.dir, parts.name);
+  const int directory = ResolveDirectory(parts.directory, found.dir);
+  if (directory == ENOENT) return absent;
+  if (directory != 0) return FileError{FileErrorKind::IoError, directory};
+  const std::vector<std::string> spelt = Spellings(dosPath);
+  const NameLookup onDisk = FindName(found.dir, spelt.back());
   if (onDisk.error != 0) return FileError{FileErrorKind::IoError, onDisk.error};
   found.name = std::string(parts.name);
   found.exists = !onDisk.name.empty();
@@ -146,10 +132,9 @@ std::string NameCache::HostPath(std::string_view dosPath) {
   std::string dir = HostStart(syntax, path);
   std::size_t found = 0;
   if (dosPath.find('\0') == std::string_view::npos) {
-    for (; found < path.components.size(); ++found) {
-      const ListingLookup lookup = CurrentListing(dir);
-      if (lookup.listing == nullptr) break;
-      const NameLookup name = FindName(*lookup.listing, dir, path.components[found]);
+    const std::vector<std::string> spelt = Spellings(dosPath);
+    for (; found < spelt.size(); ++found) {
+      const NameLookup name = FindName(dir, spelt[found]);
       if (name.name.empty()) break;
       dir = JoinPath(syntax, dir, name.name);
     }

@@ -1,23 +1,30 @@
 #pragma once
 // Finding host files by DOS path (dos_path.h), each component looked up
-// without regard to letter case: an exact match wins, otherwise the first
-// matching name in byte order, so the lookup is deterministic. Paths are
-// handed over whole; there is no length cut.
+// without regard to letter case. Paths are handed over whole; there is no
+// length cut.
 //
-// Looking names up is cheap when the same directories are used again and
-// again: the names of a directory are remembered and read again whenever the
-// directory has changed (one status call per use tells), so a file that
-// appears or goes is seen at the next lookup. A directory whose names may
-// not be read finds only the exact spelling.
+// Each component is first tried as it stands (one status call, no listing),
+// spelt as the user typed it when the path came from the command line
+// (AddSpelling); that spelling wins whatever else the directory holds. Only
+// when no entry of that spelling exists is the directory listed for a name
+// that differs in letter case alone: the first such name in byte order, so
+// the lookup is deterministic. In a directory that others may write
+// (world-writable or sticky) an entry owned by neither this user nor the
+// directory's owner is never taken so: another user cannot steer a path to
+// a directory or file of theirs by giving it another letter case. A
+// directory whose names may not be read finds only the spelling as it
+// stands. On a host that finds names in any letter case (PathSyntax), the
+// host's own lookup is used and nothing is listed.
 //
-// The cache belongs to whoever owns the run and is handed, with the file
-// system it reads, to everything that opens files.
+// Nothing on disk is remembered between lookups, so a file that appears or
+// goes is seen at the next one. The resolver belongs to whoever owns the
+// run and is handed, with the file system it reads, to everything that
+// opens files.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "files/file_system.h"
@@ -27,7 +34,7 @@ namespace welkor {
 // Where a DOS path to a file leads.
 struct FoundFile {
   std::string dir;       // the host directory
-  std::string hostPath;  // the file's host path, spelt as on disk when it exists
+  std::string hostPath;  // the file's host path, spelt as found when it exists
   std::string name;      // the file name as the DOS path gives it
   bool exists = false;
 };
@@ -40,6 +47,12 @@ class NameCache {
 
   FileSystem& fileSystem() { return fs_; }
 
+  // `typedPath` is how the user spelt a path that the run upper-cases (an
+  // argument): a component of a later DOS path that is the upper-cased
+  // form of the typed one, at the same place, is tried in the typed
+  // spelling first. A later spelling of the same place replaces an earlier.
+  void AddSpelling(std::string_view typedPath);
+
   // The file that `dosPath` names, existing or not. NotFound when its
   // directory does not exist or the path names no file (empty, ending with
   // a separator, holding a NUL byte); IoError when a directory on the way
@@ -47,45 +60,30 @@ class NameCache {
   FileResult<FoundFile> Find(std::string_view dosPath);
 
   // The host path that `dosPath` names: every component that exists is
-  // spelt as on disk; the first one that does not (or cannot be looked at),
+  // spelt as found; the first one that does not (or cannot be looked at),
   // and all after it, stay as given.
   std::string HostPath(std::string_view dosPath);
 
-  // Forgets everything remembered.
-  void Clear();
-
  private:
-  struct Listing {
-    FileStatus status;  // identity and time stamps when listed
-    // Taken so soon after a change that a further change might not show in
-    // the time stamps: read again on the next use.
-    bool racy = false;
-    // False when the names may not be read: then only the exact spelling is
-    // found.
-    bool readable = false;
-    std::unordered_set<std::string> names;
-    std::unordered_map<std::string, std::string> byFoldedName;  // the first in byte order
-  };
-  // A listing, or nullptr with 0 (not a directory) or an errno value.
-  struct ListingLookup {
-    const Listing* listing = nullptr;
-    int error = 0;
-  };
-  // The spelling on disk, "" when absent, or an errno value.
+  // The entry found for one component: its spelling on disk, "" when
+  // absent, or an errno value.
   struct NameLookup {
     std::string name;
     int error = 0;
   };
 
-  ListingLookup CurrentListing(const std::string& dir);
-  ListingLookup ReadListing(const std::string& dir, const FileStatus& status);
-  ListingLookup ResolveDirectory(std::string_view dosDir, std::string& dir);
-  NameLookup FindName(const Listing& listing, const std::string& dir, std::string_view name);
+  // The spellings to try for the components of a DOS path, in its order.
+  std::vector<std::string> Spellings(std::string_view dosPath);
+  NameLookup FindName(const std::string& dir, const std::string& spelling);
+  NameLookup FindOtherCase(const std::string& dir, const std::string& spelling);
+  // Follows the components of a directory; 0 when it leads to a directory,
+  // ENOENT when it does not, else the errno value of a failure.
+  int ResolveDirectory(std::string_view dosDir, std::string& dir);
 
-  static constexpr std::size_t kMaxEntries = 256;
   FileSystem& fs_;
-  std::unordered_map<std::string, Listing> listings_;
-  std::unordered_map<std::string, std::string> directories_;  // DOS directory -> host directory
+  // Upper-cased start and components up to one ("/TMP/X") -> the typed
+  // spelling of that last component ("x").
+  std::unordered_map<std::string, std::string> spellings_;
 };
 
 }  // namespace welkor

@@ -51,7 +51,8 @@ TEST(NameCache, FindsMixedCaseNamesThroughAnySpelling) {
 }
 
 // The same lookups on a file system with Windows's path rules: the drive
-// and the share are kept, and the host's separator is written.
+// and the share are kept, the host's separator is written, and the host
+// finds the names in any letter case, so they stay as given.
 TEST(NameCache, KeepsDrivesAndSharesOnAHostThatHasThem) {
   MemoryFileSystem fs;
   fs.syntax = kWindowsPaths;
@@ -63,14 +64,19 @@ TEST(NameCache, KeepsDrivesAndSharesOnAHostThatHasThem) {
     const char* dosPath;
     const char* where;
   } cases[] = {
-      {"C:\\FIDO\\ALLFIX\\STATFILE.IDX", "C:\\Fido\\allFix\\StatFile.Idx"},
-      {"d:/fido/allfix/statfile.idx", "d:\\Fido\\allFix\\StatFile.Idx"},
-      {"C:FIDO\\ALLFIX\\STATFILE.IDX", "C:Fido\\allFix\\StatFile.Idx"},  // from C:'s current directory
-      {"\\\\SRV\\SHARE\\FIDO\\STATFILE.IDX", "\\\\SRV\\SHARE\\Fido\\StatFile.Idx"},
+      {"C:\\FIDO\\ALLFIX\\STATFILE.IDX", "C:\\FIDO\\ALLFIX\\STATFILE.IDX"},
+      {"d:/fido/allfix/statfile.idx", "d:\\fido\\allfix\\statfile.idx"},
+      {"C:FIDO\\ALLFIX\\STATFILE.IDX", "C:FIDO\\ALLFIX\\STATFILE.IDX"},  // from C:'s current directory
+      {"\\\\SRV\\SHARE\\FIDO\\STATFILE.IDX", "\\\\SRV\\SHARE\\FIDO\\STATFILE.IDX"},
       {"E:\\FIDO\\STATFILE.IDX", "(no directory)"},
   };
   for (const auto& c : cases) EXPECT_EQ(Where(names, c.dosPath), c.where) << c.dosPath;
-  EXPECT_EQ(names.HostPath("C:\\FIDO\\ALLFIX\\NEW\\"), "C:\\Fido\\allFix\\NEW\\");
+  EXPECT_EQ(names.HostPath("C:\\FIDO\\ALLFIX\\NEW\\"), "C:\\FIDO\\ALLFIX\\NEW\\");
+  fs.AddFile("C:\\Fido\\allFix\\StatFile.Idx.old", "");
+  FaultyFileSystem faulty(fs);
+  NameCache faultyNames(faulty);
+  EXPECT_EQ(Where(faultyNames, "C:\\FIDO\\ALLFIX\\FAREAS.IDX"), "C:\\FIDO\\ALLFIX\\FAREAS.IDX (new)");
+  for (FileOperation operation : faulty.log()) EXPECT_NE(operation, FileOperation::ListDirectory);
   EXPECT_EQ(fs.Contents("c:\\FIDO\\ALLFIX\\STATFILE.IDX"), "index");  // any letter case
 }
 
@@ -108,22 +114,101 @@ TEST(NameCache, SeesFilesAndDirectoriesComeAndGo) {
   EXPECT_EQ(Where(names, path), "/ALLFIX/fareas.IDX");
 }
 
-TEST(NameCache, UnchangedDirectoriesAreListedOnce) {
-  MemoryFileSystem memory;
-  memory.AddFile("/fido/allfix/STATFILE.IDX", "");
-  FaultyFileSystem fs(memory);
-  NameCache names(fs);
-  for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(names.Find("\\FIDO\\ALLFIX\\STATFILE.IDX"));
-    ASSERT_TRUE(names.Find("\\FIDO\\ALLFIX\\FAREAS.IDX"));
-  }
+int Listings(const FaultyFileSystem& fs) {
   int listings = 0;
   for (FileOperation operation : fs.log()) listings += operation == FileOperation::ListDirectory;
-  EXPECT_EQ(listings, 3);  // "/", "/fido" and "/fido/allfix"
-  // Later lookups cost one status call for the directory.
+  return listings;
+}
+
+// A name spelt as it stands on disk costs one status call per component and
+// no listing, however many entries its directories hold; only a name that
+// is missing in that spelling has its directory listed.
+TEST(NameCache, ExactSpellingIsFoundWithoutListing) {
+  MemoryFileSystem memory;
+  for (int i = 0; i < 5000; ++i) memory.AddDirectory("/big/d" + std::to_string(i));
+  memory.AddFile("/big/ALLFIX/STATFILE.IDX", "");
+  memory.AddFile("/big/ALLFIX/fareas.idx", "");
+  FaultyFileSystem fs(memory);
+  NameCache names(fs);
+  ASSERT_EQ(Where(names, "/BIG/ALLFIX/STATFILE.IDX"), "/big/ALLFIX/STATFILE.IDX");
+  EXPECT_EQ(Listings(fs), 1);  // "/" for "BIG"
+  names.AddSpelling("/big/ALLFIX");
   const int64_t before = fs.operations();
-  ASSERT_TRUE(names.Find("\\FIDO\\ALLFIX\\NODEFILE.FIX"));
-  EXPECT_EQ(fs.operations() - before, 1);
+  ASSERT_EQ(Where(names, "/BIG/ALLFIX/STATFILE.IDX"), "/big/ALLFIX/STATFILE.IDX");
+  EXPECT_EQ(fs.operations() - before, 4);  // /big, /big/ALLFIX, its status, the file
+  EXPECT_EQ(Listings(fs), 1);
+  ASSERT_EQ(Where(names, "/BIG/ALLFIX/FAREAS.IDX"), "/big/ALLFIX/fareas.idx");
+  EXPECT_EQ(Listings(fs), 2);  // "/big/ALLFIX" only
+  EXPECT_EQ(fs.faultPath(), "");
+}
+
+// The spelling typed on the command line is tried first and wins over an
+// entry that is its upper-cased form; it applies only where the DOS path
+// has the typed component upper-cased, and a later one replaces it.
+TEST(NameCache, TypedSpellingIsTriedFirst) {
+  MemoryFileSystem fs;
+  fs.AddFile("/srv/reports/F0000001.TXT", "mine");
+  fs.AddFile("/srv/REPORTS/F0000001.TXT", "upper");
+  fs.AddFile("/srv/Reports/F0000001.TXT", "mixed");
+  NameCache names(fs);
+  EXPECT_EQ(Where(names, "/SRV/REPORTS/F0000001.TXT"), "/srv/REPORTS/F0000001.TXT");
+  names.AddSpelling("/srv/reports");
+  EXPECT_EQ(Where(names, "/SRV/REPORTS/F0000001.TXT"), "/srv/reports/F0000001.TXT");
+  EXPECT_EQ(Where(names, "/SRV/REPORTS\\F0000001.TXT"), "/srv/reports/F0000001.TXT");
+  EXPECT_EQ(Where(names, "/srv/Reports/F0000001.TXT"), "/srv/Reports/F0000001.TXT");  // not upper-cased
+  EXPECT_EQ(Where(names, "/SRV/OTHER/../REPORTS/F0000001.TXT"), "(no directory)");
+  names.AddSpelling("C:\\Srv\\Reports\\");
+  EXPECT_EQ(Where(names, "/SRV/REPORTS/F0000001.TXT"), "/srv/Reports/F0000001.TXT");
+  EXPECT_EQ(names.HostPath("/SRV/REPORTS/NEW/"), "/srv/Reports/NEW/");
+  fs.Remove("/srv/Reports");
+  EXPECT_EQ(Where(names, "/SRV/REPORTS/F0000001.TXT"), "/srv/REPORTS/F0000001.TXT");
+}
+
+// In a directory that others may write, a name in another letter case is
+// taken only when it belongs to this user or to the directory's owner: the
+// one spelt as typed must be missing for it to be looked for at all.
+TEST(NameCache, OthersEntriesInASharedDirectoryAreNotTakenInAnotherCase) {
+  constexpr uint32_t kRoot = 0, kSysop = 1000, kOther = 65534;
+  const struct {
+    uint32_t mode;           // of the shared directory, owned by root
+    uint32_t runner;
+    uint32_t entryOwner;     // of "REPORTS" there
+    bool taken;
+  } cases[] = {
+      {01777, kRoot, kOther, false},  {01777, kRoot, kRoot, true},   {01777, kSysop, kOther, false},
+      {01777, kSysop, kSysop, true},  {01777, kSysop, kRoot, true},  {0777, kRoot, kOther, false},
+      {01755, kRoot, kOther, false},  {0755, kRoot, kOther, true},   {0775, kRoot, kOther, true},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem fs;
+    fs.user = c.runner;
+    fs.AddDirectory("/tmp/sticky", c.mode);
+    fs.SetOwner("/tmp/sticky", kRoot, kRoot);
+    fs.AddFile("/tmp/sticky/REPORTS/F0000001.TXT", "planted");
+    fs.SetOwner("/tmp/sticky/REPORTS", c.entryOwner, c.entryOwner);
+    NameCache names(fs);
+    names.AddSpelling("/tmp/sticky/reports");
+    const std::string report = "/TMP/STICKY/REPORTS\\F0000001.TXT";
+    const std::string what = std::to_string(c.mode) + " " + std::to_string(c.runner) + " " + std::to_string(c.entryOwner);
+    EXPECT_EQ(Where(names, report), c.taken ? "/tmp/sticky/REPORTS/F0000001.TXT" : "(no directory)") << what;
+    // The directory spelt as typed wins whoever owns the other.
+    fs.AddDirectory("/tmp/sticky/reports");
+    EXPECT_EQ(Where(names, report), "/tmp/sticky/reports/F0000001.TXT (new)") << what;
+  }
+  // The first acceptable name in byte order: "DATA" (another's) is passed
+  // over for "Data".
+  MemoryFileSystem fs;
+  fs.user = kRoot;
+  fs.AddDirectory("/tmp", 01777);
+  fs.SetOwner("/tmp", kRoot, kRoot);
+  fs.AddFile("/tmp/DATA", "planted");
+  fs.SetOwner("/tmp/DATA", kOther, kOther);
+  fs.AddFile("/tmp/Data", "root's");
+  fs.SetOwner("/tmp/Data", kRoot, kRoot);
+  NameCache names(fs);
+  EXPECT_EQ(Where(names, "/TMP/data"), "/tmp/Data");
+  fs.Remove("/tmp/Data");
+  EXPECT_EQ(Where(names, "/TMP/data"), "/tmp/data (new)");
 }
 
 TEST(NameCache, UnreadableDirectoryFindsOnlyTheExactSpelling) {
@@ -139,24 +224,30 @@ TEST(NameCache, UnreadableDirectoryFindsOnlyTheExactSpelling) {
 }
 
 // A directory that does not exist or may not be read is simply not there;
-// any other failure is an I/O error, never taken for absence.
+// any other failure is an I/O error, never taken for absence. "/A/B/FILE"
+// is found through the status of "/A" (missing), a listing of "/", the
+// status of "/a/B" (missing), a listing of "/a", and the like for "FILE".
 TEST(NameCache, FailuresOfTheHostAreErrorsNotAbsence) {
   const struct {
     FileOperation operation;
     int error;
     const char* where;
-    int64_t onlyAt = 0;  // else every one of the three
+    int64_t onlyAt = 0;  // else every one of the first three
   } cases[] = {
       {FileOperation::ListDirectory, EIO, "(I/O error 5)"},
       {FileOperation::ListDirectory, EMFILE, "(I/O error 24)"},
       {FileOperation::ListDirectory, ENOMEM, "(I/O error 12)"},
+      {FileOperation::LinkStat, EIO, "(I/O error 5)"},
+      {FileOperation::LinkStat, ENOMEM, "(I/O error 12)"},
       {FileOperation::Stat, EIO, "(I/O error 5)"},
       {FileOperation::Stat, ENOENT, "(no directory)"},
       {FileOperation::Stat, ENOTDIR, "(no directory)"},
       {FileOperation::Stat, EACCES, "(no directory)"},
-      {FileOperation::ListDirectory, EACCES, "/a/b/FILE (new)", 3},  // exact spelling only
-      {FileOperation::ListDirectory, EINTR, "/a/b/File"},         // tried again
+      {FileOperation::LinkStat, EACCES, "(no directory)", 1},
+      {FileOperation::ListDirectory, EACCES, "/a/b/FILE (new)", 3},  // the spelling as it stands only
+      {FileOperation::ListDirectory, EINTR, "/a/b/File"},            // tried again
       {FileOperation::Stat, EINTR, "/a/b/File"},
+      {FileOperation::LinkStat, EINTR, "/a/b/File"},
   };
   for (const auto& c : cases) {
     for (int64_t k = 1; k <= 3; ++k) {

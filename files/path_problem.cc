@@ -63,6 +63,12 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath) {
   const std::string directory = DirectoryOf(fs.Syntax(), path);
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
   const IoResult<FileStatus> link = LinkStatRetrying(fs, path);
+  if (link.ok()) {
+    const IoResult<FileStatus> holder = StatRetrying(fs, directory);
+    if (holder.ok() && PutThereByAStranger(link.value, holder.value, fs.UserId())) {
+      return path + " belongs to another user, in a directory that others may write";
+    }
+  }
   if (link.ok() && link.value.kind == FileKind::SymbolicLink && link.value.owner != fs.UserId()) {
     const IoResult<FileStatus> holder = StatRetrying(fs, directory);
     if (!holder.ok() || holder.value.owner != link.value.owner) {

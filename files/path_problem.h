@@ -19,6 +19,8 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath);
 // Why the file that `dosPath` names cannot be created or replaced, e.g.
 // "/srv/stats does not exist", "/srv/stats/F0000005.TXT is read-only",
 // "/srv/stats/F0000005.TXT is a symbolic link of another user",
+// "/tmp/stats/F0000005.TXT belongs to another user, in a directory that
+// others may write",
 // "/srv/stats: Permission denied", or "writing into /srv/stats failed" when
 // nothing stands in the way now (a full disk, say).
 std::string WhyNotWritable(NameCache& names, std::string_view dosPath);

@@ -26,6 +26,9 @@ struct Tree {
     files.AddFile("/srv/web/report.txt", "");
     files.AddSymlink("/srv/Stats/N0000005.TXT", "../web/report.txt");
     files.SetOwner("/srv/Stats/N0000005.TXT", 1001, 1001);
+    files.AddFile("/tmp/stats/F0000001.TXT", "planted", 0666);
+    files.SetMode("/tmp/stats", 01777);
+    files.SetOwner("/tmp/stats/F0000001.TXT", 65534, 65534);
   }
 };
 
@@ -45,6 +48,8 @@ TEST(PathProblem, NamesTheHostPathThatStandsInTheWay) {
        "/srv/Stats/F0000005.TXT is read-only"},
       {"\\SRV\\STATS\\N0000005.TXT", "/srv/Stats/N0000005.TXT could not be read",
        "/srv/Stats/N0000005.TXT is a symbolic link of another user"},
+      {"\\TMP\\STATS\\F0000001.TXT", "/tmp/stats/F0000001.TXT could not be read",
+       "/tmp/stats/F0000001.TXT belongs to another user, in a directory that others may write"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WhyNotReadable(tree.names, c.dosPath), c.readable) << c.dosPath;

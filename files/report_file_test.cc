@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -76,18 +77,18 @@ TEST(ReportFile, NoSignalComesWhileATemporaryFileIsCreated) {
   class Watching : public MemoryFileSystem {
    public:
     std::vector<bool> held;
-    IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) override {
+    IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override {
       sigset_t mask;
       sigprocmask(SIG_BLOCK, nullptr, &mask);
       held.push_back(sigismember(&mask, SIGINT) && sigismember(&mask, SIGTERM) && sigismember(&mask, SIGHUP) &&
                      sigismember(&mask, SIGALRM) && sigismember(&mask, SIGXCPU));
-      return MemoryFileSystem::CreateExclusive(path, mode);
+      return MemoryFileSystem::CreateExclusiveAt(dirFd, name, mode);
     }
   } fs;
   fs.AddDirectory("/stats");
   NameCache names(fs);
   ASSERT_TRUE(WriteReport(names, "C:\\STATS\\F0000001.TXT", {"a line"}));
-  EXPECT_EQ(fs.held, std::vector<bool>{true});
+  EXPECT_EQ(fs.held, (std::vector<bool>{true, true}));  // the directory's lock file, the report's
   sigset_t after;
   sigprocmask(SIG_BLOCK, nullptr, &after);
   EXPECT_FALSE(sigismember(&after, SIGINT));  // and they come again afterwards
@@ -128,7 +129,7 @@ TEST(ReportFile, TakesOverTheModeOwnerAndGroupOfTheReplacedFile) {
   };
   for (const auto& c : cases) {
     MemoryFileSystem fs;
-    fs.AddDirectory("/stats", 0777);
+    fs.AddDirectory("/stats", 0775);
     if (c.oldMode != 0) {
       fs.AddFile("/stats/F0000001.TXT", "old", c.oldMode);
       fs.SetOwner("/stats/F0000001.TXT", c.oldOwner, c.oldGroup);
@@ -196,9 +197,13 @@ TEST(ReportFile, TemporaryNames) {
   EXPECT_EQ(pid, 1234);
   EXPECT_TRUE(IsTemporaryReportName(".f0000001.txt.7-0", "F0000001.TXT", &pid));
   EXPECT_EQ(pid, 7);
+  EXPECT_TRUE(IsTemporaryReportName(".F0000001.TXT.0123456789abcdef", "F0000001.TXT", &pid));
+  EXPECT_EQ(pid, 0);
   for (const char* name : {"F0000001.TXT", ".F0000001.TXT", ".F0000001.TXT.", ".F0000001.TXT.12",
                            ".F0000001.TXT.12-", ".F0000001.TXT.-3", ".F0000001.TXT.1x-3", ".F0000001.TXT.1-3x",
-                           ".N0000001.TXT.12-3", ".F0000001.TXTX12-3", ".F0000001.TXT.1234567890-1"}) {
+                           ".N0000001.TXT.12-3", ".F0000001.TXTX12-3", ".F0000001.TXT.1234567890-1",
+                           ".F0000001.TXT.0-1", ".F0000001.TXT.0123456789abcdeF", ".F0000001.TXT.0123456789abcde",
+                           ".F0000001.TXT.0123456789abcdefa"}) {
     EXPECT_FALSE(IsTemporaryReportName(name, "F0000001.TXT", &pid)) << name;
   }
 }
@@ -222,6 +227,246 @@ TEST(ReportFile, RemovesWhatEndedRunsLeftButNotWhatRunningOnesWrite) {
   EXPECT_EQ(fs.Names("/s"), expected);
 }
 
+// A leftover goes only when no open file holds its lock: a run in another
+// pid namespace or on another host has a process id that means nothing
+// here, but its lock holds.
+TEST(ReportFile, ALeftoverGoesOnlyWhenNoOneHoldsItsLock) {
+  MemoryFileSystem fs;
+  fs.AddFile("/s/.F0000001.TXT.999999-17", "another namespace's run, alive");
+  fs.AddFile("/s/.F0000001.TXT.0123456789abcdef", "a live run's");
+  fs.AddFile("/s/.F0000001.TXT.999998-3", "left by an ended run");
+  fs.AddFile("/s/.F0000001.TXT.fedcba9876543210", "left by an ended run");
+  // Another run holds two of them: one open file each, locked.
+  const int dir = fs.OpenDirectory("/s").value;
+  for (const char* live : {".F0000001.TXT.999999-17", ".F0000001.TXT.0123456789abcdef"}) {
+    const int fd = fs.OpenAt(dir, live, true).value;
+    ASSERT_EQ(fs.Lock(fd, FileSystem::LockKind::Exclusive, false), 0);
+  }
+  NameCache names(fs);
+  ASSERT_TRUE(WriteReport(names, "\\S\\F0000001.TXT", {"new"}));
+  EXPECT_EQ(fs.Names("/s"), (Names{".F0000001.TXT.0123456789abcdef", ".F0000001.TXT.999999-17", "F0000001.TXT"}));
+}
+
+// Temporary names carry a random tag: names taken beforehand (every name
+// an earlier scheme would have tried for this process) cost nothing.
+TEST(ReportFile, TemporaryNamesCannotBeUsedUp) {
+  class Crowded : public MemoryFileSystem {
+   public:
+    std::vector<std::string> tried;
+    IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override {
+      tried.push_back(name);
+      int pid = 0;
+      if (IsTemporaryReportName(name, "F0000001.TXT", &pid) && pid == getpid()) return IoFailure<int>(EEXIST);
+      return MemoryFileSystem::CreateExclusiveAt(dirFd, name, mode);
+    }
+  } fs;
+  fs.AddDirectory("/s");
+  NameCache names(fs);
+  FileResult<ReportDirectory> dir = ReportDirectory::Open(names, "\\S\\F0000001.TXT");
+  ASSERT_TRUE(dir);
+  FileResult<ReportFile> first = dir->Create("\\S\\F0000001.TXT");
+  ASSERT_TRUE(first);
+  FileResult<ReportFile> second = dir->Create("\\S\\F0000001.TXT");
+  ASSERT_TRUE(second);
+  std::vector<std::string> temporary;
+  for (const std::string& name : fs.tried) {
+    int pid = 0;
+    if (IsTemporaryReportName(name, "F0000001.TXT", &pid)) temporary.push_back(name);
+  }
+  ASSERT_EQ(temporary.size(), 2u);
+  EXPECT_NE(temporary[0], temporary[1]);
+}
+
+// The directory is opened once: moved away and replaced by a link while the
+// report is written, nothing goes through the link; the report is put in
+// place, or discarded, where its temporary file was made.
+TEST(ReportFile, ADirectoryMovedMidRunIsNeverWrittenThrough) {
+  class Moving : public MemoryFileSystem {
+   public:
+    bool moved = false;
+    IoResult<std::size_t> Write(int fd, const void* from, std::size_t count) override {
+      if (!moved) {
+        moved = true;
+        Rename("/stats", "/moved");
+        AddDirectory("/elsewhere");
+        AddSymlink("/stats", "/elsewhere");
+      }
+      return MemoryFileSystem::Write(fd, from, count);
+    }
+  };
+  for (const bool commit : {true, false}) {
+    Moving fs;
+    fs.AddFile("/stats/F0000001.TXT", "old");
+    NameCache names(fs);
+    {
+      FileResult<ReportFile> report = ReportFile::Create(names, "\\STATS\\F0000001.TXT");
+      ASSERT_TRUE(report);
+      report->WriteLine(std::string(100000, 'x'));
+      EXPECT_TRUE(commit ? report->Commit() : report->Finish());
+    }
+    EXPECT_TRUE(fs.moved);
+    EXPECT_EQ(fs.Names("/elsewhere"), Names{});
+    EXPECT_EQ(fs.Names("/moved"), Names{"F0000001.TXT"});
+    EXPECT_EQ(fs.Contents("/moved/F0000001.TXT")->size(), commit ? 100002u : 3u);
+    EXPECT_EQ(fs.OpenDescriptors(), 0);
+  }
+}
+
+// Two reports go in place together: whichever step fails, with or without
+// hard links, both older reports stay (or stay absent) and nothing else is
+// left.
+TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
+  const struct {
+    const char* what;
+    FileOperation operation;
+    int at;  // the k-th operation of the kind
+    int failed;
+  } cases[] = {
+      {"the node report's rename", FileOperation::RenameAt, 2, 1},
+      {"the file report's rename", FileOperation::RenameAt, 1, 0},
+      {"keeping the older node report", FileOperation::LinkAt, 2, 1},
+      {"syncing the directory", FileOperation::Sync, 3, 0},
+      {"none", FileOperation::Access, 0, -1},
+  };
+  for (const int linkError : {0, EPERM}) {
+    for (const bool nodeReportBefore : {true, false}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (linkError ? ", no links" : "") +
+                     (nodeReportBefore ? "" : ", no node report before"));
+        MemoryFileSystem memory;
+        memory.linkError = linkError;
+        memory.AddFile("/s/F0000001.TXT", "old file report");
+        if (nodeReportBefore) memory.AddFile("/s/N0000001.TXT", "old node report");
+        FaultyFileSystem fs(memory);
+        fs.counted = {c.operation};
+        // Without links, each older report is first renamed aside.
+        int at = c.at;
+        if (linkError != 0 && c.operation == FileOperation::RenameAt) at = c.at == 1 ? 2 : nodeReportBefore ? 4 : 3;
+        fs.fault = {at, EIO};
+        if (c.operation == FileOperation::LinkAt && (linkError != 0 || !nodeReportBefore)) continue;
+        NameCache names(fs);
+        FileResult<ReportDirectory> dir = ReportDirectory::Open(names, "\\S\\F0000001.TXT");
+        ASSERT_TRUE(dir);
+        FileResult<ReportFile> file = dir->Create("\\S\\F0000001.TXT");
+        FileResult<ReportFile> node = dir->Create("\\S\\N0000001.TXT");
+        ASSERT_TRUE(file && node);
+        file->WriteLine("new file report");
+        node->WriteLine("new node report");
+        ReportFile* const both[] = {&*file, &*node};
+        EXPECT_EQ(CommitReports(both), c.failed);
+        EXPECT_EQ(fs.faultHit(), c.at != 0);
+        if (c.failed < 0) {
+          EXPECT_EQ(memory.Contents("/s/F0000001.TXT"), "new file report\r\n");
+          EXPECT_EQ(memory.Contents("/s/N0000001.TXT"), "new node report\r\n");
+        } else {
+          EXPECT_EQ(memory.Contents("/s/F0000001.TXT"), "old file report");
+          EXPECT_EQ(memory.Contents("/s/N0000001.TXT"),
+                    nodeReportBefore ? std::optional<std::string>("old node report") : std::nullopt);
+        }
+        dir = FileError{};
+        const bool nodeThere = nodeReportBefore || c.failed < 0;
+        EXPECT_EQ(memory.Names("/s"), (nodeThere ? Names{"F0000001.TXT", "N0000001.TXT"} : Names{"F0000001.TXT"}));
+        EXPECT_EQ(memory.OpenDescriptors(), 0);
+      }
+    }
+  }
+}
+
+// A run holds the report directory's lock from opening it until its
+// reports are done; another run waits for it (here, where nothing can wait,
+// it fails), and the lock file goes with the lock.
+TEST(ReportFile, OneRunAtATimeInAReportDirectory) {
+  MemoryFileSystem fs;
+  fs.AddDirectory("/s");
+  NameCache names(fs);
+  {
+    FileResult<ReportDirectory> first = ReportDirectory::Open(names, "\\S\\F0000001.TXT");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(fs.Names("/s"), Names{".welkor.lock"});
+    EXPECT_FALSE(ReportDirectory::Open(names, "\\S\\N0000001.TXT"));
+  }
+  EXPECT_EQ(fs.Names("/s"), Names{});
+  // A lock file left by a run that was killed is used and removed.
+  fs.AddFile("/s/.welkor.lock", "");
+  ASSERT_TRUE(WriteReport(names, "\\S\\F0000001.TXT", {"new"}));
+  EXPECT_EQ(fs.Names("/s"), Names{"F0000001.TXT"});
+  EXPECT_EQ(fs.OpenDescriptors(), 0);
+}
+
+// In a directory that others may write, a report of that name that belongs
+// neither to the user nor to the directory's owner was put there by someone
+// else: it is refused, never written through nor adopted with its owner.
+TEST(ReportFile, AReportPutThereByAStrangerIsRefused) {
+  const uint32_t sysop = 1000, stranger = 65534;
+  const struct {
+    const char* what;
+    uint32_t user, dirMode, entryOwner;
+    bool link, written;
+  } cases[] = {
+      {"a stranger's file, sticky", 0, 01777, stranger, false, false},
+      {"a stranger's file, world-writable", 0, 0777, stranger, false, false},
+      {"a stranger's file, sysop runs", sysop, 01777, stranger, false, false},
+      {"a stranger's link, sticky", 0, 01777, stranger, true, false},
+      {"the directory owner's file", 0, 01777, sysop, false, true},
+      {"the user's own file", stranger, 01777, stranger, false, true},
+      {"a stranger's file, private directory", 0, 0755, stranger, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    fs.AddFile("/victim", "precious", 0644);
+    fs.SetOwner("/victim", 0, 0);
+    fs.AddDirectory("/tmp/stats", c.dirMode);
+    fs.SetOwner("/tmp/stats", sysop, sysop);
+    if (c.link) {
+      fs.AddSymlink("/tmp/stats/F0000001.TXT", "/victim");
+    } else {
+      fs.AddFile("/tmp/stats/F0000001.TXT", "planted", 0666);
+    }
+    fs.SetOwner("/tmp/stats/F0000001.TXT", c.entryOwner, c.entryOwner);
+    fs.user = c.user;
+    NameCache names(fs);
+    EXPECT_EQ(WriteReport(names, "\\TMP\\STATS\\F0000001.TXT", {"new"}), c.written);
+    EXPECT_EQ(fs.Contents("/victim"), "precious");
+    const FileStatus status = *fs.Status("/tmp/stats/F0000001.TXT");
+    if (c.written) {
+      EXPECT_EQ(fs.Contents("/tmp/stats/F0000001.TXT"), "new\r\n");
+    } else {
+      EXPECT_EQ(status.owner, c.entryOwner);
+      EXPECT_EQ(status.kind, c.link ? FileKind::SymbolicLink : FileKind::Regular);
+      EXPECT_EQ(fs.Names("/tmp/stats"), Names{"F0000001.TXT"});
+    }
+  }
+}
+
+// Where the file system cannot keep owners or permission bits (FAT, a share
+// that squashes owners), the report is put in place with what it gives.
+TEST(ReportFile, AFileSystemWithoutOwnersOrModesStillTakesTheReport) {
+  const struct {
+    const char* what;
+    int ownerError, modeError, linkError;
+  } cases[] = {
+      {"FAT: no owners, modes or links", ENOSYS, EPERM, EPERM},
+      {"owner changes refused", EPERM, 0, 0},
+      {"ids it cannot map", EINVAL, 0, 0},
+      {"modes not supported", 0, EOPNOTSUPP, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    fs.AddFile("/s/F0000001.TXT", "old", 0640);
+    fs.SetOwner("/s/F0000001.TXT", 1000, 50);
+    fs.ownerChangeError = c.ownerError;
+    fs.modeChangeError = c.modeError;
+    fs.linkError = c.linkError;
+    fs.user = 0;
+    NameCache names(fs);
+    ASSERT_TRUE(WriteReport(names, "\\S\\F0000001.TXT", {"new"}));
+    EXPECT_EQ(fs.Contents("/s/F0000001.TXT"), "new\r\n");
+    EXPECT_EQ(fs.Names("/s"), Names{"F0000001.TXT"});
+  }
+}
+
 // Whatever step of writing fails, the old report stays and no temporary
 // file is left.
 TEST(ReportFile, FailedStepsLeaveTheOldReport) {
@@ -233,12 +478,15 @@ TEST(ReportFile, FailedStepsLeaveTheOldReport) {
       {FileOperation::Write, ENOSPC, false},  {FileOperation::Write, EIO, false},
       {FileOperation::Write, EFBIG, false},   {FileOperation::Write, EINTR, true},
       {FileOperation::Sync, EIO, false},      {FileOperation::Sync, EINVAL, true},
-      {FileOperation::Close, EIO, false},     {FileOperation::Close, EINTR, true},
-      {FileOperation::Rename, EXDEV, false},  {FileOperation::Rename, EIO, false},
-      {FileOperation::CreateExclusive, ENOSPC, false}, {FileOperation::CreateExclusive, EEXIST, true},
+      {FileOperation::Close, EIO, true},      {FileOperation::Close, EINTR, true},
+      {FileOperation::RenameAt, EXDEV, false},  {FileOperation::RenameAt, EIO, false},
+      {FileOperation::CreateExclusiveAt, ENOSPC, false}, {FileOperation::CreateExclusiveAt, EEXIST, true},
       {FileOperation::ChangeMode, EIO, false}, {FileOperation::ChangeOwner, EIO, false},
-      {FileOperation::ChangeOwner, EPERM, true}, {FileOperation::LinkStat, EIO, false},
-      {FileOperation::ListDirectory, EIO, false},
+      {FileOperation::ChangeOwner, EPERM, true}, {FileOperation::ChangeOwner, ENOSYS, true},
+      {FileOperation::ChangeMode, EOPNOTSUPP, true}, {FileOperation::LinkStatAt, EIO, true},
+      {FileOperation::LinkAt, EIO, false}, {FileOperation::LinkAt, EPERM, true},
+      {FileOperation::Lock, EIO, false}, {FileOperation::Lock, ENOLCK, true},
+      {FileOperation::OpenDirectory, EIO, false},
   };
   for (const auto& c : cases) {
     MemoryFileSystem memory;
@@ -248,7 +496,8 @@ TEST(ReportFile, FailedStepsLeaveTheOldReport) {
     fs.fault = {1, c.error};
     NameCache names(fs);
     const Names lines(3000, std::string(78, 'x'));
-    EXPECT_EQ(WriteReport(names, "\\S\\F0000001.TXT", lines), c.written) << OperationName(c.operation) << " " << c.error;
+    SCOPED_TRACE(std::string(OperationName(c.operation)) + " " + std::to_string(c.error));
+    EXPECT_EQ(WriteReport(names, "\\S\\F0000001.TXT", lines), c.written);
     EXPECT_TRUE(fs.faultHit()) << OperationName(c.operation);
     EXPECT_EQ(memory.Names("/s"), Names{"F0000001.TXT"}) << OperationName(c.operation) << " " << c.error;
     EXPECT_EQ(memory.Contents("/s/F0000001.TXT")->size(), c.written ? 3000u * 80 : 10u)
@@ -282,7 +531,7 @@ TEST(ReportFile, ShortWritesAreContinuedAndAFullDiskFails) {
 TEST(ReportFile, RemovingATemporaryFileIsTriedTwice) {
   MemoryFileSystem memory;
   FaultyFileSystem fs(memory);
-  fs.counted = {FileOperation::Unlink};
+  fs.counted = {FileOperation::UnlinkAt};
   fs.fault = {1, EIO};
   NameCache names(fs);
   ASSERT_TRUE(ReportFile::Create(names, "\\F0000001.TXT"));  // and discarded

@@ -33,16 +33,23 @@
 #include <string_view>
 #include <vector>
 
-#include "allfix/area_table.h"
 #include "allfix/layout.h"
 #include "allfix/lookups.h"
 #include "allfix/records.h"
+#include "files/name_cache.h"
+#include "files/testing/memory_file_system.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/run_case.h"
 #include "textutil/strings.h"
 
 namespace welkor::fuzz {
 namespace {
+
+// One of Allfix's files: whether it exists, and its bytes.
+struct FileSnapshot {
+  bool present = false;
+  std::vector<uint8_t> bytes;
+};
 
 struct Files {
   FormatGeneration generation = FormatGeneration::Pre500;
@@ -132,12 +139,21 @@ std::optional<Bytes> RecordOf(const FileSnapshot& file, std::size_t size, uint8_
 }
 
 void AskAll(std::string_view questions, const Files& files) {
+  // The files in a file system in memory, read by the lookups as in a run.
+  testing::MemoryFileSystem fs;
+  fs.AddDirectory("/allfix");
+  constexpr const char* kNames[] = {"GRPFILE.IDX", "FAREAS.IDX", "NODEFILE.FIX", "SETUP.FIX"};
+  for (std::size_t i = 0; i < files.files.size(); ++i) {
+    const FileSnapshot& file = files.files[i];
+    if (!file.present) continue;
+    fs.AddFile(std::string("/allfix/") + kNames[i],
+               std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+  }
+  NameCache names(fs);
   AllfixLookups lookups;
+  lookups.allfixPath = "\\ALLFIX\\";
+  lookups.names = &names;
   lookups.generation = files.generation;
-  lookups.groups = files.groups();
-  lookups.areas = BuildAreaTable(files.areas().bytes, files.generation);
-  lookups.nodes = MakeNodeFileSnapshot(files.nodes());
-  lookups.setup = LoadSetupImage(lookups, files.setup());
   PlainLookups plain{files};
   if (files.setup().present) {
     std::copy_n(files.setup().bytes.begin(), std::min(kSetupImageBytes, files.setup().bytes.size()),

@@ -129,6 +129,7 @@ std::optional<ReportPaths> ReportPathsOf(const BuildConfig& build, const Process
   AddBackslash(options->statisticPath);
   const CountedString number = ZeroPad(options->group, 7);
   NameCache names(*input.fileSystem);
+  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
   return ReportPaths{ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "F" + number + ".TXT")),
                      ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "N" + number + ".TXT"))};
 }
@@ -179,13 +180,15 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
   NameCache names(*input.fileSystem);
+  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
   if (FromRoot(names.HostPath(options->allfixPath)) != std::string(kAllfixDirectory) + "/") return std::nullopt;
   const auto& files = run.files;
   const std::optional<std::string>& index = files[static_cast<std::size_t>(AllfixFile::StatIndex)];
   const std::optional<std::string>& data = files[static_cast<std::size_t>(AllfixFile::StatData)];
   if (!index || !data) return expected;
   // A directory of the other generation's files is refused before the reports.
-  if (CheckGeneration(names, options->allfixPath, run.build.generation).conclusive) return expected;
+  std::optional<AllfixReadFailure> failure;
+  if (CheckGeneration(names, options->allfixPath, run.build.generation, failure).conclusive) return expected;
   expected.paths = reportPaths;
   const IoResult<FileStatus> directory = input.fileSystem->Stat(DirectoryOf(reportPaths.file));
   if (!directory.ok() || directory.value.kind != FileKind::Directory) return expected;

@@ -21,6 +21,10 @@ class EndingSignalsHeld {
   std::unique_ptr<Saved> saved_;
 };
 
+// Whether a signal that ends the process from outside has come while held
+// back (EndingSignalsHeld) and will end it once let through.
+bool EndingSignalPending();
+
 // Removes the file at host path `path` of this host's own file system.
 // Safe to call from a signal handler.
 void RemoveFileFromSignalHandler(const char* path);

@@ -21,6 +21,21 @@ EndingSignalsHeld::EndingSignalsHeld() : saved_(std::make_unique<Saved>()) {
 
 EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_->previous, nullptr); }
 
+bool EndingSignalPending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (const int signal : kEndingSignals) {
+    if (sigismember(&pending, signal) == 1) return true;
+  }
+  for (const int signal : kOtherEndingSignals) {
+    if (sigismember(&pending, signal) == 1) return true;
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    if (sigismember(&pending, signal) == 1) return true;
+  }
+  return false;
+}
+
 void RemoveFileFromSignalHandler(const char* path) { unlink(path); }
 
 void RemoveFileAtFromSignalHandler(int dirFd, const char* name) { unlinkat(dirFd, name, 0); }

@@ -1,9 +1,10 @@
 #include "run/configuration_notes.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-#include "allfix/area_table.h"
 #include "files/input_file.h"
 #include "files/path_problem.h"
 #include "files/path_syntax.h"
@@ -26,55 +27,50 @@ std::string GroupList(const std::vector<uint8_t>& groups) {
   return text;
 }
 
+// Asked only when the group has no name: GRPFILE.IDX is missing, does not
+// list the group, or lists it without a name (then nothing is said).
 void NoteGroup(Diagnostics& diagnostics, NameCache& names, AllfixLookups& lookups, const RunOptions& options) {
-  if (!lookups.groups) return;
-  if (!lookups.groups->present) {
-    Note(diagnostics, WhyAllfixFileMissing(names, options.allfixPathAsTyped, "GRPFILE.IDX") +
+  const auto known = lookups.groupNames.find(options.group);
+  if (known == lookups.groupNames.end() || !known->second.empty()) return;
+  const std::optional<std::vector<uint8_t>> groups = ListedGroups(lookups);
+  if (!groups) {
+    Note(diagnostics, WhyAllfixFileMissing(names, options.allfixPath, "GRPFILE.IDX") +
                           ": the group's name in the reports is blank");
     return;
   }
-  const std::vector<uint8_t> groups = ListedGroups(lookups);
-  for (const uint8_t group : groups) {
-    if (group == options.group) return;
-  }
+  if (std::find(groups->begin(), groups->end(), options.group) != groups->end()) return;
   Note(diagnostics, "group " + std::to_string(options.group) + " is not listed in GRPFILE.IDX (" +
-                        GroupList(groups) + ")");
+                        GroupList(*groups) + ")");
 }
 
 // Asked only when no record passed both filters, and only when some record
 // passed the date filter (else the areas were never asked about).
 void NoteAreas(Diagnostics& diagnostics, NameCache& names, const AllfixLookups& lookups, const RunOptions& options,
                const RunTotals& totals) {
-  if (!lookups.areas || totals.fileCount > 0) return;
-  const AreaTable& table = *lookups.areas;
-  if (options.group >= 0 && options.group <= 255 && GroupListed(table, static_cast<uint8_t>(options.group))) return;
-  bool anyArea = false;
-  for (int group = 0; group <= 255 && !anyArea; ++group) anyArea = GroupListed(table, static_cast<uint8_t>(group));
-  if (!anyArea) {
-    // An empty table: the file may be missing, unreadable or empty.
-    if (!InputFile::Open(names, options.allfixPathAsTyped + "FAREAS.IDX")) {
-      Note(diagnostics, WhyAllfixFileMissing(names, options.allfixPathAsTyped, "FAREAS.IDX") +
-                            ": no area can pass");
-      return;
-    }
+  if (lookups.areas == nullptr || lookups.areasGroup != options.group || totals.fileCount > 0) return;
+  if (lookups.areas->used > 0) return;
+  // No area of the group: the file may also be missing or unreadable.
+  if (!InputFile::Open(names, options.allfixPath + "FAREAS.IDX")) {
+    Note(diagnostics, WhyAllfixFileMissing(names, options.allfixPath, "FAREAS.IDX") + ": no area can pass");
+    return;
   }
   Note(diagnostics, "no area of group " + std::to_string(options.group) + " is in FAREAS.IDX");
 }
 
 void NoteSysops(Diagnostics& diagnostics, NameCache& names, const AllfixLookups& lookups, const RunOptions& options) {
   if (!lookups.nodes) return;
-  const bool nodesPresent = lookups.nodes->file.present;
+  const bool nodesPresent = lookups.nodes->present;
   // SETUP.FIX is read when NODEFILE.FIX does not name a sender.
   const bool setupAsked = lookups.setup.has_value();
   const bool setupPresent = setupAsked && lookups.setup->has_value();
   if (!nodesPresent) {
-    std::string line = WhyAllfixFileMissing(names, options.allfixPathAsTyped, "NODEFILE.FIX") +
+    std::string line = WhyAllfixFileMissing(names, options.allfixPath, "NODEFILE.FIX") +
                        ": every sender's sysop shows as Unknown";
     if (setupPresent) line += ", but on this system's own addresses";
     Note(diagnostics, line);
   }
   if (setupAsked && !setupPresent) {
-    std::string line = WhyAllfixFileMissing(names, options.allfixPathAsTyped, "SETUP.FIX") +
+    std::string line = WhyAllfixFileMissing(names, options.allfixPath, "SETUP.FIX") +
                        ": this system's own addresses show their sysop as Unknown";
     if (nodesPresent) line += " unless NODEFILE.FIX names them";
     Note(diagnostics, line);

@@ -5,6 +5,7 @@
 // terminal is left, so that they never disturb the screen; they change
 // neither the screen, the reports nor the exit code.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,11 +1,12 @@
 #include "run/driver.h"
 
+#include <new>
 #include <optional>
 #include <string>
 
+#include "allfix/generation_check.h"
 #include "allfix/lookups.h"
 #include "files/name_cache.h"
-#include "allfix/generation_check.h"
 #include "run/argument_check.h"
 #include "run/configuration_notes.h"
 #include "run/header_block.h"
@@ -53,7 +54,7 @@ int RefuseOtherGeneration(Toolkit& toolkit, Diagnostics& diagnostics, const Buil
     if (!files.empty()) files += ", ";
     files += mismatch.file;
   }
-  const std::string reason = HostDirectoryText(names, options.allfixPathAsTyped) + " holds files of " +
+  const std::string reason = HostDirectoryText(names, options.allfixPath) + " holds files of " +
                              std::string(AllfixVersionsText(other.generation)) + " (" + files + "), which " +
                              std::string(ProgramName(build)) + " does not read: use " +
                              std::string(ProgramName(other));
@@ -70,8 +71,6 @@ std::optional<RunOptions> ParseArguments(const BuildConfig& build, const Process
     options.allfixPath = variable->second.substr(0, kTextCapacity);
   }
   options.statisticPath = input.currentDirectory.substr(0, kTextCapacity);
-  options.allfixPathAsTyped = options.allfixPath;
-  options.statisticPathAsTyped = options.statisticPath;
   if (input.arguments.size() > kMaxArguments) return std::nullopt;
 
   for (const std::string& typed : input.arguments) {
@@ -79,21 +78,16 @@ std::optional<RunOptions> ParseArguments(const BuildConfig& build, const Process
     const auto length = static_cast<int16_t>(argument.text.size());
     if (argument.key == "-G") options.group = static_cast<int16_t>(ParamNumber(argument.text, 3, length));
     if (argument.key == "-D") options.days = static_cast<int16_t>(ParamNumber(argument.text, 3, length));
-    if (argument.key == "-A") {
-      options.allfixPath = argument.value;
-      options.allfixPathAsTyped = argument.typedValue;
-    }
-    if (argument.key == "-S") {
-      options.statisticPath = argument.value;
-      options.statisticPathAsTyped = argument.typedValue;
-    }
+    if (argument.key == "-A") options.allfixPath = argument.value;
+    if (argument.key == "-S") options.statisticPath = argument.value;
     if (argument.key == "-N") options.nodeReport = true;
   }
   return options;
 }
 
-int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input,
-               Diagnostics& diagnostics) {
+namespace {
+
+int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, Diagnostics& diagnostics) {
   toolkit.help.currentDirectory = input.currentDirectory;
   toolkit.help.fileSystem = input.fileSystem;
   if (MaybeStop stop = StartToolkit(toolkit)) return stop->exitCode;
@@ -123,12 +117,13 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
   }
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
-  AddBackslash(options->allfixPathAsTyped);
-  AddBackslash(options->statisticPathAsTyped);
 
   // The run's files are found through one cache of directory names.
   NameCache names(*input.fileSystem);
-  const GenerationEvidence generation = CheckGeneration(names, options->allfixPath, build.generation);
+  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
+  std::optional<AllfixReadFailure> failure;
+  const GenerationEvidence generation = CheckGeneration(names, options->allfixPath, build.generation, failure);
+  if (failure) return FileNotRead(toolkit, diagnostics, failure->fileName, failure->error);
   if (generation.conclusive) return RefuseOtherGeneration(toolkit, diagnostics, build, names, *options, generation);
   NoteOtherGenerationFiles(diagnostics, build, generation.mismatches);
   AllfixLookups lookups;
@@ -141,6 +136,19 @@ int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& i
       RunStatistics(toolkit, diagnostics, build, *options, names, lookups, groupName, input.today);
   if (exitCode != 0) return exitCode;
   return CloseRun(toolkit, 0);
+}
+
+}  // namespace
+
+// An allocation that fails anywhere in the run (the library reports it so)
+// ends it here: what was unwound has discarded its temporary reports.
+int RunProgram(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input,
+               Diagnostics& diagnostics) {
+  try {
+    return Run(toolkit, build, input, diagnostics);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(toolkit, diagnostics);
+  }
 }
 
 }  // namespace welkor

@@ -26,12 +26,14 @@ int main(int argc, char** argv) {
   ProcessInput input;
   input.arguments.assign(argv + 1, argv + argc);
 
-  // A reader that has gone (`welkor5 --help | head -1`, a closed standard
-  // error) costs the text, never the exit code.
+  // A text that cannot be written all (a full disk, a reader that has gone)
+  // is a failure: exit status 99, as for a report that cannot be written.
   if (const std::optional<std::string> info = InfoText(kThisProgram, input.arguments)) {
     IgnoreBrokenPipes();
-    WriteAll(1, *info);
-    return 0;
+    if (WriteAll(1, *info)) return 0;
+    WriteAll(2, std::string(ProgramName(kThisProgram)) + ": " + input.arguments[0] +
+                    ": standard output could not be written\n");
+    return 99;
   }
 
   input.environment = HostEnvironment();
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
   Toolkit toolkit(machine, kThisProgram.variant.toolkit);
   const int exitCode = RunProgram(toolkit, kThisProgram, input, diagnostics);
   terminal.Finish();
+  if (const std::optional<std::string> note = terminal.SmallTerminalNote()) Note(diagnostics, *note);
   IgnoreBrokenPipes();
   WriteAll(2, DiagnosticsText(diagnostics));
   return exitCode;

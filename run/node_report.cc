@@ -44,11 +44,11 @@ void WriteNodeRow(ReportFile& report, LineBuilder& line, const NodeTally& node) 
 
 CountedString NodeReportName(int16_t group) { return "N" + ZeroPad(group, 7) + ".TXT"; }
 
-std::optional<ReportFile> WriteNodeReport(NameCache& names, NodeTallyList& tally, const RunOptions& options,
-                     const HeaderFacts& facts, const RunTotals& totals) {
+std::optional<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList& tally, const RunOptions& options,
+                                          const HeaderFacts& facts, const RunTotals& totals) {
   SortNodeTally(tally, 1, tally.nodeCount);
 
-  FileResult<ReportFile> report = ReportFile::Create(names, options.statisticPath + NodeReportName(options.group));
+  FileResult<ReportFile> report = directory.Create(options.statisticPath + NodeReportName(options.group));
   if (!report) return std::nullopt;
 
   WriteHeaderBlock(*report, ReportKind::NodeReport, facts);

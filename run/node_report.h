@@ -14,11 +14,11 @@
 namespace welkor {
 
 // Sorts the tally and writes "N" + group as 7 digits + ".TXT" into the
-// statistic directory, finished but not yet in place: the caller commits it
-// (ReportFile::Commit). Nothing when the report could not be written whole;
-// the previous report of that name then stays as it was.
-std::optional<ReportFile> WriteNodeReport(NameCache& names, NodeTallyList& tally, const RunOptions& options,
-                     const HeaderFacts& facts, const RunTotals& totals);
+// statistic directory (open as `directory`), finished but not yet in place:
+// the caller commits it (CommitReports). Nothing when the report could not
+// be written whole; the previous report of that name then stays as it was.
+std::optional<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList& tally, const RunOptions& options,
+                                          const HeaderFacts& facts, const RunTotals& totals);
 
 CountedString NodeReportName(int16_t group);
 

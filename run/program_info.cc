@@ -58,8 +58,12 @@ std::string HelpText(const BuildConfig& build) {
 }
 
 std::string VersionText(const BuildConfig& build) {
-  return std::string(ProgramName(build)) + " " + std::string(kWelkorVersion) + " (" + TagWord(build.tag) +
-         ", " + std::string(AllfixVersionsText(build.generation)) + ")\n";
+  return std::string(ProgramName(build)) + " (Welkor) " + std::string(kWelkorVersion) + "\n" +
+         TagWord(build.tag) + " program, for " + std::string(AllfixVersionsText(build.generation)) + "\n" +
+         std::string(kWelkorCopyright) + "\n" +
+         "License MIT: <https://opensource.org/license/mit>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace welkor

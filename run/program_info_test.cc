@@ -31,11 +31,18 @@ TEST(ProgramInfo, OnlyASingleWordAsks) {
 
 TEST(ProgramInfo, EachProgramNamesItselfItsTagAndItsAllfix) {
   const std::string v(kWelkorVersion);
+  // GNU's form: the name and the version (after the last blank) first, the
+  // copyright and the licence after it.
+  const std::string notice =
+      "Copyright (c) 2026 the Welkor developers\n"
+      "License MIT: <https://opensource.org/license/mit>.\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n";
   const std::string versions[] = {
-      "welkor " + v + " (DOS, Allfix before 5.00)\n",
-      "welkor5 " + v + " (DOS, Allfix 5.00 and later)\n",
-      "welkor2 " + v + " (OS/2, Allfix before 5.00)\n",
-      "welkor52 " + v + " (OS/2, Allfix 5.00 and later)\n",
+      "welkor (Welkor) " + v + "\nDOS program, for Allfix before 5.00\n" + notice,
+      "welkor5 (Welkor) " + v + "\nDOS program, for Allfix 5.00 and later\n" + notice,
+      "welkor2 (Welkor) " + v + "\nOS/2 program, for Allfix before 5.00\n" + notice,
+      "welkor52 (Welkor) " + v + "\nOS/2 program, for Allfix 5.00 and later\n" + notice,
   };
   const char* others[] = {"use welkor5.", "use welkor.", "use welkor52.", "use welkor2."};
   for (std::size_t i = 0; i < std::size(kBuilds); ++i) {

@@ -1,6 +1,7 @@
 #include "run/run_end.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "screen/screen_state.h"
@@ -39,6 +40,14 @@ int RefuseRun(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view messa
 
 int FileNotRead(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view fileName, int error) {
   return RefuseRun(toolkit, diagnostics, std::string(fileName) + " could not be read !", 12, std::strerror(error));
+}
+
+int OutOfMemory(Toolkit& toolkit, Diagnostics& diagnostics) {
+  try {
+    return RefuseRun(toolkit, diagnostics, "Not enough memory !", 12, "an allocation failed: std::bad_alloc");
+  } catch (const std::bad_alloc&) {
+    return 99;
+  }
 }
 
 }  // namespace welkor

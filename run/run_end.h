@@ -23,4 +23,8 @@ int RefuseRun(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view messa
 // for another reason than being absent, with errno value `error`. Gives 99.
 int FileNotRead(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view fileName, int error);
 
+// "Not enough memory !" in colour 12: an allocation failed, so the run ends
+// before it publishes anything. Gives 99, also when telling it fails too.
+int OutOfMemory(Toolkit& toolkit, Diagnostics& diagnostics);
+
 }  // namespace welkor

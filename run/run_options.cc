@@ -14,6 +14,15 @@ OptionArgument ReadOptionArgument(std::string_view argument) {
   return read;
 }
 
+std::vector<CountedString> TypedPathValues(const std::vector<std::string>& arguments) {
+  std::vector<CountedString> values;
+  for (const std::string& typed : arguments) {
+    const OptionArgument argument = ReadOptionArgument(typed);
+    if (argument.key == "-A" || argument.key == "-S") values.push_back(argument.typedValue);
+  }
+  return values;
+}
+
 const Environment::value_type* FindAllfixVariable(const Environment& environment, bool anyCase) {
   for (const auto& variable : environment) {
     if (variable.first == "AF") return &variable;

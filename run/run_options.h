@@ -24,9 +24,13 @@ struct OptionArgument {
   CountedString text;   // cut to 255 characters and upper-cased
   CountedString key;    // its first two characters without leading blanks
   CountedString value;  // the characters from the third on without leading blanks
-  CountedString typedValue;  // `value` in the letter case it was typed in
+  CountedString typedValue;  // the value in the letter case it was typed in
 };
 OptionArgument ReadOptionArgument(std::string_view argument);
+
+// The values of the path arguments (-A, -S) as typed, in their order: the
+// run finds their directories in the typed spelling first.
+std::vector<CountedString> TypedPathValues(const std::vector<std::string>& arguments);
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
@@ -41,11 +45,6 @@ struct RunOptions {
   CountedString allfixPath;     // ends with "\" once set up
   CountedString statisticPath;  // ends with "\" once set up
   bool nodeReport = false;
-  // The two paths in the letter case they were typed in, for messages: the
-  // files are the same (names are found in any letter case), but a path
-  // that leads nowhere is shown as the user wrote it.
-  CountedString allfixPathAsTyped;
-  CountedString statisticPathAsTyped;
 };
 
 // Everything the run takes from its process, so that tests can give it.

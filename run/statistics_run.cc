@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "allfix/layout.h"
@@ -64,11 +65,13 @@ struct AreaFilter {
   void Prefetch(std::string_view areaName) const { PrefetchAreaInGroup(lookups, group, areaName); }
 };
 
-// The files a run holds open: the two statistics files it reads and the
-// file report it writes.
+// The files a run holds open: the two statistics files it reads, the
+// directory of the reports (locked against other runs while it is open) and
+// the file report it writes.
 struct RunFiles {
   std::optional<InputFile> index;
   std::optional<InputFile> data;
+  std::optional<ReportDirectory> reportDirectory;
   std::optional<ReportFile> report;
   CountedString reportName;  // the file report's name as the run gives it
 };
@@ -79,19 +82,20 @@ std::optional<int> OpenRunFiles(Toolkit& toolkit, Diagnostics& diagnostics, cons
                                 NameCache& names, RunFiles& files) {
   FileResult<InputFile> index = InputFile::Open(names, options.allfixPath + "STATFILE.IDX");
   if (!index) {
-    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPathAsTyped, "STATFILE.IDX",
-                                   index.error());
+    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.IDX", index.error());
   }
   files.index.emplace(std::move(*index));
   FileResult<InputFile> data = InputFile::Open(names, options.allfixPath + "STATFILE.FIX");
   if (!data) {
-    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPathAsTyped, "STATFILE.FIX",
-                                   data.error());
+    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.FIX", data.error());
   }
   files.data.emplace(std::move(*data));
   files.reportName = FileReportName(options.group);
-  FileResult<ReportFile> report = ReportFile::Create(names, options.statisticPath + files.reportName);
-  if (!report) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPathAsTyped, files.reportName);
+  FileResult<ReportDirectory> directory = ReportDirectory::Open(names, options.statisticPath + files.reportName);
+  if (!directory) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
+  files.reportDirectory.emplace(std::move(*directory));
+  FileResult<ReportFile> report = files.reportDirectory->Create(options.statisticPath + files.reportName);
+  if (!report) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
   files.report.emplace(std::move(*report));
   return std::nullopt;
 }
@@ -143,28 +147,32 @@ std::optional<int> Scan(Toolkit& toolkit, Diagnostics& diagnostics, const BuildC
 }
 
 // Both reports are written whole before either replaces its predecessor,
-// so that a failure on the node report leaves the earlier file report too;
-// a file report that replaces nothing is put in place all the same. Gives
-// the run's exit code.
+// and they are put in place together: a failure on either leaves both
+// earlier reports (or their absence) as they were. Gives the run's exit
+// code.
 int Publish(Toolkit& toolkit, Diagnostics& diagnostics, const RunOptions& options, NameCache& names,
             const HeaderFacts& facts, RunFiles& files, ScanResult& result) {
   ReportFile& report = *files.report;
   const bool reportWritten = report.Finish();
   files.data.reset();
   files.index.reset();
-  if (!reportWritten) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPathAsTyped, files.reportName);
+  if (!reportWritten) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
   std::optional<ReportFile> nodeReport;
   if (options.nodeReport && result.tally.nodeCount > 0) {
-    nodeReport = WriteNodeReport(names, result.tally, options, facts, result.totals);
+    nodeReport = WriteNodeReport(*files.reportDirectory, result.tally, options, facts, result.totals);
     if (!nodeReport) {
-      if (!report.ReplacesAFile()) report.Commit();
-      return ReportNotWritten(toolkit, diagnostics, names, options.statisticPathAsTyped, NodeReportName(options.group));
+      files.report.reset();
+      return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
     }
   }
-  if (!report.Commit()) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPathAsTyped, files.reportName);
+  ReportFile* const reports[] = {&report, nodeReport ? &*nodeReport : nullptr};
+  const int failed = CommitReports(std::span<ReportFile* const>(reports, nodeReport ? 2 : 1));
   files.report.reset();
-  if (nodeReport && !nodeReport->Commit()) {
-    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPathAsTyped, NodeReportName(options.group));
+  nodeReport.reset();
+  files.reportDirectory.reset();
+  if (failed == 0) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
+  if (failed == 1) {
+    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
   }
   return 0;
 }

@@ -275,7 +275,8 @@ TEST(StatisticsRun, ARecordPastTheEndIsSkippedNotAFailure) {
 }  // namespace welkor
 
 // The node report is written whole before the file report replaces the
-// earlier one: a node report that cannot be written leaves both as they were.
+// earlier one, and the two are put in place together: a node report that
+// cannot be written or put in place leaves both as they were.
 namespace welkor {
 namespace {
 
@@ -283,13 +284,15 @@ TEST(StatisticsRun, ANodeReportNotWrittenKeepsTheEarlierFileReportToo) {
   const struct {
     testing::FileOperation operation;
     int error;
-  } faults[] = {{testing::FileOperation::CreateExclusive, EACCES},
+  } faults[] = {{testing::FileOperation::CreateExclusiveAt, EACCES},
                 {testing::FileOperation::Write, ENOSPC},
                 {testing::FileOperation::Sync, EIO},
-                {testing::FileOperation::Close, EIO}};
+                {testing::FileOperation::LinkAt, EIO},
+                {testing::FileOperation::RenameAt, EIO}};
   for (const auto& fault : faults) {
     SCOPED_TRACE(std::string(OperationName(fault.operation)));
-    // The first operation of the kind on the node report's temporary file.
+    // The first operation of the kind on the node report (its temporary
+    // file, or the earlier report kept aside or replaced).
     bool found = false;
     for (int64_t k = 1; k < 1000 && !found; ++k) {
       testing::RunInMemory run;
@@ -298,7 +301,7 @@ TEST(StatisticsRun, ANodeReportNotWrittenKeepsTheEarlierFileReportToo) {
       faulty.fault = {k, fault.error};
       const int exitCode = run.Run(faulty);
       ASSERT_GE(faulty.operations(), k) << "no such operation on the node report";
-      if (faulty.faultPath().find("/.N0000005.TXT.") == std::string::npos) continue;
+      if (faulty.faultPath().find("N0000005.TXT") == std::string::npos) continue;
       found = true;
       EXPECT_EQ(exitCode, 99);
       EXPECT_EQ(run.ColourOf("N0000005.TXT could not be written !"), 0x0C);

@@ -25,6 +25,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "pc/machine.h"
 #include "terminal/terminal_mode.h"
@@ -60,6 +62,11 @@ class TerminalSession {
   void Finish();
 
   const TerminalMode& mode() const;
+
+  // After Finish(): when the live screen did not fit the terminal (which
+  // then got the screen as lines of text), a line for standard error that
+  // says so, without the program's name; nothing otherwise.
+  std::optional<std::string> SmallTerminalNote() const;
 
   // What the session holds of this host's terminal (its modes, devices and
   // signal handling), defined by the host's sibling (terminal_posix.cc,

@@ -43,12 +43,14 @@ class TerminalDisplay : public Display {
 
   const TerminalCaps& caps() const { return caps_; }
 
+  // The terminal, as last measured, holds the whole console.
+  bool Fits() const;
+
  private:
   bool Disturbed() const;
   // Drawn, and nothing has changed since.
   bool UpToDate(const Console& console) const;
   void Draw(const Console& console, std::chrono::steady_clock::time_point now);
-  bool Fits() const;
   void ReadSize();
 
   int fd_;

@@ -27,4 +27,10 @@ TerminalMode ChooseTerminalMode(const TerminalFacts& facts) {
   return mode;
 }
 
+std::string SmallTerminalText(int columns, int rows) {
+  return "the live screen needs a terminal of " + std::to_string(kScreenColumns) + " x " +
+         std::to_string(kScreenRows) + " or larger; this one is " + std::to_string(columns) + " x " +
+         std::to_string(rows);
+}
+
 }  // namespace welkor

@@ -42,6 +42,10 @@ struct TerminalMode {
 // terminal that does not know) counts as 80 x 25.
 TerminalMode ChooseTerminalMode(const TerminalFacts& facts);
 
+// Why a terminal of `columns` x `rows`, smaller than the console, got the
+// screen as text at the end instead of the live screen.
+std::string SmallTerminalText(int columns, int rows);
+
 // Gathers the facts about the two descriptors and the environment on a
 // POSIX host (terminal_mode_posix.cc).
 TerminalFacts ReadTerminalFacts(int inputFd, int outputFd);

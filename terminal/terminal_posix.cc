@@ -182,6 +182,12 @@ void TerminalSession::Finish() { state_->Finish(); }
 
 const TerminalMode& TerminalSession::mode() const { return state_->mode; }
 
+std::optional<std::string> TerminalSession::SmallTerminalNote() const {
+  const State& s = *state_;
+  if (!s.finished || !s.live || s.live->Fits()) return std::nullopt;
+  return SmallTerminalText(s.live->caps().columns, s.live->caps().rows);
+}
+
 void TerminalSession::State::Finish() {
   if (finished) return;
   // A signal now would find half a finish: it waits until the end, and then

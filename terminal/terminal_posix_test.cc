@@ -277,6 +277,22 @@ TEST_F(Pty, TheScreenIsMirroredAndLeftForTheShell) {
   EXPECT_NE(last.find("Done."), std::string::npos);
   const std::string leave = "\x1b[0m\x1b[3;1H\x1b[?25h";
   EXPECT_EQ(last.substr(last.size() - leave.size()), leave);
+  EXPECT_EQ(session.SmallTerminalNote(), std::nullopt) << "the screen fitted";
+}
+
+TEST_F(Pty, ASmallTerminalGetsTheScreenAsLinesAndANoteWhy) {
+  facts_.columns = 40;
+  facts_.rows = 10;
+  Machine machine;
+  TerminalSession session(machine, Options());
+  ASSERT_TRUE(session.mode().live);
+  ConsoleWrite(machine.console, "Done.");
+  RefreshDisplay(machine);
+  EXPECT_EQ(session.SmallTerminalNote(), std::nullopt) << "not before the end";
+  session.Finish();
+  EXPECT_NE(ReadAvailable(emulator_).find("\x1b[0;37;40mDone.\x1b[0m"), std::string::npos) << "as a line";
+  EXPECT_EQ(session.SmallTerminalNote(),
+            "the live screen needs a terminal of 80 x 25 or larger; this one is 40 x 10");
 }
 
 TEST_F(Pty, ATerminalWithoutCursorAddressingGetsThePlainTextInTheLocalesCharacterSet) {
@@ -298,6 +314,7 @@ TEST_F(Pty, ATerminalWithoutCursorAddressingGetsThePlainTextInTheLocalesCharacte
     termios after{};
     ASSERT_EQ(tcgetattr(terminal_, &after), 0);
     EXPECT_TRUE(SameMode(before, after)) << "the mode is left alone";
+    EXPECT_EQ(session.SmallTerminalNote(), std::nullopt) << "no live screen was promised";
   }
 }
 

@@ -27,16 +27,6 @@ int VisibleColumns(const TerminalCaps& caps) {
 }
 int VisibleRows(const TerminalCaps& caps) { return std::clamp(caps.rows, 0, kScreenRows); }
 
-bool RowUsed(const Console& console, int row, int* lastColumn) {
-  for (int column = kScreenColumns; column >= 1; --column) {
-    if (!IsBlankCharacter(CellChar(console, column, row)) || Background(CellAttr(console, column, row)) != 0) {
-      if (lastColumn) *lastColumn = column;
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string Render(MirrorShadow& shadow, const Console& console, const TerminalCaps& caps) {
@@ -82,16 +72,33 @@ std::string Render(MirrorShadow& shadow, const Console& console, const TerminalC
   return out;
 }
 
-int LastUsedRow(const Console& console) {
-  for (int row = kScreenRows; row >= 1; --row) {
-    if (RowUsed(console, row, nullptr)) return row;
+int LastUsedColumn(const Console& console, int row) {
+  for (int column = kScreenColumns; column >= 1; --column) {
+    if (!IsBlankCharacter(CellChar(console, column, row)) || Background(CellAttr(console, column, row)) != 0) {
+      return column;
+    }
   }
   return 0;
 }
 
-std::string RenderLeave(const Console& console, const TerminalCaps& caps) {
+int LastUsedRow(const Console& console) {
+  for (int row = kScreenRows; row >= 1; --row) {
+    if (LastUsedColumn(console, row) > 0) return row;
+  }
+  return 0;
+}
+
+int LastColouredTextRow(const Console& console) {
+  return std::max(LastUsedRow(console), console.cursorColumn == 1 ? console.cursorRow - 1 : console.cursorRow);
+}
+
+int LeaveRow(const Console& console) {
   const int belowCursor = console.cursorColumn == 1 ? console.cursorRow : console.cursorRow + 1;
-  const int target = std::max(LastUsedRow(console) + 1, belowCursor);
+  return std::max(LastUsedRow(console) + 1, belowCursor);
+}
+
+std::string RenderLeave(const Console& console, const TerminalCaps& caps) {
+  const int target = LeaveRow(console);
   const int rows = std::max(1, VisibleRows(caps));
   std::string out = caps.controls.reset;
   if (target <= rows || caps.rows > kScreenRows) {
@@ -107,11 +114,9 @@ std::string RenderLeave(const Console& console, const TerminalCaps& caps) {
 std::string RenderColouredText(const Console& console, const TerminalCaps& caps) {
   std::string out;
   int sgrAttr = -1;
-  const int lastRow = std::max(LastUsedRow(console), console.cursorColumn == 1 ? console.cursorRow - 1
-                                                                              : console.cursorRow);
+  const int lastRow = LastColouredTextRow(console);
   for (int row = 1; row <= lastRow; ++row) {
-    int lastColumn = 0;
-    RowUsed(console, row, &lastColumn);
+    const int lastColumn = LastUsedColumn(console, row);
     for (int column = 1; column <= lastColumn; ++column) {
       const uint8_t attr = CellAttr(console, column, row);
       if (attr != sgrAttr) {

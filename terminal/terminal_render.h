@@ -46,6 +46,19 @@ std::string Render(MirrorShadow& shadow, const Console& console, const TerminalC
 // background; 0 when none.
 int LastUsedRow(const Console& console);
 
+// The last column of `row` with a non-blank character or a coloured
+// background; 0 when none.
+int LastUsedColumn(const Console& console, int row);
+
+// The rows the coloured text keeps: the rows in use and the cursor's row
+// when something stands left of the cursor.
+int LastColouredTextRow(const Console& console);
+
+// The row (1 to 26) where the shell's prompt comes after the last frame:
+// below everything drawn, and below the console's cursor unless that stands
+// in column 1.
+int LeaveRow(const Console& console);
+
 // After the last frame: colours reset, the cursor visible at column 1 of the
 // row below everything drawn (and below the console's cursor), scrolling the
 // terminal when that row is below its bottom. The shell's prompt comes there.

@@ -2,8 +2,8 @@
 // every k until a run ends without reaching k, and for every kind of fault
 // that operation can meet. Whatever fails, the run ends by itself either
 // with exit 0 and the reports of a run without the fault, or with exit 99,
-// its message on the screen and the earlier reports untouched; no temporary
-// file stays behind, no descriptor stays open and none of Allfix's files is
+// its message on the screen and both earlier reports untouched; no temporary
+// file or lock file stays behind, no descriptor stays open and none of Allfix's files is
 // ever opened for writing.
 
 #include <gtest/gtest.h>
@@ -38,8 +38,10 @@ struct FaultKind {
   bool mayMeanAbsent = false;
 };
 
-const std::set<FileOperation> kOpens = {FileOperation::Open, FileOperation::CreateExclusive};
-const std::set<FileOperation> kStats = {FileOperation::StatOpen, FileOperation::Stat, FileOperation::LinkStat};
+const std::set<FileOperation> kOpens = {FileOperation::Open, FileOperation::CreateExclusive, FileOperation::OpenAt,
+                                       FileOperation::CreateExclusiveAt};
+const std::set<FileOperation> kStats = {FileOperation::StatOpen, FileOperation::Stat, FileOperation::LinkStat,
+                                        FileOperation::LinkStatAt};
 
 const FaultKind kFaultKinds[] = {
     {"open EACCES", kOpens, EACCES, false, true},
@@ -48,7 +50,7 @@ const FaultKind kFaultKinds[] = {
     {"open EMFILE", kOpens, EMFILE},
     {"open ENFILE", kOpens, ENFILE},
     {"open EIO", kOpens, EIO},
-    {"create EEXIST", {FileOperation::CreateExclusive}, EEXIST},
+    {"create EEXIST", {FileOperation::CreateExclusive, FileOperation::CreateExclusiveAt}, EEXIST},
     {"stat EIO", kStats, EIO},
     {"stat ENOENT", kStats, ENOENT, false, true},
     {"read EIO", {FileOperation::ReadAt}, EIO},
@@ -63,9 +65,19 @@ const FaultKind kFaultKinds[] = {
     {"chown EPERM", {FileOperation::ChangeOwner}, EPERM},
     {"close EIO", {FileOperation::Close}, EIO},
     {"close ENOSPC", {FileOperation::Close}, ENOSPC},
-    {"rename EXDEV", {FileOperation::Rename}, EXDEV},
-    {"rename EIO", {FileOperation::Rename}, EIO},
-    {"unlink EIO", {FileOperation::Unlink}, EIO},
+    {"rename EXDEV", {FileOperation::RenameAt}, EXDEV},
+    {"rename EIO", {FileOperation::RenameAt}, EIO},
+    {"link EIO", {FileOperation::LinkAt}, EIO},
+    {"link EPERM (no links)", {FileOperation::LinkAt}, EPERM},
+    {"lock EIO", {FileOperation::Lock}, EIO},
+    {"lock ENOLCK (no locks)", {FileOperation::Lock}, ENOLCK},
+    {"opendir EIO", {FileOperation::OpenDirectory}, EIO},
+    {"opendir EMFILE", {FileOperation::OpenDirectory}, EMFILE},
+    {"fstatat EIO", {FileOperation::LinkStatAt}, EIO},
+    {"readlinkat EIO", {FileOperation::ReadLinkAt}, EIO},
+    {"chown ENOSYS (no owners)", {FileOperation::ChangeOwner}, ENOSYS},
+    {"chmod EOPNOTSUPP (no modes)", {FileOperation::ChangeMode}, EOPNOTSUPP},
+    {"unlink EIO", {FileOperation::Unlink, FileOperation::UnlinkAt}, EIO},
     {"list EIO", {FileOperation::ListDirectory}, EIO},
     {"list ENOMEM", {FileOperation::ListDirectory}, ENOMEM},
     {"list EACCES", {FileOperation::ListDirectory}, EACCES, false, true},
@@ -90,7 +102,11 @@ std::string WholeScreen(testing::ToolkitOnMachine& machine) {
   return text;
 }
 
-bool InAllfixDirectory(const std::string& path) { return UpperCopy(path).rfind(UpperCopy("/fido/allfix/"), 0) == 0; }
+// The Allfix directory or a file in it: a directory taken for absent (its
+// status or its names failing) leaves its files absent too.
+bool InAllfixDirectory(const std::string& path) {
+  return UpperCopy(path + "/").rfind(UpperCopy("/fido/allfix/"), 0) == 0;
+}
 
 TEST(FaultInjection, EveryFileOperationFailingInTurnLosesNothing) {
   RunInMemory clean;
@@ -132,16 +148,8 @@ TEST(FaultInjection, EveryFileOperationFailingInTurnLosesNothing) {
         EXPECT_NE(run.Report("F0000005.TXT"), RunInMemory::kFileReportBefore);
       } else {
         EXPECT_EQ(exitCode, 99);
-        // Both reports are written whole before either is put in place; only
-        // when the second of the two renames fails is the first one done.
-        const bool nodeRenameFailed = faulty.log()[k - 1] == FileOperation::Rename &&
-                                      UpperCopy(faulty.faultPath()).ends_with(UpperCopy("/N0000005.TXT"));
-        if (nodeRenameFailed) {
-          EXPECT_EQ(run.Report("F0000005.TXT"), fileReport);
-          EXPECT_EQ(run.Report("N0000005.TXT"), RunInMemory::kNodeReportBefore);
-        } else {
-          EXPECT_TRUE(run.ReportsAsBefore());
-        }
+        // Both reports are written whole and put in place together.
+        EXPECT_TRUE(run.ReportsAsBefore());
         const int failing = ColourOfText(run.machine, " could not be ");
         const bool absent = kind.mayMeanAbsent && ColourOfText(run.machine, " not found !") == 0x07;
         EXPECT_TRUE(failing == 0x0C || absent) << WholeScreen(run.machine);

@@ -16,6 +16,7 @@
 
 #include "pc/machine.h"
 #include "process/process.h"
+#include "process/streams.h"
 #include "screen/error_box.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
@@ -97,6 +98,9 @@ int RunDemo(int argc, char** argv) {
     }
   }
   terminal.Finish();
+  if (const std::optional<std::string> note = terminal.SmallTerminalNote()) {
+    WriteAll(2, "toolkit_demo: " + *note + "\n");
+  }
   return 0;
 }
 

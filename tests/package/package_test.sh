@@ -43,7 +43,7 @@ for library in libc6 libstdc++6; do
   [[ "$(field Depends)" == *"$library "* ]] || fail "Depends lacks $library: $(field Depends)"
 done
 [ -n "$(field Section)" ] || fail "no Section"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[[ "$(field Maintainer)" == *" <"*@*">" ]] || fail "Maintainer without an address: $(field Maintainer)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "Description without a long text: $(field Description)"
 
 # Everything under /usr, nothing else.
@@ -59,9 +59,29 @@ for page in welkor5 welkor2 welkor52; do
   [ -L "$man1/$page.1.gz" ] && [ "$(readlink "$man1/$page.1.gz")" = welkor.1.gz ] \
     || fail "$page.1.gz is not a link to welkor.1.gz"
 done
-for doc in README.md LICENSE CHANGELOG.md copyright; do
-  [ -s "$root/usr/share/doc/welkor/$doc" ] || fail "no share/doc/welkor/$doc"
+docs=$root/usr/share/doc/welkor
+for doc in README.md copyright changelog.gz changelog.Debian.gz; do
+  [ -s "$docs/$doc" ] || fail "no share/doc/welkor/$doc"
 done
+# The licence is in copyright alone, the changelogs under Debian's names.
+for doc in LICENSE CHANGELOG.md; do
+  [ ! -e "$docs/$doc" ] || fail "share/doc/welkor/$doc besides copyright and changelog.gz"
+done
+zcat "$docs/changelog.Debian.gz" | head -1 | grep -q "^welkor ($(field Version)) " \
+  || fail "changelog.Debian.gz does not begin with this version: $(zcat "$docs/changelog.Debian.gz" | head -1)"
+zcat "$docs/changelog.gz" | grep -q "^## $version (" || fail "changelog.gz has no heading for $version"
+
+# Debian's own check, when it is installed: no error, no warning, and none
+# of the notes that hardening, a .comment section or an extra licence file
+# give.
+if command -v lintian >/dev/null 2>&1; then
+  lintian -I --pedantic --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
+  if grep -E '^(E|W|I|P): ' "$work/lintian.log"; then
+    fail "lintian -I --pedantic (above)"
+  fi
+else
+  echo "lintian not installed: the package is not checked by it"
+fi
 
 "$make_sample" "$work/pre500" pre500 >/dev/null || fail "make_sample pre500"
 "$make_sample" "$work/v500" v500 >/dev/null || fail "make_sample v500"

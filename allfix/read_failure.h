@@ -1,0 +1,14 @@
+#pragma once
+// A failure to read one of Allfix's files for another reason than its
+// absence: the run ends with it before it publishes a report.
+
+#include <string_view>
+
+namespace welkor {
+
+struct AllfixReadFailure {
+  std::string_view fileName;  // "FAREAS.IDX", ...
+  int error = 0;              // its errno value
+};
+
+}  // namespace welkor

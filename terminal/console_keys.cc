@@ -1,0 +1,63 @@
+#include "terminal/console_keys.h"
+
+#include <optional>
+
+#include "pc/cp437.h"
+#include "pc/pc_keys.h"
+
+namespace welkor {
+namespace {
+
+// The PC key of a scan code that types no character.
+std::optional<PcKeyName> KeyOfScan(uint16_t scan) {
+  if (scan >= 59 && scan <= 68) return static_cast<PcKeyName>(static_cast<int>(PcKeyName::F1) + scan - 59);
+  switch (scan) {
+    case 87: return PcKeyName::F11;
+    case 88: return PcKeyName::F12;
+    case 72: return PcKeyName::Up;
+    case 80: return PcKeyName::Down;
+    case 77: return PcKeyName::Right;
+    case 75: return PcKeyName::Left;
+    case 71: return PcKeyName::Home;
+    case 79: return PcKeyName::End;
+    case 73: return PcKeyName::PageUp;
+    case 81: return PcKeyName::PageDown;
+    case 82: return PcKeyName::Insert;
+    case 83: return PcKeyName::Delete;
+    default: return std::nullopt;
+  }
+}
+
+std::string Scan(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+
+}  // namespace
+
+std::string PcKeyBytes(const ConsoleKeyEvent& event) {
+  const Modifiers modifiers{event.shift, event.alt, event.ctrl};
+  const bool altGr = event.ctrl && event.alt && event.character >= 0x20;
+  if (event.character == 0) {
+    if (const std::optional<PcKeyName> key = KeyOfScan(event.scanCode)) return Scan(ScanCodeOf(*key, modifiers));
+    if (event.ctrl && event.scanCode == kCtrl2Scan) return Scan(kCtrl2Scan);
+    return {};
+  }
+  if (event.alt && !altGr) {
+    if (event.character < 0x80) {
+      if (const std::optional<uint8_t> scan = AltScanOf(static_cast<char>(event.character))) return Scan(*scan);
+    }
+    switch (event.character) {
+      case '\r': return Scan(kAltEnterScan);
+      case '\b': return Scan(kAltBackspaceScan);
+      default: break;
+    }
+  }
+  if (event.character == '\t' && event.shift && !event.ctrl && !event.alt) return Scan(kShiftTabScan);
+  // Enter, Backspace, Tab, Esc and the Ctrl+letter codes are bytes of
+  // their own; every other character is its code page 437 glyph.
+  if (event.character < 0x20 || event.character == 0x7F) return std::string(1, static_cast<char>(event.character));
+  if (const std::optional<uint8_t> byte = UnicodeToCp437(event.character)) {
+    return std::string(1, static_cast<char>(*byte));
+  }
+  return {};
+}
+
+}  // namespace welkor

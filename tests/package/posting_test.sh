@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The posting script of the README, run as it stands there (its /home/fido
+# paths moved into a temporary directory) with crashmail's crashwrite: a
+# clean run posts one message whose text is the report (CR LF turned into
+# CR, code page 437 kept); a run that ends with an error, or with a line on
+# standard error, posts nothing and says why on standard error. The manual
+# page shows the same script.
+#
+#   posting_test.sh README MAN_PAGE WELKOR5 MAKE_SAMPLE
+#
+# Exit 77 (skipped) when crashwrite or perl is not installed.
+set -u
+
+readme=$1
+page=$2
+welkor5=$3
+make_sample=$4
+
+if ! command -v crashwrite >/dev/null 2>&1; then
+  echo "crashwrite not installed (Debian: crashmail)"
+  exit 77
+fi
+if ! command -v perl >/dev/null 2>&1; then
+  echo "perl not installed (it reads the packets)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+# The README's script: the sh block that starts with "#!/bin/sh".
+awk '/^```sh$/ { block = 1; first = 1; next }
+     /^```$/ { if (taken) exit; block = 0; next }
+     block && first { first = 0; if ($0 != "#!/bin/sh") block = 0 }
+     block { print; taken = 1 }' "$readme" >"$work/readme-script"
+grep -q crashwrite "$work/readme-script" || fail "no posting script with crashwrite in $readme"
+
+# The manual page shows the same lines (set as the reader sees them).
+if command -v man >/dev/null 2>&1; then
+  LC_ALL=C MANWIDTH=200 man -l "$page" 2>/dev/null |
+    awk '/^ *#!\/bin\/sh$/ { match($0, /^ */); indent = RLENGTH; block = 1 }
+         block && /^$/ { exit }
+         block { print substr($0, indent + 1) }' >"$work/man-script"
+  diff -u "$work/readme-script" "$work/man-script" >&2 || fail "the manual page's posting script differs from the README's"
+else
+  echo "man not installed: the manual page's copy is not compared"
+fi
+
+mkdir "$work/bin" "$work/stats" "$work/outpkt"
+ln -s "$(readlink -f "$welkor5")" "$work/bin/welkor5"
+sed "s|/home/fido|$work|g" "$work/readme-script" >"$work/post-files"
+chmod +x "$work/post-files"
+
+"$make_sample" "$work/allfix" v500 >/dev/null || fail "make_sample v500"
+"$make_sample" "$work/allfix-pre500" pre500 >/dev/null || fail "make_sample pre500"
+
+# Runs the script as cron would, with AF and a PATH that finds welkor5.
+post() {
+  (cd "$work" && env AF="$1" PATH="$work/bin:$PATH" ./post-files </dev/null >"$work/out" 2>"$work/err")
+}
+packets() { find "$work/outpkt" -type f | wc -l; }
+
+# Runs that must post nothing: the directory of the other generation of
+# Allfix, and a directory without its statistics.
+cp -r "$work/allfix" "$work/allfix-nostat"
+rm "$work"/allfix-nostat/[Ss][Tt][Aa][Tt][Ff][Ii][Ll][Ee].[Ii][Dd][Xx]
+for allfix in allfix-pre500 allfix-nostat; do
+  post "$work/$allfix"
+  code=$?
+  [ $code -ne 0 ] || fail "$allfix: the script ended with 0"
+  [ "$(packets)" -eq 0 ] || fail "$allfix: a packet was written"
+  grep -q 'nothing posted' "$work/err" && grep -q '^welkor5: ' "$work/err" \
+    || { cat "$work/err"; fail "$allfix: standard error does not say why nothing was posted"; }
+done
+
+# The clean run: exit 0, silent, one packet with the report as its text.
+post "$work/allfix"
+code=$?
+[ $code -eq 0 ] && [ ! -s "$work/err" ] && [ ! -s "$work/out" ] \
+  || { cat "$work/out" "$work/err"; fail "the clean run: exit $code, output above"; }
+[ "$(packets)" -eq 1 ] || fail "the clean run wrote $(packets) packets"
+report=$work/stats/F0000001.TXT
+grep -q Totally "$report" || fail "no report with totals"
+
+# The message in the packet (FTS-0001): a 58-byte header, then the packed
+# message (type 2, 12 bytes of addresses and flags, then the date, the
+# recipient, the sender and the subject, each ending in NUL) and its text up
+# to a NUL. The text: the AREA line, the kludge lines (starting with ^A),
+# the report, then the tear line and the origin.
+perl -e '
+  binmode STDIN; binmode STDOUT; local $/; my $p = <STDIN>;
+  die "no message\n" unless substr($p, 58, 2) eq "\x02\x00";
+  my @parts = split /\x00/, substr($p, 58 + 14), 6;
+  my $text = $parts[4];
+  $text =~ s/\AAREA:FILESTATS\r// or die "no AREA line\n";
+  $text =~ s/\A(\x01[^\r]*\r)*//;
+  $text =~ s/--- [^\r]*\r \* Origin: [^\r]*\r\z// or die "no tear line and origin at the end\n";
+  print $text;
+' <"$(find "$work/outpkt" -type f)" >"$work/posted" || fail "the packet cannot be read"
+perl -pe 'binmode STDIN; binmode STDOUT; s/\r\n/\r/g' <"$report" >"$work/expected"
+cmp "$work/expected" "$work/posted" || fail "the posted text is not the report with CR line ends"
+LC_ALL=C grep -q $'\xc4' "$work/posted" || fail "no code page 437 line drawing in the posted text"
+if grep -qa 'CHRS' "$(find "$work/outpkt" -type f)"; then
+  fail "the packet has a CHRS kludge, which the README says is not added"
+fi
+exit 0
