@@ -149,52 +149,79 @@ Positions ReadPositions(Reader& reader) {
   return positions;
 }
 
-std::optional<GenerationMismatch> CheckFile(Reader& reader, std::string_view name, const RecordRules& mine,
-                                            const RecordRules& other, const Positions* positions) {
+// One file's verdict.
+struct FileVerdict {
+  std::optional<GenerationMismatch> mismatch;  // the file is of the other generation
+  bool soundInOther = false;  // every sampled record (and position) is sound in the other layout
+  bool onlyMine = false;      // a sound file of this generation that the other layout does not read soundly
+};
+
+FileVerdict CheckFile(Reader& reader, std::string_view name, const RecordRules& mine, const RecordRules& other,
+                      const Positions* positions) {
+  FileVerdict verdict;
   std::optional<InputFile> file = reader.Open(name);
-  if (!file || file->Size() <= 0) return std::nullopt;
+  if (!file || file->Size() <= 0) return verdict;
   const int64_t size = file->Size();
   const bool fitsMine = size % static_cast<int64_t>(mine.bytes) == 0;
   const bool fitsOther = size % static_cast<int64_t>(other.bytes) == 0;
-  if (!fitsOther) return std::nullopt;
+  if (!fitsMine && !fitsOther) return verdict;
 
   const std::vector<uint8_t> head = reader.ReadHead(*file, name, kSampleRecords * std::max(mine.bytes, other.bytes));
+  const Reading asMine = ReadSample(head, mine);
   const Reading asOther = ReadSample(head, other);
+  bool mineHolds = fitsMine && asMine.records > 0 && asMine.allSound;
+  bool otherHolds = fitsOther && asOther.records > 0 && asOther.allSound;
+  bool mineFails = asMine.pastField;
+  if (positions != nullptr) {
+    mineHolds = mineHolds && positions->AllOnBoundaries(mine.bytes, size);
+    otherHolds = otherHolds && positions->AllOnBoundaries(other.bytes, size);
+    mineFails = mineFails || positions->MissBoundaries(mine.bytes, size);
+  }
+  verdict.soundInOther = otherHolds;
+  verdict.onlyMine = mineHolds && !otherHolds;
+  if (!fitsOther) return verdict;
+
   GenerationMismatch mismatch{name, GenerationMismatch::Evidence::RecordSize, mine.bytes, other.bytes};
   if (!fitsMine) {
     // The size alone decides, unless the other layout finds texts past
     // their fields too: then the file is damaged rather than misplaced.
-    if (asOther.pastField) return std::nullopt;
-    return mismatch;
+    if (!asOther.pastField) verdict.mismatch = mismatch;
+    return verdict;
   }
-  const Reading asMine = ReadSample(head, mine);
-  bool mineFails = asMine.pastField;
-  bool otherHolds = asOther.records > 0 && asOther.allSound;
-  if (positions != nullptr) {
-    mineFails = mineFails || positions->MissBoundaries(mine.bytes, size);
-    otherHolds = otherHolds && positions->AllOnBoundaries(other.bytes, size);
+  if (mineFails && otherHolds) {
+    mismatch.evidence = GenerationMismatch::Evidence::Contents;
+    verdict.mismatch = mismatch;
   }
-  if (!mineFails || !otherHolds) return std::nullopt;
-  mismatch.evidence = GenerationMismatch::Evidence::Contents;
-  return mismatch;
+  return verdict;
 }
 
 }  // namespace
 
-std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
-                                                         FormatGeneration generation,
-                                                         std::optional<AllfixReadFailure>& failure) {
+GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath, FormatGeneration generation,
+                                   std::optional<AllfixReadFailure>& failure) {
   const FormatGeneration other = OtherThan(generation);
   Reader reader{names, allfixPath, failure};
-  std::vector<GenerationMismatch> found;
-  const auto add = [&](std::optional<GenerationMismatch> mismatch) {
-    if (mismatch) found.push_back(*mismatch);
+  GenerationEvidence evidence;
+  int strong = 0;
+  bool anyOnlyMine = false;
+  const auto add = [&](const FileVerdict& verdict) {
+    anyOnlyMine = anyOnlyMine || verdict.onlyMine;
+    if (!verdict.mismatch) return;
+    evidence.mismatches.push_back(*verdict.mismatch);
+    if (verdict.soundInOther) ++strong;
   };
   add(CheckFile(reader, "FAREAS.IDX", AreaIndexRules(generation), AreaIndexRules(other), nullptr));
   add(CheckFile(reader, "GRPFILE.IDX", GroupIndexRules(generation), GroupIndexRules(other), nullptr));
   const Positions positions = ReadPositions(reader);
   add(CheckFile(reader, "STATFILE.FIX", StatRecordRules(generation), StatRecordRules(other), &positions));
-  return found;
+  evidence.conclusive = strong >= 2 && !anyOnlyMine;
+  return evidence;
+}
+
+std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
+                                                         FormatGeneration generation,
+                                                         std::optional<AllfixReadFailure>& failure) {
+  return CheckGeneration(names, allfixPath, generation, failure).mismatches;
 }
 
 }  // namespace welkor

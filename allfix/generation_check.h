@@ -19,6 +19,13 @@
 // A sound file of this generation is therefore never taken for the other
 // one. A file that fits neither size, is missing or is empty is not judged.
 // The check reads each file's size and a few kilobytes from its start.
+//
+// The evidence is conclusive when at least two of the three files belong to
+// the other generation, each with every sampled record sound in the other
+// layout (and, for STATFILE.FIX, every sampled position on its records'
+// boundaries), while none of them reads as a sound file of this generation
+// only. A directory that holds the other generation's files whole shows
+// that; a damaged one of this generation hardly ever does, a sound one never.
 
 #include <cstddef>
 #include <optional>
@@ -42,12 +49,21 @@ struct GenerationMismatch {
   std::size_t otherRecordBytes = 0;  // in the other generation
 };
 
+struct GenerationEvidence {
+  std::vector<GenerationMismatch> mismatches;  // in the order FAREAS.IDX, GRPFILE.IDX, STATFILE.FIX
+  bool conclusive = false;                     // the directory is of the other generation
+};
+
 // The files of the directory `allfixPath` (a DOS path ending with "\") that
-// belong to the other generation than `generation`, in the order FAREAS.IDX,
-// GRPFILE.IDX, STATFILE.FIX.
-// A file that cannot be read is not judged; when that is for another reason
-// than absence (an I/O error, too many open files), the first such failure
-// is kept in `failure`, as the run's own reads keep theirs.
+// belong to the other generation than `generation`, and whether that is
+// conclusive. A file that cannot be read is not judged; when that is for
+// another reason than absence (an I/O error, too many open files), the
+// first such failure is kept in `failure`, as the run's own reads keep
+// theirs.
+GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath, FormatGeneration generation,
+                                   std::optional<AllfixReadFailure>& failure);
+
+// CheckGeneration's mismatches alone.
 std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
                                                          FormatGeneration generation,
                                                          std::optional<AllfixReadFailure>& failure);

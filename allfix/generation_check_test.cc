@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "allfix/testing/allfix_writer.h"
+#include "allfix/testing/random_data.h"
 #include "allfix/testing/sample_data.h"
 #include "files/file_system.h"
 #include "tests/testing/nodelist_fixture.h"
@@ -28,16 +30,22 @@ const char* Name(FormatGeneration generation) {
   return generation == FormatGeneration::V500 ? "V500" : "Pre500";
 }
 
-// "FAREAS.IDX:size GRPFILE.IDX:contents", in the order found.
-std::string Found(const TempDir& dir, FormatGeneration generation) {
+// "FAREAS.IDX:size GRPFILE.IDX:contents", in the order found, then
+// " conclusive" when the evidence is.
+std::string Found(NameCache& names, const std::string& directory, FormatGeneration generation) {
   std::string text;
-  NameCache names(HostFileSystem());
   std::optional<AllfixReadFailure> failure;
-  for (const GenerationMismatch& m : FindOtherGenerationFiles(names, dir.path().string() + "/", generation, failure)) {
+  const GenerationEvidence evidence = CheckGeneration(names, directory, generation, failure);
+  for (const GenerationMismatch& m : evidence.mismatches) {
     if (!text.empty()) text += ' ';
     text += std::string(m.file) + (m.evidence == Evidence::RecordSize ? ":size" : ":contents");
   }
+  if (evidence.conclusive) text += " conclusive";
   return text;
+}
+std::string Found(const TempDir& dir, FormatGeneration generation) {
+  NameCache names(HostFileSystem());
+  return Found(names, dir.path().string() + "/", generation);
 }
 
 void Write(const TempDir& dir, const AllfixData& data, const WriterOptions& options) {
@@ -57,8 +65,8 @@ TEST(GenerationCheck, DirectoriesOfTheRightGenerationPassTheOtherIsNamed) {
       // records of 48 bytes: its records decide.
       EXPECT_EQ(Found(sample, Other(generation)),
                 generation == FormatGeneration::V500
-                    ? "FAREAS.IDX:size GRPFILE.IDX:size STATFILE.FIX:contents"
-                    : "FAREAS.IDX:size GRPFILE.IDX:size STATFILE.FIX:size");
+                    ? "FAREAS.IDX:size GRPFILE.IDX:size STATFILE.FIX:contents conclusive"
+                    : "FAREAS.IDX:size GRPFILE.IDX:size STATFILE.FIX:size conclusive");
 
       // The run's fixture: index entries past the end and before the start,
       // areas of up to 40 characters.
@@ -98,7 +106,7 @@ TEST(GenerationCheck, SizesThatFitBothAreDecidedByTheRecords) {
       Write(dir, FitsBothGenerations(generation), options);
       EXPECT_EQ(Found(dir, generation), "");
       EXPECT_EQ(Found(dir, Other(generation)),
-                "FAREAS.IDX:contents GRPFILE.IDX:contents STATFILE.FIX:contents");
+                "FAREAS.IDX:contents GRPFILE.IDX:contents STATFILE.FIX:contents conclusive");
     }
   }
 }
@@ -140,6 +148,61 @@ TEST(GenerationCheck, MissingEmptyAndMisfitFilesAreNotJudged) {
   }
   TempDir empty;
   EXPECT_EQ(Found(empty, FormatGeneration::V500), "");
+}
+
+// One file of the other generation among this one's, or two that the other
+// layout does not read soundly either: a warning, not a refusal.
+TEST(GenerationCheck, WeakerEvidenceIsNotConclusive) {
+  for (const FormatGeneration generation : kGenerations) {
+    SCOPED_TRACE(Name(generation));
+    // 5 areas and 3 groups: sizes that fit only the other generation's
+    // records when written in its layout.
+    AllfixData data = testing::SampleData({1997, 3, 5}, generation);
+    data.areas.resize(5);
+    data.groups.resize(3);
+    testing::MemoryFileSystem files;
+    WriterOptions mine;
+    mine.generation = generation;
+    testing::AddAllfixDirectory(files, "/af", data, mine);
+    WriterOptions other;
+    other.generation = Other(generation);
+    files.AddFile("/af/FAREAS.IDX", testing::AllfixFileBytes(AllfixFile::AreaIndex, data, other));
+    const auto found = [&] {
+      NameCache names(files);
+      return Found(names, "/af/", generation);
+    };
+    EXPECT_EQ(found(), "FAREAS.IDX:size");
+
+    // Two files of the other generation's size whose records are not sound
+    // in its layout either (control characters in every tag and name): damage.
+    AllfixData damaged = data;
+    for (auto& area : damaged.areas) area.tag = "\x01" + area.tag.substr(1);
+    for (auto& group : damaged.groups) group.name = "\x02";
+    files.AddFile("/af/FAREAS.IDX", testing::AllfixFileBytes(AllfixFile::AreaIndex, damaged, other));
+    files.AddFile("/af/GRPFILE.IDX", testing::AllfixFileBytes(AllfixFile::GroupIndex, damaged, other));
+    EXPECT_EQ(found(), "FAREAS.IDX:size GRPFILE.IDX:size");
+
+    // A sound file of this generation only beside two of the other's.
+    files.AddFile("/af/FAREAS.IDX", testing::AllfixFileBytes(AllfixFile::AreaIndex, data, other));
+    files.AddFile("/af/GRPFILE.IDX", testing::AllfixFileBytes(AllfixFile::GroupIndex, data, other));
+    EXPECT_EQ(found(), "FAREAS.IDX:size GRPFILE.IDX:size");
+  }
+}
+
+// The property the refusal rests on: a directory of whole records whose
+// texts stay within their fields is never taken for the other generation,
+// whatever the texts hold and whatever sizes its files have.
+TEST(GenerationCheck, SoundDirectoriesAreNeverTakenForTheOtherGeneration) {
+  std::mt19937 random(1997);
+  for (const FormatGeneration generation : kGenerations) {
+    for (int round = 0; round < 400; ++round) {
+      const testing::RandomDirectory directory = testing::RandomSoundDirectory(random, generation);
+      testing::MemoryFileSystem files;
+      testing::AddAllfixDirectory(files, "/af", directory.data, directory.options);
+      NameCache names(files);
+      ASSERT_EQ(Found(names, "/af/", generation), "") << Name(generation) << " round " << round;
+    }
+  }
 }
 
 }  // namespace

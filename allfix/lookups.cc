@@ -147,6 +147,25 @@ CountedString LookupGroupName(AllfixLookups& lookups, int16_t group) {
   return name;
 }
 
+std::optional<std::vector<uint8_t>> ListedGroups(AllfixLookups& lookups) {
+  const std::optional<AllfixReadFailure> failure = lookups.failure;
+  const GroupIndexLayout& layout = GroupIndexLayoutOf(lookups.generation);
+  std::array<bool, 256> listed{};
+  const bool read = ReadBlocks(lookups, "GRPFILE.IDX", layout.bytes, [&](Bytes records) {
+    for (std::size_t at = 0; at + layout.bytes <= records.size(); at += layout.bytes) {
+      listed[records[at + layout.groupNumber]] = true;
+    }
+    return true;
+  });
+  lookups.failure = failure;
+  if (!read) return std::nullopt;
+  std::vector<uint8_t> groups;
+  for (std::size_t group = 0; group < listed.size(); ++group) {
+    if (listed[group]) groups.push_back(static_cast<uint8_t>(group));
+  }
+  return groups;
+}
+
 bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName) {
   const AreaTable& table = AreaTableOf(lookups, group);
   return group >= 0 && group <= 255 && AreaListed(table, static_cast<uint8_t>(group), areaName);

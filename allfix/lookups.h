@@ -74,6 +74,12 @@ struct AllfixLookups {
 // group outside 0 to 255 matches no record.
 CountedString LookupGroupName(AllfixLookups& lookups, int16_t group);
 
+// The group numbers of GRPFILE.IDX's records, each once, in ascending
+// order, for a message about a group it does not name; nothing when the file
+// cannot be read. Reads the file again, whole, in blocks; a failure to read
+// it is not kept.
+std::optional<std::vector<uint8_t>> ListedGroups(AllfixLookups& lookups);
+
 // True when some FAREAS.IDX record of `group` has an area tag that,
 // upper-cased, equals `areaName` exactly (which the caller has upper-cased).
 bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName);

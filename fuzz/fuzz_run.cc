@@ -28,6 +28,7 @@
 #include <tuple>
 #include <vector>
 
+#include "allfix/generation_check.h"
 #include "allfix/layout.h"
 #include "allfix/records.h"
 #include "files/file_system.h"
@@ -49,7 +50,8 @@ using testing::AllfixFile;
 using testing::kAllfixFiles;
 
 constexpr CalendarDate kToday{1997, 3, 5};
-constexpr std::size_t kLongestReportLine = 85;  // a node report's totals line with every number at its widest
+// A node report's totals line with every number at its widest in 64 bits.
+constexpr std::size_t kLongestReportLine = 111;
 constexpr const char* kCurrentDirectory = "/fido";
 constexpr const char* kAllfixDirectory = "/fido/allfix";
 constexpr const char* kStatisticDirectory = "/fido/stats";
@@ -139,8 +141,8 @@ struct Expected {
   ReportPaths paths;
   bool nodeReport = false;
   CountedString groupName;
-  int32_t fileCount = 0;
-  int32_t totalBytes = 0;
+  int64_t fileCount = 0;
+  int64_t totalBytes = 0;
   std::size_t nodeCount = 0;
 };
 
@@ -184,6 +186,9 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   const std::optional<std::string>& index = files[static_cast<std::size_t>(AllfixFile::StatIndex)];
   const std::optional<std::string>& data = files[static_cast<std::size_t>(AllfixFile::StatData)];
   if (!index || !data) return expected;
+  // A directory of the other generation's files is refused before the reports.
+  std::optional<AllfixReadFailure> failure;
+  if (CheckGeneration(names, options->allfixPath, run.build.generation, failure).conclusive) return expected;
   expected.paths = reportPaths;
   const IoResult<FileStatus> directory = input.fileSystem->Stat(DirectoryOf(reportPaths.file));
   if (!directory.ok() || directory.value.kind != FileKind::Directory) return expected;
@@ -209,9 +214,8 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
                            UpperCopy(record.areaName))) {
       continue;
     }
-    expected.fileCount = static_cast<int32_t>(static_cast<uint32_t>(expected.fileCount) + 1u);
-    expected.totalBytes =
-        static_cast<int32_t>(static_cast<uint32_t>(expected.totalBytes) + static_cast<uint32_t>(record.size));
+    ++expected.fileCount;
+    expected.totalBytes += record.size;
     if (senders.size() < 1000) {
       senders.insert({record.sender.zone, record.sender.net, record.sender.node, record.sender.point});
     }
@@ -246,7 +250,7 @@ std::optional<int64_t> NumberAfter(const std::string& report, std::string_view l
   if (negative) ++at;
   int64_t value = 0;
   std::size_t digits = 0;
-  for (; at < report.size() && report[at] >= '0' && report[at] <= '9' && digits < 12; ++at, ++digits) {
+  for (; at < report.size() && report[at] >= '0' && report[at] <= '9' && digits < 18; ++at, ++digits) {
     value = value * 10 + (report[at] - '0');
   }
   if (digits == 0) return std::nullopt;

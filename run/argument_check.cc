@@ -51,6 +51,7 @@ void NoteNumber(Diagnostics& diagnostics, const std::vector<Argument>& arguments
   const auto taken = [&](int16_t value) {
     std::string text = std::string(name) + " " + std::to_string(value) + " is taken";
     if (key == "-D" && value == 0) text += " (only today's files)";
+    if (key == "-D" && value < 0) text += " (only records dated in the future pass)";
     return text;
   };
   if (last == arguments.rend()) {
@@ -68,6 +69,8 @@ void NoteNumber(Diagnostics& diagnostics, const std::vector<Argument>& arguments
   } else if (*number != static_cast<int16_t>(*number)) {
     Note(diagnostics, last->Label() + ": " + std::to_string(*number) + " does not fit in 16 bits: " +
                           taken(static_cast<int16_t>(*number)));
+  } else if (key == "-D" && *number < 0) {
+    Note(diagnostics, last->typed + ": days before today cannot be negative: only records dated in the future pass");
   }
 }
 
@@ -83,6 +86,13 @@ void NoteArgumentProblems(Diagnostics& diagnostics, const std::vector<std::strin
   }
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const Argument& argument = arguments[i];
+    if (tooMany) {
+      // Nothing was read: only what may explain the surplus.
+      if (!IsOption(argument.key)) {
+        Note(diagnostics, argument.Label() + " matches no option (-G -D -A -S -N)" + HintFor(arguments, i));
+      }
+      continue;
+    }
     if (argument.typed.size() > kTextCapacity) {
       std::string line = argument.Label() + " has " + std::to_string(argument.typed.size()) +
                          " characters and is cut to " + std::to_string(kTextCapacity) + ", as on DOS";

@@ -19,6 +19,7 @@ std::vector<std::string> Problems(const std::vector<std::string>& arguments) {
 
 TEST(ArgumentCheck, EachMistakeGetsOneLine) {
   const std::string unknown = " matches no option (-G -D -A -S -N) and is ignored";
+  const std::string none = " matches no option (-G -D -A -S -N)";
   const std::string longPath = "-A/" + std::string(300, 'x');
   struct Case {
     std::vector<std::string> arguments;
@@ -34,14 +35,18 @@ TEST(ArgumentCheck, EachMistakeGetsOneLine) {
        {"welkor5: argument 3 \"30\"" + unknown + "; values follow their letter without a blank: -d30",
         "welkor5: argument 5 \"dir\"" + unknown + "; values follow their letter without a blank: -adir",
         "welkor5: argument 2 \"-d\" has no number: days 0 is taken (only today's files)"}},
-      // More than five: nothing is read, so only what explains it.
+      // More than five: nothing is read, so only what explains it, and no
+      // argument is said to be ignored or cut.
       {{"-G", "1", "-D", "30", "-A", "dir"},
        {"welkor5: 6 arguments given, at most 5 are allowed: nothing was run",
-        "welkor5: argument 2 \"1\"" + unknown + "; values follow their letter without a blank: -G1",
-        "welkor5: argument 4 \"30\"" + unknown + "; values follow their letter without a blank: -D30",
-        "welkor5: argument 6 \"dir\"" + unknown + "; values follow their letter without a blank: -Adir"}},
+        "welkor5: argument 2 \"1\"" + none + "; values follow their letter without a blank: -G1",
+        "welkor5: argument 4 \"30\"" + none + "; values follow their letter without a blank: -D30",
+        "welkor5: argument 6 \"dir\"" + none + "; values follow their letter without a blank: -Adir"}},
       {{"-G1", "-D1", "-N", "-N", "-N", "-N"},
        {"welkor5: 6 arguments given, at most 5 are allowed: nothing was run"}},
+      {{"-G5", "-D7", "-N", longPath, "-S/tmp", "-X"},
+       {"welkor5: 6 arguments given, at most 5 are allowed: nothing was run",
+        "welkor5: argument 6 \"-X\"" + none}},
       // Other look-alikes.
       {{"/g5", "-D7", "--help", "-X1", " -S/x"},
        {"welkor5: argument 1 \"/g5\"" + unknown + "; options begin with \"-\": -g5",
@@ -53,7 +58,14 @@ TEST(ArgumentCheck, EachMistakeGetsOneLine) {
       {{"-G5"}, {"welkor5: no -D<days> given: days 0 is taken (only today's files)"}},
       {{"-Gabc", "-D 7"}, {"welkor5: argument 1 \"-Gabc\": \"abc\" is not a number: group 0 is taken"}},
       {{"-G70000", "-D-1"},
-       {"welkor5: argument 1 \"-G70000\": 70000 does not fit in 16 bits: group 4464 is taken"}},
+       {"welkor5: argument 1 \"-G70000\": 70000 does not fit in 16 bits: group 4464 is taken",
+        "welkor5: -D-1: days before today cannot be negative: only records dated in the future pass"}},
+      // Negative days keep only records dated after today.
+      {{"-G1", "-d-5"},
+       {"welkor5: -d-5: days before today cannot be negative: only records dated in the future pass"}},
+      {{"-G1", "-D40000"},
+       {"welkor5: argument 2 \"-D40000\": 40000 does not fit in 16 bits: days -25536 is taken (only records "
+        "dated in the future pass)"}},
       {{"-Gx", "-G5", "-D65536"},
        {"welkor5: argument 3 \"-D65536\": 65536 does not fit in 16 bits: days 0 is taken (only today's files)"}},
       {{"-G5", "-D7", "-Gnine"}, {"welkor5: argument 3 \"-Gnine\": \"nine\" is not a number: group 0 is taken"}},

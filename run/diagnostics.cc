@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "allfix/generation_check.h"
-
 namespace welkor {
 
 namespace {
@@ -32,11 +30,10 @@ std::string DiagnosticsText(const Diagnostics& diagnostics) {
   return text;
 }
 
-std::optional<AllfixReadFailure> NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build,
-                                                          NameCache& names, std::string_view allfixPath) {
+void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build,
+                              const std::vector<GenerationMismatch>& mismatches) {
   const BuildConfig other = OtherGeneration(build);
-  std::optional<AllfixReadFailure> failure;
-  for (const GenerationMismatch& mismatch : FindOtherGenerationFiles(names, allfixPath, build.generation, failure)) {
+  for (const GenerationMismatch& mismatch : mismatches) {
     std::string line(mismatch.file);
     line += " is of " + std::string(AllfixVersionsText(other.generation));
     const std::string theirs = std::to_string(mismatch.otherRecordBytes);
@@ -50,7 +47,6 @@ std::optional<AllfixReadFailure> NoteOtherGenerationFiles(Diagnostics& diagnosti
     line += ProgramName(other);
     Note(diagnostics, line);
   }
-  return failure;
 }
 
 std::string Quoted(std::string_view text, std::size_t width) {

@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "allfix/read_failure.h"
-#include "files/name_cache.h"
+#include "allfix/generation_check.h"
 #include "run/build_config.h"
 
 namespace welkor {
@@ -29,13 +28,10 @@ void Note(Diagnostics& diagnostics, std::string_view message);
 // Every line, each ended by a line feed; empty when there is none.
 std::string DiagnosticsText(const Diagnostics& diagnostics);
 
-// A line for each file of the Allfix directory `allfixPath` that belongs to
-// the other generation, naming the program that reads it.
-// The files are found through `names`. Gives the first failure to read one
-// for another reason than absence, which ends the run as the run's own
-// reads would.
-std::optional<AllfixReadFailure> NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build,
-                                                          NameCache& names, std::string_view allfixPath);
+// A line for each of Allfix's files that belongs to the other generation
+// (CheckGeneration), naming the program that reads it.
+void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build,
+                              const std::vector<GenerationMismatch>& mismatches);
 
 // A short quotation of a text for a message: in double quotes, cut with
 // "..." after `width` bytes, control bytes shown as "?".

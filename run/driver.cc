@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "allfix/generation_check.h"
 #include "allfix/lookups.h"
 #include "files/name_cache.h"
 #include "run/argument_check.h"
+#include "run/configuration_notes.h"
 #include "run/header_block.h"
 #include "run/run_end.h"
 #include "run/statistics_run.h"
@@ -40,6 +42,25 @@ int ShowUsage(Toolkit& toolkit) {
   WriteAt(console, 35, 7, 9, "<Allfix path>");
   WriteAt(console, 53, 7, 9, "<Statistic path>");
   return CloseRun(toolkit, 99);
+}
+
+// The Allfix directory holds the other generation's files beyond doubt:
+// a run would publish garbled names and no files, so none is made.
+int RefuseOtherGeneration(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build, NameCache& names,
+                          const RunOptions& options, const GenerationEvidence& evidence) {
+  const BuildConfig other = OtherGeneration(build);
+  std::string files;
+  for (const GenerationMismatch& mismatch : evidence.mismatches) {
+    if (!files.empty()) files += ", ";
+    files += mismatch.file;
+  }
+  const std::string reason = HostDirectoryText(names, options.allfixPath) + " holds files of " +
+                             std::string(AllfixVersionsText(other.generation)) + " (" + files + "), which " +
+                             std::string(ProgramName(build)) + " does not read: use " +
+                             std::string(ProgramName(other));
+  const char* message = other.generation == FormatGeneration::V500 ? "Files of Allfix >= V5.00 found !"
+                                                                   : "Files of Allfix < V5.00 found !";
+  return RefuseRun(toolkit, diagnostics, message, 12, reason);
 }
 
 }  // namespace
@@ -100,10 +121,11 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
   // The run's files are found through one cache of directory names.
   NameCache names(*input.fileSystem);
   for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
-  if (const std::optional<AllfixReadFailure> failure =
-          NoteOtherGenerationFiles(diagnostics, build, names, options->allfixPath)) {
-    return FileNotRead(toolkit, diagnostics, failure->fileName, failure->error);
-  }
+  std::optional<AllfixReadFailure> failure;
+  const GenerationEvidence generation = CheckGeneration(names, options->allfixPath, build.generation, failure);
+  if (failure) return FileNotRead(toolkit, diagnostics, failure->fileName, failure->error);
+  if (generation.conclusive) return RefuseOtherGeneration(toolkit, diagnostics, build, names, *options, generation);
+  NoteOtherGenerationFiles(diagnostics, build, generation.mismatches);
   AllfixLookups lookups;
   lookups.allfixPath = options->allfixPath;
   lookups.generation = build.generation;

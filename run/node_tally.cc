@@ -1,5 +1,6 @@
 #include "run/node_tally.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "run/wrapping.h"
@@ -7,7 +8,7 @@
 namespace welkor {
 namespace {
 
-int32_t BytesAt(const NodeTallyList& tally, int32_t position) {
+int64_t BytesAt(const NodeTallyList& tally, int32_t position) {
   return tally.entries[tally.order[static_cast<std::size_t>(position)]].bytes;
 }
 
@@ -17,6 +18,24 @@ std::size_t IndexSlot(const NodeTallyList& tally, uint64_t key) {
   std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 53) & kMask;
   while (tally.indexEntry[slot] != 0 && tally.indexAddress[slot] != key) slot = (slot + 1) & kMask;
   return slot;
+}
+
+// Sorts the senders left out and drops the repeats.
+void CompactLeftOut(NodeTallyList& tally) {
+  std::vector<uint64_t>& keys = tally.leftOut;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  tally.leftOutSorted = keys.size();
+}
+
+// A sender left out: kept once it is not among the sorted ones, the list
+// compacted whenever it has doubled, so that it stays within twice the
+// number of different senders.
+void NoteLeftOut(NodeTallyList& tally, uint64_t key) {
+  const auto sorted = tally.leftOut.begin() + static_cast<std::ptrdiff_t>(tally.leftOutSorted);
+  if (std::binary_search(tally.leftOut.begin(), sorted, key)) return;
+  tally.leftOut.push_back(key);
+  if (tally.leftOut.size() >= std::max<std::size_t>(1024, 2 * tally.leftOutSorted)) CompactLeftOut(tally);
 }
 
 }  // namespace
@@ -30,11 +49,11 @@ void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sende
   const std::size_t slot = IndexSlot(tally, key);
   if (tally.indexEntry[slot] != 0) {
     NodeTally& entry = tally.entries[tally.indexEntry[slot] - 1u];
-    entry.bytes = WrappingAdd(entry.bytes, size);
+    entry.bytes = WrappingAdd(entry.bytes, int64_t{size});
     ++entry.files;
     return;
   }
-  if (tally.nodeCount >= kMaxNodes) return;
+  if (tally.nodeCount >= kMaxNodes) return NoteLeftOut(tally, key);
   ++tally.nodeCount;
   tally.order[tally.nodeCount] = static_cast<uint16_t>(tally.entries.size());
   tally.entries.push_back({sender, LookupSysopName(lookups, sender), 1, size});
@@ -42,10 +61,15 @@ void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sende
   tally.indexEntry[slot] = static_cast<uint16_t>(tally.entries.size());
 }
 
+int64_t LeftOutSenders(NodeTallyList& tally) {
+  if (tally.leftOutSorted < tally.leftOut.size()) CompactLeftOut(tally);
+  return static_cast<int64_t>(tally.leftOut.size());
+}
+
 void SortNodeTally(NodeTallyList& tally, int32_t lo, int32_t hi) {
   int32_t i = lo;
   int32_t j = hi;
-  const int32_t pivot = BytesAt(tally, (lo + hi) / 2);
+  const int64_t pivot = BytesAt(tally, (lo + hi) / 2);
   do {
     while (BytesAt(tally, i) > pivot) ++i;
     while (BytesAt(tally, j) < pivot) --j;

@@ -17,8 +17,8 @@ inline constexpr uint16_t kMaxNodes = 1000;
 struct NodeTally {
   NodeAddress address;
   CountedString sysopName;  // looked up once, when the entry is made
-  int32_t files = 0;
-  int32_t bytes = 0;  // additions wrap at 32 bits
+  int64_t files = 0;
+  int64_t bytes = 0;
 };
 
 // Entries are made in the order their senders first appear and never move;
@@ -33,13 +33,21 @@ struct NodeTallyList {
   uint16_t nodeCount = 0;
   std::array<uint64_t, kIndexSlots> indexAddress{};
   std::array<uint16_t, kIndexSlots> indexEntry{};  // entry number + 1; 0 for a free slot
+  // The addresses of the senders left out, as AddressKey gives them: sorted
+  // and without repeats up to `leftOutSorted`, as they came after it.
+  std::vector<uint64_t> leftOut;
+  std::size_t leftOutSorted = 0;
 };
 
 const NodeTally& TallyAt(const NodeTallyList& tally, int position);
 
 // Counts one kept file of `sender`. A new sender gets an entry (and its
-// sysop's name) while the tally has room; with 1000 entries it is left out.
+// sysop's name) while the tally has room; with 1000 entries it is left out,
+// and only counted among the senders left out.
 void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sender, int32_t size);
+
+// How many different senders were left out for want of room.
+int64_t LeftOutSenders(NodeTallyList& tally);
 
 // Partition-exchange sort of positions lo..hi by bytes, largest first. Not
 // stable: equal byte counts end up in whatever order the exchanges leave.

@@ -10,35 +10,36 @@
 namespace welkor {
 namespace {
 
-NodeTallyList TallyOf(const std::vector<int32_t>& bytes) {
+NodeTallyList TallyOf(const std::vector<int64_t>& bytes) {
   NodeTallyList tally;
-  for (int32_t b : bytes) {
+  for (int64_t b : bytes) {
     tally.order[++tally.nodeCount] = static_cast<uint16_t>(tally.entries.size());
     tally.entries.push_back({NodeAddress{1, 1, static_cast<uint16_t>(tally.entries.size()), 0}, "", 1, b});
   }
   return tally;
 }
 
-std::vector<int32_t> SortedBytes(NodeTallyList& tally) {
+std::vector<int64_t> SortedBytes(NodeTallyList& tally) {
   SortNodeTally(tally, 1, tally.nodeCount);
-  std::vector<int32_t> out;
+  std::vector<int64_t> out;
   for (int p = 1; p <= tally.nodeCount; ++p) out.push_back(TallyAt(tally, p).bytes);
   return out;
 }
 
 TEST(NodeTally, SortsLargestFirstWithSignedComparison) {
-  NodeTallyList tally = TallyOf({5, -3, 2147483647, 0, 5, -2147483647 - 1, 17});
-  EXPECT_EQ(SortedBytes(tally), (std::vector<int32_t>{2147483647, 17, 5, 5, 0, -3, -2147483647 - 1}));
+  NodeTallyList tally = TallyOf({5, -3, 2147483647, 0, 5, -2147483647 - 1, 17, 2147483648, 4294967296});
+  EXPECT_EQ(SortedBytes(tally),
+            (std::vector<int64_t>{4294967296, 2147483648, 2147483647, 17, 5, 5, 0, -3, -2147483647 - 1}));
 }
 
 TEST(NodeTally, SortOrdersAnyInputAndMovesOnlyReferences) {
   std::mt19937 random(7);
   for (int n : {1, 2, 3, 10, 1000}) {
-    std::vector<int32_t> bytes(static_cast<std::size_t>(n));
-    for (auto& b : bytes) b = static_cast<int32_t>(random() % 50);  // many ties
+    std::vector<int64_t> bytes(static_cast<std::size_t>(n));
+    for (auto& b : bytes) b = static_cast<int64_t>(random() % 50) << (random() % 2 * 32);  // many ties
     NodeTallyList tally = TallyOf(bytes);
-    std::vector<int32_t> sorted = SortedBytes(tally);
-    std::vector<int32_t> expected = bytes;
+    std::vector<int64_t> sorted = SortedBytes(tally);
+    std::vector<int64_t> expected = bytes;
     std::sort(expected.begin(), expected.end(), std::greater<>());
     EXPECT_EQ(sorted, expected) << n;
     for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(tally.entries[i].bytes, bytes[i]);
@@ -55,7 +56,7 @@ TEST(NodeTally, TieOrderIsTheExchangeSortsOwn) {
   EXPECT_EQ(tally.order[3], 0);
 }
 
-TEST(NodeTally, CountsPerSenderAndStopsAt1000Entries) {
+TEST(NodeTally, CountsPerSenderInSixtyFourBitsAndStopsAt1000Entries) {
   testing::MemoryFileSystem files;
   NameCache names(files);
   AllfixLookups lookups;  // no Allfix directory: every name is "Unknown"
@@ -70,11 +71,22 @@ TEST(NodeTally, CountsPerSenderAndStopsAt1000Entries) {
   EXPECT_EQ(TallyAt(tally, 1).sysopName, "Unknown");
   EXPECT_EQ(TallyAt(tally, 2).files, 1);
 
-  for (uint16_t node = 0; node < 1100; ++node) TallySender(tally, lookups, {3, 3, node, 0}, 1);
+  EXPECT_EQ(LeftOutSenders(tally), 0);
+  // 1,100 more senders, each of them sending twice, some more often: 998
+  // get an entry, 102 are left out and counted once each.
+  for (int round = 0; round < 2; ++round) {
+    for (uint16_t node = 0; node < 1100; ++node) {
+      for (int i = 0; i < (node % 7 == 0 ? 600 : 1); ++i) TallySender(tally, lookups, {3, 3, node, 0}, 1);
+    }
+  }
   EXPECT_EQ(tally.nodeCount, 1000);
   EXPECT_EQ(tally.entries.size(), 1000u);
-  TallySender(tally, lookups, {2, 240, 1, 0}, 2147483647);  // existing senders still count; bytes wrap
-  EXPECT_EQ(TallyAt(tally, 1).bytes, static_cast<int32_t>(300u + 2147483647u));
+  EXPECT_EQ(LeftOutSenders(tally), 102);
+  EXPECT_EQ(LeftOutSenders(tally), 102);
+  // Existing senders still count, past 32 bits.
+  for (int i = 0; i < 3; ++i) TallySender(tally, lookups, {2, 240, 1, 0}, 2147483647);
+  EXPECT_EQ(TallyAt(tally, 1).bytes, 300 + 3 * int64_t{2147483647});
+  EXPECT_EQ(TallyAt(tally, 1).files, 6);
 }
 
 }  // namespace

@@ -71,11 +71,11 @@ TEST(ProgressView, DrawsWhatWritingEveryEntryWouldShow) {
         view.Update(read, totals);
         WriteBlock(expected, precision, read, indexSize, totals);
         if (display.due) expectedFrames.push_back(expected.buffer);
-        // Sizes of every length and sign, wrapping past the largest total.
+        // Sizes of every length and sign, the total past 32 bits.
         if (random() % 3 != 0) {
-          const int32_t size = static_cast<int32_t>(random()) >> (random() % 31);
-          totals.totalBytes = WrappingAdd(totals.totalBytes, random() % 4 == 0 ? -size : size);
-          totals.fileCount = WrappingAdd(totals.fileCount, 1);
+          const int64_t size = static_cast<int32_t>(random()) >> (random() % 31);
+          totals.totalBytes += random() % 4 == 0 ? -size : size;
+          ++totals.fileCount;
         }
       }
       view.Finish();

@@ -4,12 +4,13 @@
 
 namespace welkor {
 
-CountedString SizeText(int32_t totalBytes) {
-  const int64_t divisor = totalBytes < 1048576 ? 1024 : 1048576;
-  const int64_t magnitude = totalBytes < 0 ? -static_cast<int64_t>(totalBytes) : totalBytes;
-  const int64_t tenths = (10 * magnitude + divisor / 2) / divisor;
-  return (totalBytes < 0 ? "-" : "") + DecimalText(tenths / 10) + "." + DecimalText(tenths % 10) +
-         (divisor == 1024 ? " KB" : " MB");
+CountedString SizeText(int64_t totalBytes) {
+  const uint64_t divisor = totalBytes < 1048576 ? 1024 : 1048576;
+  const uint64_t magnitude = totalBytes < 0 ? 0 - static_cast<uint64_t>(totalBytes) : static_cast<uint64_t>(totalBytes);
+  // (10 * magnitude + divisor / 2) / divisor, without overflowing.
+  const uint64_t tenths = magnitude / divisor * 10 + (magnitude % divisor * 10 + divisor / 2) / divisor;
+  return (totalBytes < 0 ? "-" : "") + DecimalText(static_cast<int64_t>(tenths / 10)) + "." +
+         DecimalText(static_cast<int64_t>(tenths % 10)) + (divisor == 1024 ? " KB" : " MB");
 }
 
 void FinishTotals(RunTotals& totals) {

@@ -9,8 +9,8 @@
 namespace welkor {
 
 struct RunTotals {
-  int32_t fileCount = 0;
-  int32_t totalBytes = 0;  // additions wrap at 32 bits
+  int64_t fileCount = 0;
+  int64_t totalBytes = 0;  // the sum of the records' sizes, each a signed 32-bit value
   // Formed once the scan is over (FinishTotals).
   CountedString bytesText;
   CountedString filesText;
@@ -19,7 +19,7 @@ struct RunTotals {
 
 // `totalBytes` ÷ 1024 as "n.n KB" below 1048576, else ÷ 1048576 as "n.n MB",
 // a half rounded away from zero.
-CountedString SizeText(int32_t totalBytes);
+CountedString SizeText(int64_t totalBytes);
 
 // Forms the three texts from the counts.
 void FinishTotals(RunTotals& totals);

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace welkor {
 namespace {
 
 TEST(RunTotals, SizeTextRoundsHalfAwayFromZero) {
-  const std::pair<int32_t, const char*> cases[] = {
+  const std::pair<int64_t, const char*> cases[] = {
       {0, "0.0 KB"},
       {256, "0.3 KB"},
       {1536, "1.5 KB"},
@@ -20,6 +21,10 @@ TEST(RunTotals, SizeTextRoundsHalfAwayFromZero) {
       {2147483647, "2048.0 MB"},
       {-1536, "-1.5 KB"},
       {-2147483647 - 1, "-2097152.0 KB"},
+      {2147483648, "2048.0 MB"},
+      {2199023255552, "2097152.0 MB"},  // 2 TiB
+      {INT64_MAX, "8796093022208.0 MB"},
+      {INT64_MIN, "-9007199254740992.0 KB"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeText(bytes), text) << bytes;
 }

@@ -10,6 +10,7 @@
 #include "files/input_file.h"
 #include "files/path_problem.h"
 #include "files/report_file.h"
+#include "run/configuration_notes.h"
 #include "run/file_report.h"
 #include "run/header_block.h"
 #include "run/node_report.h"
@@ -139,8 +140,8 @@ std::optional<int> Scan(Toolkit& toolkit, Diagnostics& diagnostics, const BuildC
     const DateTimeParts received = UnpackDosDateTime(record.received);
     if (!dateFilter.Passes(received) || !areaFilter.Passes(record.areaName)) continue;
 
-    totals.fileCount = WrappingAdd(totals.fileCount, 1);
-    totals.totalBytes = WrappingAdd(totals.totalBytes, record.size);
+    ++totals.fileCount;
+    totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
     if (options.nodeReport) TallySender(result.tally, lookups, record.sender, record.size);
     WriteFileRow(*files.report, row, record, received);
   }
@@ -201,6 +202,7 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
   if (const std::optional<int> failed = Scan(toolkit, diagnostics, build, options, lookups, date, files, result)) {
     return *failed;
   }
+  NoteConfigurationProblems(diagnostics, names, lookups, options, result.totals, result.tally);
   WriteFileTableBottom(*files.report);
   FinishTotals(result.totals);
   const std::array<std::string, 3> totalsBox = FileTotalsBox(result.totals);

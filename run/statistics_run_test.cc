@@ -117,8 +117,42 @@ TEST(StatisticsRun, RowsKeepTheirWidth) {
             std::string::npos);
   EXPECT_NE(report.find("│05.03.97│fidonet-technical-standa│X           │        -1│1:2/3.4            │\n"),
             std::string::npos);
-  // The total wraps at 32 bits: 2147483647 - 1 + 2.
-  EXPECT_NE(report.find("│ Totally found -2147483648 bytes (-2097152.0 KB) in 3 files"), std::string::npos);
+  // The total is kept in 64 bits: 2147483647 - 1 + 2.
+  EXPECT_NE(report.find("│ Totally found 2147483648 bytes (2048.0 MB) in 3 files"), std::string::npos);
+}
+
+// Totals past 2 GiB: a sender's bytes and the run's are true, the largest
+// sender comes first, and a number wider than its column widens its row.
+TEST(StatisticsRun, TotalsPastTwoGibibytesAreTrue) {
+  testing::AllfixData data;
+  data.areas = {{"BIG", 5}};
+  const auto file = [](int32_t size, uint16_t node) {
+    return testing::StatEntry{"BIG", testing::PackDosDateTime(1997, 3, 5), "HUGE.ISO", size, {1, 1, node, 0}};
+  };
+  for (int i = 0; i < 2; ++i) data.stats.push_back(file(2147483647, 1));  // 2^32 - 2: negative in 32 bits
+  data.stats.push_back(file(5, 2));
+  for (int i = 0; i < 5; ++i) data.stats.push_back(file(2147483647, 3));  // 11 digits
+  testing::ToolkitOnMachine machine;
+  testing::AddAllfixDirectory(machine.files, "/af", data);
+  ASSERT_EQ(RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500}, {"-G5", "-N", "-A/af", "-S/af"},
+                         "/af", &machine.files),
+            0);
+
+  const std::string nodes = testing::ReportAsText(*machine.files.Contents("/af/N0000005.TXT"));
+  EXPECT_NE(nodes.find("│ Unknown                          │ 1:1/3.0             │     5 │ 10737418235 │\n"
+                       "│ Unknown                          │ 1:1/1.0             │     2 │ 4294967294 │\n"
+                       "│ Unknown                          │ 1:1/2.0             │     1 │          5 │\n"),
+            std::string::npos)
+      << nodes;
+  EXPECT_NE(nodes.find("│ Totally 3 nodes sended 15032385534 bytes (14336.0 MB) in 8 files "), std::string::npos)
+      << nodes;
+  const std::string files = testing::ReportAsText(*machine.files.Contents("/af/F0000005.TXT"));
+  EXPECT_NE(files.find("│ Totally found 15032385534 bytes (14336.0 MB) in 8 files"), std::string::npos) << files;
+  EXPECT_NE(ScreenText(machine.console).find("Totally found 15032385534 bytes (14336.0 MB) in 8 files"),
+            std::string::npos);
+  // The progress block stands as it was before the last entry was counted.
+  EXPECT_NE(ScreenText(machine.console).find("Bytes found............: 12884901887 bytes"), std::string::npos)
+      << ScreenText(machine.console);
 }
 
 }  // namespace

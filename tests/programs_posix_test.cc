@@ -157,7 +157,7 @@ TEST_P(Programs, EveryRefusalEndsWith99) {
       {"screen-usage.txt", {}, {},
        "no arguments: the usage is on the screen; " + std::string(GetParam().name) + " --help tells more"},
       {"screen-title.txt", {"-G5", "-D7", "-N", a, "-S/tmp", "-X"}, {},
-       "argument 6 \"-X\" matches no option (-G -D -A -S -N) and is ignored"},
+       "argument 6 \"-X\" matches no option (-G -D -A -S -N)"},
       {"screen-no-allfix.txt", {"-G5", "-D7"}, {},
        "Allfix configuration not found: no -A<Allfix path> is given and AF is not set"},
       {"screen-no-allfix.txt", {"-G5", "-A"}, {{"AF", allfix_.string()}},
@@ -202,28 +202,49 @@ TEST_P(Programs, HelpAndVersionAloneOnlyWriteTheirText) {
       << result.errors;
 }
 
-TEST_P(Programs, AllfixFilesOfTheOtherGenerationAreNamed) {
+// A directory of the other generation's files is refused before any report
+// is touched, with the program to use; one file of the other generation
+// among this one's is only named.
+TEST_P(Programs, AllfixFilesOfTheOtherGenerationAreRefused) {
+  const BuildConfig other = OtherGeneration(Build());
+  const std::string use = ": use " + std::string(ProgramName(other)) + "\n";
   for (const FormatGeneration generation : {FormatGeneration::Pre500, FormatGeneration::V500}) {
+    WriteWholeFile(reports_ / "F0000001.TXT", "older file report");
+    WriteWholeFile(reports_ / "N0000001.TXT", "older node report");
     const fs::path sample = dir_ / (generation == FormatGeneration::V500 ? "v500" : "pre500");
     fs::create_directories(sample);
     ASSERT_TRUE(WriteAllfixDirectory(sample, SampleData({1997, 3, 5}, generation),
                                      SampleWriterOptions(generation)));
     const ProgramResult result = Run({"-G1", "-D30", "-N", "-A" + sample.string(), "-S" + reports_.string()});
-    EXPECT_EQ(result.exitCode, 0);
     if (generation == GetParam().generation) {
+      EXPECT_EQ(result.exitCode, 0);
       EXPECT_EQ(result.errors, "") << sample;
       continue;
     }
-    const std::string use = ": use " + std::string(ProgramName(OtherGeneration(Build()))) + "\n";
-    std::size_t lines = 0;
-    for (std::size_t at = 0, end; at < result.errors.size(); at = end + 1, ++lines) {
-      end = result.errors.find('\n', at);
-      const std::string line = result.errors.substr(at, end + 1 - at);
-      EXPECT_EQ(line.rfind(Prefix(), 0), 0u) << line;
-      EXPECT_TRUE(line.ends_with(use)) << line;
-    }
-    EXPECT_EQ(lines, 3u) << result.errors;  // FAREAS.IDX, GRPFILE.IDX, STATFILE.FIX
+    EXPECT_EQ(result.exitCode, 99);
+    const std::string versions = other.generation == FormatGeneration::V500 ? ">= V5.00" : "< V5.00";
+    EXPECT_NE(result.output.find("Files of Allfix " + versions + " found !"), std::string::npos) << result.output;
+    EXPECT_EQ(result.errors, Prefix() + "Files of Allfix " + versions + " found: " + sample.string() +
+                                 " holds files of " + std::string(AllfixVersionsText(other.generation)) +
+                                 " (FAREAS.IDX, GRPFILE.IDX, STATFILE.FIX), which " + GetParam().name +
+                                 " does not read" + use);
+    EXPECT_EQ(ReadWholeFile(reports_ / "F0000001.TXT"), "older file report");
+    EXPECT_EQ(ReadWholeFile(reports_ / "N0000001.TXT"), "older node report");
   }
+
+  // FAREAS.IDX of the other generation beside this generation's files.
+  const fs::path mixed = dir_ / "mixed";
+  fs::create_directories(mixed);
+  const AllfixData data = SampleData({1997, 3, 5}, GetParam().generation);
+  ASSERT_TRUE(WriteAllfixDirectory(mixed, data, SampleWriterOptions(GetParam().generation)));
+  WriterOptions theirs;
+  theirs.generation = other.generation;
+  fs::remove(mixed / "fareas.idx");
+  WriteWholeFile(mixed / "FAREAS.IDX", AllfixFileBytes(AllfixFile::AreaIndex, data, theirs));
+  const ProgramResult result = Run({"-G1", "-D30", "-N", "-A" + mixed.string(), "-S" + reports_.string()});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(result.errors.starts_with(Prefix() + "FAREAS.IDX is of ")) << result.errors;
+  EXPECT_NE(result.errors.find(use), std::string::npos) << result.errors;
 }
 
 TEST_P(Programs, OnlyTheOs2ProgramsFindAfInAnyLetterCase) {

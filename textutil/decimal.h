@@ -28,14 +28,21 @@ inline std::size_t DecimalLength(int64_t value) {
 
 // Writes the decimal text of `value` into `out`: the `length` characters
 // that DecimalLength(value) counts.
-inline void WriteDecimal(int32_t value, std::size_t length, char* out) {
-  uint32_t rest = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+template <typename Unsigned, typename Signed>
+inline void WriteDecimalAs(Signed value, std::size_t length, char* out) {
+  Unsigned rest = value < 0 ? Unsigned{0} - static_cast<Unsigned>(value) : static_cast<Unsigned>(value);
   char* at = out + length;
   do {
     *--at = static_cast<char>('0' + rest % 10);
     rest /= 10;
   } while (rest != 0);
   if (value < 0) *--at = '-';
+}
+inline void WriteDecimal(int32_t value, std::size_t length, char* out) {
+  WriteDecimalAs<uint32_t>(value, length, out);
+}
+inline void WriteDecimal(int64_t value, std::size_t length, char* out) {
+  WriteDecimalAs<uint64_t>(value, length, out);
 }
 
 // The decimal text of `value` into `out` (room for 11 characters); gives its

@@ -14,8 +14,8 @@ void LineBuilder::AppendCut(std::string_view text, std::size_t cells) {
   AppendRepeated(' ', cells - shown);
 }
 
-void LineBuilder::AppendFilledCut(int32_t value, std::size_t length, std::size_t fills, char fill) {
-  char digits[11];
+void LineBuilder::AppendFilledCut(int64_t value, std::size_t length, std::size_t fills, char fill) {
+  char digits[20];
   WriteDecimal(value, length, digits);
   // Filling in front one character at a time, each time keeping the first
   // 255, pushes the digits out of a text wider than 255.

@@ -45,6 +45,7 @@ class LineBuilder {
   // As PadLeft(value, width) and ZeroPad(value, width): the decimal text with
   // blanks or zeros in front up to `width` characters, never cut, at most 255.
   void AppendPadLeft(int32_t value, int width) { AppendFilled(value, width, ' '); }
+  void AppendPadLeft(int64_t value, int width) { AppendFilled(value, width, ' '); }
   void AppendZeroPad(int32_t value, int width) { AppendFilled(value, width, '0'); }
 
  private:
@@ -74,7 +75,8 @@ class LineBuilder {
     for (std::size_t i = 0; i < n; i += 8) std::memcpy(to + i, &eight, 8);
   }
 
-  void AppendFilled(int32_t value, int width, char fill) {
+  template <typename Int>
+  void AppendFilled(Int value, int width, char fill) {
     const std::size_t length = DecimalLength(value);
     const std::size_t fills = width > static_cast<int>(length) ? static_cast<std::size_t>(width) - length : 0;
     if (fills + length > kCellCapacity || fills + length + kSlack > kCapacity - length_) {
@@ -87,7 +89,7 @@ class LineBuilder {
   }
   // The rare cases: a cell wider than 255 characters, or a full line.
   void AppendCut(std::string_view text, std::size_t cells);
-  void AppendFilledCut(int32_t value, std::size_t length, std::size_t fills, char fill);
+  void AppendFilledCut(int64_t value, std::size_t length, std::size_t fills, char fill);
   void AppendRepeated(char c, std::size_t count);
 
   char buffer_[kCapacity];

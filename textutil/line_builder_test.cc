@@ -31,6 +31,12 @@ TEST(LineBuilder, PadsExactlyAsTheStringOperations) {
       EXPECT_EQ(left.View(), PadLeft(value, w)) << value << " " << width;
       EXPECT_EQ(zero.View(), ZeroPad(value, w)) << value << " " << width;
     }
+    for (const int64_t value : {int64_t{2147483648}, int64_t{-2147483649}, int64_t{2199023255552}, INT64_MAX,
+                                INT64_MIN}) {
+      LineBuilder left;
+      left.AppendPadLeft(value, width);
+      EXPECT_EQ(left.View(), PadLeft(value, w)) << value << " " << width;
+    }
     for (const std::string& text : texts) {
       LineBuilder right;
       right.AppendPadRight(text, width);

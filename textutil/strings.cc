@@ -106,7 +106,7 @@ CountedString ZeroPad(int32_t value, int16_t width) {
   return FillInFront(s, '0', width - static_cast<int>(s.size()));
 }
 
-CountedString PadLeft(int32_t value, int16_t width) {
+CountedString PadLeft(int64_t value, int16_t width) {
   const CountedString s = DecimalText(value);
   return FillInFront(s, ' ', width - static_cast<int>(s.size()));
 }

@@ -33,7 +33,7 @@ CountedString DecimalText(int64_t value);
 // to `width` characters. A longer text is returned whole; the fill goes in
 // front of a minus sign; every prefixing keeps the first 255 characters.
 CountedString ZeroPad(int32_t value, int16_t width);
-CountedString PadLeft(int32_t value, int16_t width);
+CountedString PadLeft(int64_t value, int16_t width);
 
 // The number spelled by Substring(text, index, count) with all blanks removed:
 // an optional sign, then decimal digits or "$" and hexadecimal digits.

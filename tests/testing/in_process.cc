@@ -5,7 +5,7 @@
 namespace welkor::testing {
 
 int RunInProcess(ToolkitOnMachine& machine, const BuildConfig& build, std::vector<std::string> arguments,
-                 const std::filesystem::path& dir, FileSystem* files) {
+                 const std::filesystem::path& dir, FileSystem* files, std::vector<std::string>* errors) {
   ProcessInput input;
   input.arguments = std::move(arguments);
   input.currentDirectory = dir.string();
@@ -13,7 +13,9 @@ int RunInProcess(ToolkitOnMachine& machine, const BuildConfig& build, std::vecto
   if (files != nullptr) input.fileSystem = files;
   machine.toolkit.help.currentDirectory = input.currentDirectory;
   Diagnostics diagnostics{std::string(ProgramName(build)), {}};
-  return RunProgram(machine.toolkit, build, input, diagnostics);
+  const int exitCode = RunProgram(machine.toolkit, build, input, diagnostics);
+  if (errors != nullptr) *errors = diagnostics.lines;
+  return exitCode;
 }
 
 }  // namespace welkor::testing
