@@ -3,7 +3,11 @@
 # dpkg-deb unpacks it into a temporary directory, and each of the four
 # programs runs from there on a freshly made sample.
 #
-#   package_test.sh BUILD_DIR MAKE_SAMPLE VERSION
+#   package_test.sh BUILD_DIR MAKE_SAMPLE VERSION [SANITIZERS]
+#
+# SANITIZERS, when not empty, says the build is instrumented (not one to
+# ship): lintian is then left out, since such programs lack the hardening
+# flags on purpose.
 #
 # Exit 77 (skipped) when cpack, dpkg-deb or dpkg-shlibdeps is not installed.
 set -u
@@ -11,6 +15,7 @@ set -u
 build=$1
 make_sample=$2
 version=$3
+sanitizers=${4:-}
 
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -74,7 +79,9 @@ zcat "$docs/changelog.gz" | grep -q "^## $version (" || fail "changelog.gz has n
 # Debian's own check, when it is installed: no error, no warning, and none
 # of the notes that hardening, a .comment section or an extra licence file
 # give.
-if command -v lintian >/dev/null 2>&1; then
+if [ -n "$sanitizers" ]; then
+  echo "a build with sanitizers ($sanitizers) is not one to ship: lintian left out"
+elif command -v lintian >/dev/null 2>&1; then
   lintian -I --pedantic --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
   if grep -E '^(E|W|I|P): ' "$work/lintian.log"; then
     fail "lintian -I --pedantic (above)"
