@@ -4,11 +4,7 @@ namespace welkor {
 namespace {
 
 // The length of a leading drive prefix such as "C:", or 0.
-std::size_t DriveLength(std::string_view path) {
-  const char drive = path.empty() ? '\0' : path[0];
-  const bool letter = (drive >= 'a' && drive <= 'z') || (drive >= 'A' && drive <= 'Z');
-  return path.size() >= 2 && letter && path[1] == ':' ? 2 : 0;
-}
+std::size_t DriveLength(std::string_view path) { return StartsWithDriveLetter(path) ? 2 : 0; }
 
 // The length of "\\server\share" at the start of `path`, or 0.
 std::size_t ShareLength(std::string_view path) {

@@ -5,16 +5,20 @@
 namespace welkor {
 namespace {
 
-bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // Whether `path` starts with a drive letter and colon that names a drive.
 bool StartsWithDrive(const PathSyntax& syntax, std::string_view path) {
-  return syntax.drives && path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':';
+  return syntax.drives && StartsWithDriveLetter(path);
 }
 
 std::string Separator(const PathSyntax& syntax) { return std::string(1, syntax.separator); }
 
 }  // namespace
+
+bool StartsWithDriveLetter(std::string_view path) {
+  const char c = path.empty() ? '\0' : path[0];
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return letter && path.size() >= 2 && path[1] == ':';
+}
 
 bool IsSeparator(const PathSyntax& syntax, char c) { return syntax.separators.find(c) != std::string_view::npos; }
 

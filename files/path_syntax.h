@@ -45,6 +45,10 @@ inline constexpr PathSyntax kWindowsPaths{'\\', "\\/", true, true, true};
 // The syntax of the host the program runs on.
 const PathSyntax& HostPathSyntax();
 
+// Whether `path` starts with a letter and a colon ("C:"), the drive prefix
+// of DOS and Windows paths, whatever the host.
+bool StartsWithDriveLetter(std::string_view path);
+
 bool IsSeparator(const PathSyntax& syntax, char c);
 
 // How many bytes at the start of host path `path` are its root: "/" on
