@@ -76,14 +76,6 @@ int SyncRetrying(FileSystem& fs, int fd) {
   return Retrying([&] { return fs.Sync(fd); });
 }
 
-int RenameRetrying(FileSystem& fs, const std::string& from, const std::string& to) {
-  return Retrying([&] { return fs.Rename(from, to); });
-}
-
-int UnlinkRetrying(FileSystem& fs, const std::string& path) {
-  return Retrying([&] { return fs.Unlink(path); });
-}
-
 int UnlinkAtRetrying(FileSystem& fs, int dirFd, const std::string& name) {
   return Retrying([&] { return fs.UnlinkAt(dirFd, name); });
 }

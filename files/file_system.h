@@ -214,8 +214,6 @@ IoResult<std::vector<std::string>> ListRetrying(FileSystem& fs, const std::strin
 // Writes every byte; 0 or the errno value of the failure.
 int WriteFully(FileSystem& fs, int fd, const void* from, std::size_t count);
 int SyncRetrying(FileSystem& fs, int fd);
-int RenameRetrying(FileSystem& fs, const std::string& from, const std::string& to);
-int UnlinkRetrying(FileSystem& fs, const std::string& path);
 int UnlinkAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
 IoResult<FileStatus> LinkStatAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
 
