@@ -47,15 +47,16 @@ TEST(InputFile, OpensOnlyRegularFilesItMayRead) {
   fs.AddSymlink("/f/Link.Fix", "Data.Fix");
   fs.AddSymlink("/f/Loop.Fix", "Loop.Fix");
   NameCache names(fs);
+  const std::string loop = "(not found " + std::to_string(ELOOP) + ")";  // the host's own number
   const struct {
     const char* dosPath;
-    const char* outcome;
+    std::string outcome;
   } cases[] = {
       {"\\F\\DATA.FIX", "data"},
       {"\\F\\LINK.FIX", "data"},
       {"\\F\\MISSING.FIX", "(not found 2)"},
       {"\\F\\PRIVATE.FIX", "(not found 13)"},  // may not be read: absent
-      {"\\F\\LOOP.FIX", "(not found 40)"},
+      {"\\F\\LOOP.FIX", loop},
       {"\\F\\SUB", "(not a regular file)"},
       {"\\F\\SUB\\", "(not found 2)"},
       {"\\F\\PIPE", "(not a regular file)"},

@@ -130,16 +130,20 @@ std::string NameCache::HostPath(std::string_view dosPath) {
   const PathSyntax& syntax = fs_.Syntax();
   const DosPath path = SplitDosPath(dosPath, syntax);
   std::string dir = HostStart(syntax, path);
+  std::vector<std::string> spelt;
   std::size_t found = 0;
   if (dosPath.find('\0') == std::string_view::npos) {
-    const std::vector<std::string> spelt = Spellings(dosPath);
+    spelt = Spellings(dosPath);
     for (; found < spelt.size(); ++found) {
       const NameLookup name = FindName(dir, spelt[found]);
       if (name.name.empty()) break;
       dir = JoinPath(syntax, dir, name.name);
     }
   }
-  for (std::size_t i = found; i < path.components.size(); ++i) dir = JoinPath(syntax, dir, path.components[i]);
+  // What is not there is shown as the user typed it.
+  for (std::size_t i = found; i < path.components.size(); ++i) {
+    dir = JoinPath(syntax, dir, i < spelt.size() ? std::string_view(spelt[i]) : path.components[i]);
+  }
   if (dir == ".") return path.components.empty() ? "" : ".";
   if (path.trailingSeparator && !IsSeparator(syntax, dir.back())) dir += syntax.separator;
   return dir;

@@ -61,7 +61,8 @@ class NameCache {
 
   // The host path that `dosPath` names: every component that exists is
   // spelt as found; the first one that does not (or cannot be looked at),
-  // and all after it, stay as given.
+  // and all after it, are spelt as the user typed them (AddSpelling), or
+  // as given.
   std::string HostPath(std::string_view dosPath);
 
  private:

@@ -160,6 +160,10 @@ TEST(NameCache, TypedSpellingIsTriedFirst) {
   names.AddSpelling("C:\\Srv\\Reports\\");
   EXPECT_EQ(Where(names, "/SRV/REPORTS/F0000001.TXT"), "/srv/Reports/F0000001.TXT");
   EXPECT_EQ(names.HostPath("/SRV/REPORTS/NEW/"), "/srv/Reports/NEW/");
+  // What is missing is shown as typed; what was not typed stays as given.
+  names.AddSpelling("/srv/Reports/Missing/Deeper");
+  EXPECT_EQ(names.HostPath("/SRV/REPORTS/MISSING/DEEPER/F0000001.TXT"), "/srv/Reports/Missing/Deeper/F0000001.TXT");
+  EXPECT_EQ(names.HostPath("/SRV/REPORTS/MISSING/OTHER"), "/srv/Reports/Missing/OTHER");
   fs.Remove("/srv/Reports");
   EXPECT_EQ(Where(names, "/SRV/REPORTS/F0000001.TXT"), "/srv/REPORTS/F0000001.TXT");
 }

@@ -85,7 +85,7 @@ TEST(PathProblem, RelativePathsAreNamedFromTheRoot) {
   NameCache names(HostFileSystem());
   const std::string reason = WhyNotReadable(names, "FIDO\\STATFILE.IDX");
   fs::current_path(previous);
-  EXPECT_EQ(reason, fs::canonical(temp.path()).string() + "/FIDO does not exist");
+  EXPECT_EQ(reason, (fs::canonical(temp.path()) / "FIDO").string() + " does not exist");
 }
 
 }  // namespace

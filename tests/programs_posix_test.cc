@@ -167,7 +167,7 @@ TEST_P(Programs, EveryRefusalEndsWith99) {
       {"screen-no-data.txt", {"-G5", "-A" + onlyIndex.string(), "-S" + reports_.string()}, {},
        "STATFILE.FIX not found: " + onlyIndex.string() + " holds no file of that name"},
       {"screen-no-report.txt", {"-G5", a, "-S" + (dir_ / "missing").string()}, {},
-       "F0000005.TXT could not be written: " + dir_.path().string() + "/MISSING does not exist"},
+       "F0000005.TXT could not be written: " + dir_.path().string() + "/missing does not exist"},
   };
   for (const Case& c : cases) {
     const ProgramResult result = Run(c.arguments, c.environment);

@@ -65,10 +65,16 @@ post() {
 packets() { find "$work/outpkt" -type f | wc -l; }
 
 # Runs that must post nothing: the directory of the other generation of
-# Allfix, and a directory without its statistics.
+# Allfix and one without its statistics (both end with an error), and
+# misconfigured ones that end with 0 and a line on standard error: no area
+# list, no group list.
 cp -r "$work/allfix" "$work/allfix-nostat"
 rm "$work"/allfix-nostat/[Ss][Tt][Aa][Tt][Ff][Ii][Ll][Ee].[Ii][Dd][Xx]
-for allfix in allfix-pre500 allfix-nostat; do
+cp -r "$work/allfix" "$work/allfix-noareas"
+rm "$work"/allfix-noareas/[Ff][Aa][Rr][Ee][Aa][Ss].[Ii][Dd][Xx]
+cp -r "$work/allfix" "$work/allfix-nogroups"
+rm "$work"/allfix-nogroups/[Gg][Rr][Pp][Ff][Ii][Ll][Ee].[Ii][Dd][Xx]
+for allfix in allfix-pre500 allfix-nostat allfix-noareas allfix-nogroups; do
   post "$work/$allfix"
   code=$?
   [ $code -ne 0 ] || fail "$allfix: the script ended with 0"

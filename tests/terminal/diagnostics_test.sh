@@ -49,7 +49,7 @@ want="Welkor V1.11
 STATFILE.IDX not found !
 $name: argument 2 \"5\" matches no option (-G -D -A -S -N) and is ignored; values follow their letter without a blank: -G5
 $name: argument 1 \"-G\" has no number: group 0 is taken
-$name: STATFILE.IDX not found: $work/NOWHERE does not exist
+$name: STATFILE.IDX not found: $work/nowhere does not exist
 exit status 99"
 if [ "$got" != "$want" ]; then
   echo "--- expected ---"; echo "$want"
