@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -96,11 +97,25 @@ int64_t NsFrom1970(LARGE_INTEGER ticks) {
   return (ticks.QuadPart - kTicksFrom1601To1970) * 100;
 }
 
-int64_t NsFrom1970(FILETIME time) {
-  LARGE_INTEGER ticks;
-  ticks.LowPart = time.dwLowDateTime;
-  ticks.HighPart = static_cast<LONG>(time.dwHighDateTime);
-  return NsFrom1970(ticks);
+// The identity of the file behind `handle`: its number on its volume. The
+// volume is not asked for its serial number, which is a question to the
+// volume's own service on every call (slow on a network share, and under
+// wine a round trip to its mount manager for each status): files are only
+// ever compared with the one of the same name or in the same directory, so
+// the device stays 0.
+bool IdentityOfHandle(HANDLE handle, FileStatus& status) {
+  struct {
+    LARGE_INTEGER indexNumber;
+  } internal;
+  IO_STATUS_BLOCK io;
+  if (NtQueryInformationFile(handle, &io, &internal, sizeof internal, FileInternalInformation) >= 0) {
+    status.inode = static_cast<uint64_t>(internal.indexNumber.QuadPart);
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  status.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
 }
 
 // The status of an open handle; with `asLink`, a symbolic link's own.
@@ -111,11 +126,16 @@ IoResult<FileStatus> StatusOfHandle(HANDLE handle, bool asLink) {
     status.mode = 0666;
     return {status, 0};
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) return IoFailure<FileStatus>(ErrnoFrom(GetLastError()));
-  const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  status.kind = directory ? FileKind::Directory : FileKind::Regular;
-  if (asLink && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+  FILE_BASIC_INFO basic;
+  FILE_STANDARD_INFO standard;
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+      !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
+      !IdentityOfHandle(handle, status)) {
+    return IoFailure<FileStatus>(ErrnoFrom(GetLastError()));
+  }
+  const DWORD attributes = basic.FileAttributes;
+  status.kind = standard.Directory ? FileKind::Directory : FileKind::Regular;
+  if (asLink && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     FILE_ATTRIBUTE_TAG_INFO tag;
     if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
         tag.ReparseTag == IO_REPARSE_TAG_SYMLINK) {
@@ -125,15 +145,11 @@ IoResult<FileStatus> StatusOfHandle(HANDLE handle, bool asLink) {
   if (status.kind == FileKind::Directory) {
     status.mode = 0755;
   } else {
-    status.mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0644;
+    status.mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0644;
   }
-  status.size = static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-  status.device = info.dwVolumeSerialNumber;
-  status.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  status.modifiedNs = NsFrom1970(info.ftLastWriteTime);
-  FILE_BASIC_INFO basic;
-  const bool haveBasic = GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
-  status.changedNs = haveBasic && basic.ChangeTime.QuadPart != 0 ? NsFrom1970(basic.ChangeTime) : status.modifiedNs;
+  status.size = standard.EndOfFile.QuadPart;
+  status.modifiedNs = NsFrom1970(basic.LastWriteTime);
+  status.changedNs = basic.ChangeTime.QuadPart != 0 ? NsFrom1970(basic.ChangeTime) : status.modifiedNs;
   return {status, 0};
 }
 
@@ -429,8 +445,8 @@ IoResult<int> WindowsFileSystem::OpenDirectory(const std::string& path) {
   HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return IoFailure<int>(ErrnoFrom(GetLastError()));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  FILE_STANDARD_INFO info;
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) || !info.Directory) {
     CloseHandle(handle);
     return IoFailure<int>(ENOTDIR);
   }

@@ -2,21 +2,18 @@
 
 #include <windows.h>
 #include <ntsecapi.h>
-#include <shellapi.h>
 
 #include <cwchar>
 
+#include "process/command_line_win32.h"
 #include "process/utf16_win32.h"
 
 namespace welkor {
 
 std::vector<std::string> HostArguments(int, char**) {
+  const std::vector<std::wstring> words = SplitCommandLine(GetCommandLineW());
   std::vector<std::string> arguments;
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromUtf16(wide[i]));
-  LocalFree(wide);
+  for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(Utf8FromUtf16(words[i]));
   return arguments;
 }
 

@@ -128,15 +128,26 @@ fi
 windows=${WELKOR_WINDOWS_BUILD:-}
 if [[ -n $windows && -x $windows/welkor5.exe ]] && command -v wine >/dev/null 2>&1; then
   windows=$(cd "$windows" && pwd)
+  own_prefix=${WINEPREFIX:-}
   export WINEPREFIX=${WINEPREFIX:-$work/wine} WINEDEBUG=-all
+  mkdir -p "$WINEPREFIX"
+  wineserver -p 2>/dev/null || true  # before the prefix is made; one that runs already is kept
   wineboot -i >/dev/null 2>&1 || true
-  wineserver -p
+  # The program as the ZIP ships it, stripped: a build tree's debugging information costs wine
+  # a twentieth of a second at each start.
+  exe=$work/welkor5.exe
+  if command -v x86_64-w64-mingw32-strip >/dev/null 2>&1; then
+    x86_64-w64-mingw32-strip -o "$exe" "$windows/welkor5.exe"
+  else
+    cp "$windows/welkor5.exe" "$exe"
+    echo "  (x86_64-w64-mingw32-strip not found: the build tree's program is timed, debugging information and all)"
+  fi
   # Each run writes new reports (fresh names in an emptied directory), for both programs.
   fresh() { rm -rf "$work/fresh" && mkdir "$work/fresh"; }
-  fresh && wine "$windows/welkor5.exe" -G1 -D27 -N "-A$work/v500" "-S$work/fresh" >/dev/null  # warm
+  fresh && wine "$exe" -G1 -D27 -N "-A$work/v500" "-S$work/fresh" >/dev/null  # warm
   ratios=() walls=() natives=()
   for ((i = 0; i < runs; i++)); do
-    fresh && time_run wine "$windows/welkor5.exe" -G1 -D27 -N "-A$work/v500" "-S$work/fresh"
+    fresh && time_run wine "$exe" -G1 -D27 -N "-A$work/v500" "-S$work/fresh"
     walls+=("$run_wall")
     wine_wall=$run_wall
     fresh && time_run "$build/welkor5" -G1 -D27 -N "-A$work/v500" "-S$work/fresh"
@@ -149,9 +160,9 @@ if [[ -n $windows && -x $windows/welkor5.exe ]] && command -v wine >/dev/null 2>
   "$build/tools/make_sample" "$work/sample" v500
   samples=()
   for ((i = 0; i < runs; i++)); do
-    fresh && time_run wine "$windows/welkor5.exe" -G1 -D30 -N "-A$work/sample" "-S$work/fresh"
+    fresh && time_run wine "$exe" -G1 -D30 -N "-A$work/sample" "-S$work/fresh"
     samples+=("$run_wall")
   done
   echo "  sample run $(printf '%s\n' "${samples[@]}" | median) s"
-  wineserver -k 2>/dev/null || true
+  [[ -n $own_prefix ]] || wineserver -k 2>/dev/null || true
 fi
