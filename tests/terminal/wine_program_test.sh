@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# welkor5.exe in a console under wine, in an 80 x 25 tmux pane, against the
+# Linux welkor5 in the same pane:
+# - a run on the V500 sample: the final screen as the Linux run's;
+# - runs on a larger directory ended by Ctrl+C at different moments: exit
+#   status 130 (or 0 when the run was done first), and the report directory
+#   holds the earlier reports or the new ones, whole, and nothing else (no
+#   temporary file, no lock file).
+#
+#   wine_program_test.sh LINUX_BUILD WINDOWS_BUILD
+#
+# Wine runs in the caller's prefix (WINEPREFIX) with its server. Exit 77
+# (skipped) when wine or tmux is not installed.
+set -u
+
+linux=$(cd "$1" && pwd)
+windows=$(cd "$2" && pwd)
+command -v wine >/dev/null 2>&1 || { echo "wine not installed"; exit 77; }
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed"; exit 77; }
+
+work=$(mktemp -d)
+export WINEDEBUG=-all
+socket="welkor-wine-program-$$"
+cleanup() {
+  tmux -L "$socket" kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+"$linux/tools/make_sample" "$work/sample" v500 >/dev/null || fail "make_sample"
+"$linux/tools/make_bench_data" "$work/large" v500 1000000 2000 500 30 shuffled >/dev/null || fail "make_bench_data"
+
+# start_in_pane NAME COMMAND...: starts the command in a fresh 80 x 25 pane,
+# in $work/NAME; wait_end NAME waits for its end, its exit status in
+# $work/NAME.status.
+pane=0
+start_in_pane() {
+  local name=$1
+  shift
+  pane=$((pane + 1))
+  mkdir -p "$work/$name"
+  rm -f "$work/$name.status"
+  printf '%q ' "$@" >"$work/$name.command"
+  cat >"$work/$name.sh" <<SCRIPT
+cd "$work/$name"
+trap : INT
+$(cat "$work/$name.command") 2>"$work/$name.stderr"
+echo \$? >"$work/$name.status"
+printf '<end>'
+while :; do sleep 60; done  # a Ctrl+C that comes after the end ends only a sleep
+SCRIPT
+  tmux -L "$socket" -f /dev/null new-session -d -s "p$pane" -x 80 -y 25 -e LANG=C.UTF-8 -e TERM=xterm \
+    -e WINEPREFIX="$WINEPREFIX" -e WINEDEBUG=-all "sh $work/$name.sh" || fail "tmux did not start"
+  tmux -L "$socket" set -s escape-time 0
+}
+wait_end() {
+  local name=$1 tries=0
+  until [ -s "$work/$name.status" ] && tmux -L "$socket" capture-pane -p -t "p$pane" | grep -q '<end>'; do
+    tries=$((tries + 1))
+    [ $tries -ge 1200 ] && fail "$name did not end"
+    sleep 0.1
+  done
+}
+
+# The sample: the same final screen.
+start_in_pane linux "$linux/welkor5" -G1 -D30 -N "-A$work/sample"
+wait_end linux
+tmux -L "$socket" capture-pane -p -t "p$pane" >"$work/linux.screen"
+start_in_pane windows wine "$windows/welkor5.exe" -G1 -D30 -N "-A$work/sample"
+wait_end windows
+tmux -L "$socket" capture-pane -p -t "p$pane" >"$work/windows.screen"
+[ "$(cat "$work/linux.status")" = 0 ] && [ "$(cat "$work/windows.status")" = 0 ] \
+  || fail "exit status $(cat "$work/linux.status") on Linux, $(cat "$work/windows.status") under wine"
+grep -q "Totally" "$work/linux.screen" || { cat "$work/linux.screen"; fail "no totals on the Linux screen"; }
+diff "$work/linux.screen" "$work/windows.screen" || fail "the final screen under wine differs from Linux's"
+cmp "$work/linux/F0000001.TXT" "$work/windows/F0000001.TXT" || fail "the reports differ"
+
+# Ctrl+C at different moments of a run that replaces earlier reports.
+mkdir -p "$work/before" "$work/after"
+(cd "$work/before" && "$linux/welkor5" -G1 -D9 -N "-A$work/large" >/dev/null 2>&1) || fail "the earlier run"
+(cd "$work/after" && "$linux/welkor5" -G1 -D30 -N "-A$work/large" >/dev/null 2>&1) || fail "the later run"
+interrupted=0
+for delay in 0 0.05 0.1 0.15 0.2 0.3 0.4 0.5 0.7 1.0; do
+  name=interrupt-$delay
+  rm -rf "${work:?}/$name"
+  cp -r "$work/before" "$work/$name"
+  start_in_pane "$name" wine "$windows/welkor5.exe" -G1 -D30 -N "-A$work/large"
+  # Ctrl+C once the program has started (its first screen is there).
+  tries=0
+  until tmux -L "$socket" capture-pane -p -t "p$pane" | grep -q "Welkor"; do
+    tries=$((tries + 1))
+    [ $tries -ge 1200 ] && fail "$name: the screen never came"
+    sleep 0.02
+  done
+  sleep "$delay"
+  tmux -L "$socket" send-keys -t "p$pane" C-c
+  wait_end "$name"
+  status=$(cat "$work/$name.status")
+  case $status in
+    130) interrupted=$((interrupted + 1)); expected=before ;;
+    0) expected=after ;;
+    *) fail "$name: exit status $status" ;;
+  esac
+  ls -A "$work/$name" >"$work/$name.names"
+  ls -A "$work/$expected" >"$work/$expected.names"
+  diff "$work/$expected.names" "$work/$name.names" || fail "$name: the directory holds other files than the $expected run's"
+  for report in F0000001.TXT N0000001.TXT; do
+    cmp "$work/$expected/$report" "$work/$name/$report" || fail "$name (exit $status): $report is not the $expected run's"
+  done
+done
+echo "Ctrl+C: $interrupted of 10 runs interrupted, the others done first; every report directory whole"
+exit 0
