@@ -4,8 +4,8 @@
 # - a run on the V500 sample: the final screen as the Linux run's;
 # - runs on a larger directory ended by Ctrl+C at different moments: exit
 #   status 130 (or 0 when the run was done first), and the report directory
-#   holds the earlier reports or the new ones, whole, and nothing else (no
-#   temporary file, no lock file).
+#   holds the earlier reports or the new ones, both whole, and nothing else
+#   (no temporary file, no lock file).
 #
 #   wine_program_test.sh LINUX_BUILD WINDOWS_BUILD
 #
@@ -101,7 +101,13 @@ for delay in 0 0.05 0.1 0.15 0.2 0.3 0.4 0.5 0.7 1.0; do
   wait_end "$name"
   status=$(cat "$work/$name.status")
   case $status in
-    130) interrupted=$((interrupted + 1)); expected=before ;;
+    # Ctrl+C before the reports were in place: the earlier ones; in the
+    # last moments, after they were: the new ones.
+    130)
+      interrupted=$((interrupted + 1))
+      expected=before
+      cmp -s "$work/after/F0000001.TXT" "$work/$name/F0000001.TXT" && expected=after
+      ;;
     0) expected=after ;;
     *) fail "$name: exit status $status" ;;
   esac
