@@ -393,6 +393,7 @@ struct ReportFile::Impl {
   std::optional<FileStatus> replaced;
   std::string pending;
   bool failed = false;
+  int error = 0;           // the errno value of the write or sync that failed, when one did
   bool finished = false;   // flushed and synced
   bool committed = false;  // in place, or given up
   int slot = -1;
@@ -402,7 +403,10 @@ struct ReportFile::Impl {
   }
 
   void Flush() {
-    if (!failed && !pending.empty() && WriteFully(*fs, fd, pending.data(), pending.size()) != 0) failed = true;
+    if (!failed && !pending.empty()) {
+      error = WriteFully(*fs, fd, pending.data(), pending.size());
+      failed = error != 0;
+    }
     pending.clear();
   }
 
@@ -517,7 +521,10 @@ bool ReportFile::Finish() {
   r.Flush();
   if (!r.failed) {
     const int error = SyncRetrying(*r.fs, r.fd);
-    if (error != 0 && error != EINVAL) r.failed = true;  // EINVAL: nothing to sync on this kind of file
+    if (error != 0 && error != EINVAL) {  // EINVAL: nothing to sync on this kind of file
+      r.failed = true;
+      r.error = error;
+    }
   }
   r.finished = true;
   if (r.failed) r.Discard();
@@ -677,5 +684,7 @@ void DiscardUnfinishedReports() {
 const std::string& ReportFile::FileName() const { return impl_->fileName; }
 
 bool ReportFile::ReplacesAFile() const { return impl_->replaced.has_value(); }
+
+int ReportFile::WriteError() const { return impl_->error; }
 
 }  // namespace welkor

@@ -91,6 +91,9 @@ class ReportFile {
   const std::string& FileName() const;
   // Whether a file of the report's name existed when it was created.
   bool ReplacesAFile() const;
+  // The errno value of the write or sync of the temporary file that failed
+  // (ENOSPC, EFBIG, EIO), or 0 when none did.
+  int WriteError() const;
 
   struct Impl;
 

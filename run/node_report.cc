@@ -64,7 +64,7 @@ std::optional<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyL
                                          totals.bytesText + " bytes (" + totals.sizeText + ") in " +
                                          totals.filesText + " files "));
   report->WriteLine(report_text::BoxBottom());
-  if (!report->Finish()) return std::nullopt;
+  report->Finish();  // a failure fails the commit
   return std::move(*report);
 }
 

@@ -16,7 +16,8 @@ namespace welkor {
 // Sorts the tally and writes "N" + group as 7 digits + ".TXT" into the
 // statistic directory (open as `directory`), finished but not yet in place:
 // the caller commits it (CommitReports). Nothing when the report could not
-// be written whole; the previous report of that name then stays as it was.
+// be created; one whose writing failed fails its commit, with the reason in
+// WriteError(). The previous report of that name stays as it was either way.
 std::optional<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList& tally, const RunOptions& options,
                                           const HeaderFacts& facts, const RunTotals& totals);
 

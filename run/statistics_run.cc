@@ -162,7 +162,9 @@ int Publish(Toolkit& toolkit, Diagnostics& diagnostics, const RunOptions& option
   const bool reportWritten = report.Finish();
   files.data.reset();
   files.index.reset();
-  if (!reportWritten) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
+  if (!reportWritten) {
+    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName, report.WriteError());
+  }
   std::optional<ReportFile> nodeReport;
   if (options.nodeReport && result.tally.nodeCount > 0) {
     nodeReport = WriteNodeReport(*files.reportDirectory, result.tally, options, facts, result.totals);
@@ -173,12 +175,16 @@ int Publish(Toolkit& toolkit, Diagnostics& diagnostics, const RunOptions& option
   }
   ReportFile* const reports[] = {&report, nodeReport ? &*nodeReport : nullptr};
   const int failed = CommitReports(std::span<ReportFile* const>(reports, nodeReport ? 2 : 1));
+  const int writeErrors[] = {report.WriteError(), nodeReport ? nodeReport->WriteError() : 0};
   files.report.reset();
   nodeReport.reset();
   files.reportDirectory.reset();
-  if (failed == 0) return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName);
+  if (failed == 0) {
+    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName, writeErrors[0]);
+  }
   if (failed == 1) {
-    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
+    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group),
+                            writeErrors[1]);
   }
   return 0;
 }

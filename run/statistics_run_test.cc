@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -355,6 +357,26 @@ TEST(StatisticsRun, ARecordPastTheEndIsSkippedNotAFailure) {
 namespace welkor {
 namespace {
 
+// Runs with `error` at each operation of kind `operation` in turn until one
+// falls on `report` (its temporary file, or the earlier report kept aside or
+// replaced), and hands that run to `check`. False when none does.
+template <typename Check>
+bool FailFirstOn(const std::string& report, testing::FileOperation operation, int error, Check check) {
+  for (int64_t k = 1; k < 1000; ++k) {
+    testing::RunInMemory run;
+    testing::FaultyFileSystem faulty(run.machine.files);
+    faulty.counted = {operation};
+    faulty.fault = {k, error};
+    std::vector<std::string> errors;
+    const int exitCode = run.Run(faulty, &errors);
+    if (faulty.operations() < k) return false;
+    if (faulty.faultPath().find(report) == std::string::npos) continue;
+    check(run, exitCode, errors);
+    return true;
+  }
+  return false;
+}
+
 TEST(StatisticsRun, ANodeReportNotWrittenKeepsTheEarlierFileReportToo) {
   const struct {
     testing::FileOperation operation;
@@ -366,23 +388,37 @@ TEST(StatisticsRun, ANodeReportNotWrittenKeepsTheEarlierFileReportToo) {
                 {testing::FileOperation::RenameAt, EIO}};
   for (const auto& fault : faults) {
     SCOPED_TRACE(std::string(OperationName(fault.operation)));
-    // The first operation of the kind on the node report (its temporary
-    // file, or the earlier report kept aside or replaced).
-    bool found = false;
-    for (int64_t k = 1; k < 1000 && !found; ++k) {
-      testing::RunInMemory run;
-      testing::FaultyFileSystem faulty(run.machine.files);
-      faulty.counted = {fault.operation};
-      faulty.fault = {k, fault.error};
-      const int exitCode = run.Run(faulty);
-      ASSERT_GE(faulty.operations(), k) << "no such operation on the node report";
-      if (faulty.faultPath().find("N0000005.TXT") == std::string::npos) continue;
-      found = true;
-      EXPECT_EQ(exitCode, 99);
-      EXPECT_EQ(run.ColourOf("N0000005.TXT could not be written !"), 0x0C);
-      EXPECT_TRUE(run.ReportsAsBefore());
+    EXPECT_TRUE(FailFirstOn("N0000005.TXT", fault.operation, fault.error,
+                            [](testing::RunInMemory& run, int exitCode, const std::vector<std::string>&) {
+                              EXPECT_EQ(exitCode, 99);
+                              EXPECT_EQ(run.ColourOf("N0000005.TXT could not be written !"), 0x0C);
+                              EXPECT_TRUE(run.ReportsAsBefore());
+                            }));
+  }
+}
+
+// A write or sync of a report that fails is named with the system's reason
+// (a full disk, a file too large for the volume), not only as a failure.
+TEST(StatisticsRun, AFailedWriteOfAReportNamesItsReason) {
+  const struct {
+    testing::FileOperation operation;
+    int error;
+  } faults[] = {{testing::FileOperation::Write, EFBIG},
+                {testing::FileOperation::Write, ENOSPC},
+                {testing::FileOperation::Sync, EIO}};
+  for (const auto& fault : faults) {
+    for (const std::string report : {"F0000005.TXT", "N0000005.TXT"}) {
+      SCOPED_TRACE(report + ": " + std::string(OperationName(fault.operation)) + " " + std::strerror(fault.error));
+      const std::string expected =
+          report + " could not be written: /fido/stats/" + report + ": " + std::strerror(fault.error);
+      EXPECT_TRUE(FailFirstOn(report, fault.operation, fault.error,
+                              [&](testing::RunInMemory& run, int exitCode, const std::vector<std::string>& errors) {
+                                EXPECT_EQ(exitCode, 99);
+                                ASSERT_FALSE(errors.empty());
+                                EXPECT_NE(errors.back().find(expected), std::string::npos) << errors.back();
+                                EXPECT_TRUE(run.ReportsAsBefore());
+                              }));
     }
-    EXPECT_TRUE(found);
   }
 }
 

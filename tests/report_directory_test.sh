@@ -28,7 +28,8 @@ chmod 755 "$work"
 holder=
 mounted=
 cleanup() {
-  [ -n "$holder" ] && kill -CONT "$holder" 2>/dev/null && kill "$holder" 2>/dev/null && wait "$holder" 2>/dev/null
+  # SIGKILL: unshare holds off SIGTERM while it waits for its child.
+  [ -n "$holder" ] && kill -KILL "$holder" 2>/dev/null && wait "$holder" 2>/dev/null
   [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
   rm -rf "$work"
 }

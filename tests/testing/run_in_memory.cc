@@ -12,9 +12,9 @@ RunInMemory::RunInMemory() {
   machine.files.AddFile("/fido/stats/N0000005.TXT", kNodeReportBefore);
 }
 
-int RunInMemory::Run(FileSystem& files) {
+int RunInMemory::Run(FileSystem& files, std::vector<std::string>* errors) {
   return RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500},
-                      {"-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats"}, "/fido", &files);
+                      {"-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats"}, "/fido", &files, errors);
 }
 
 std::string RunInMemory::Report(const std::string& name) {

@@ -24,8 +24,8 @@ struct RunInMemory {
 
   RunInMemory();
   // Runs "-G5 -D7 -N -A/fido/allfix -S/fido/stats" in /fido on 5 March 1997;
-  // gives the exit code.
-  int Run(FileSystem& files);
+  // gives the exit code, and the lines for standard error to `errors`.
+  int Run(FileSystem& files, std::vector<std::string>* errors = nullptr);
   // The bytes of report `name` in /fido/stats ("" when there is none).
   std::string Report(const std::string& name);
   // Both reports as the earlier run left them, and nothing else beside them.
