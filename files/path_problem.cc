@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "files/report_file.h"
 #include "process/process.h"
 
 namespace welkor {
@@ -60,8 +61,12 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failu
   FileSystem& fs = names.fileSystem();
   const std::string path = AbsoluteHostPath(names, dosPath);
   if (path.empty()) return "no file name was given";
-  if (failure != 0 && !MeansAbsent(failure) && failure != EEXIST) return WithReason(path, failure);
   const std::string directory = DirectoryOf(fs.Syntax(), path);
+  if (failure == ETIMEDOUT) {
+    return JoinPath(fs.Syntax(), directory, kReportLockName) + " is held by another run, which has not let go of it in " +
+           std::to_string(kMostLockWaitMs / 60000) + " minutes";
+  }
+  if (failure != 0 && !MeansAbsent(failure) && failure != EEXIST) return WithReason(path, failure);
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
   const IoResult<FileStatus> link = LinkStatRetrying(fs, path);
   if (link.ok()) {

@@ -21,8 +21,10 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath);
 // "/srv/stats/F0000005.TXT is a symbolic link of another user",
 // "/tmp/stats/F0000005.TXT belongs to another user, in a directory that
 // others may write",
-// "/srv/stats: Permission denied", or "writing into /srv/stats failed" when
-// nothing stands in the way now (a full disk, say). `failure` is the errno
+// "/srv/stats: Permission denied",
+// "/srv/stats/.welkor.lock is held by another run, which has not let go of
+// it in 10 minutes" (`failure` ETIMEDOUT), or "writing into /srv/stats
+// failed" when nothing stands in the way now (a full disk, say). `failure` is the errno
 // value the attempt met, when known: one that is the host's own (too many
 // open files, an I/O error) rather than the name's is given as it is,
 // "/srv/stats/F0000005.TXT: Too many open files".

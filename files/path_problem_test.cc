@@ -74,6 +74,8 @@ TEST(PathProblem, TheHostsOwnFailureIsNamed) {
   const char* report = "\\SRV\\STATS\\F0000001.TXT";
   EXPECT_EQ(WhyNotWritable(tree.names, report, EMFILE), "/srv/Stats/F0000001.TXT: Too many open files");
   EXPECT_EQ(WhyNotWritable(tree.names, report, EFBIG), "/srv/Stats/F0000001.TXT: File too large");
+  EXPECT_EQ(WhyNotWritable(tree.names, report, ETIMEDOUT),
+            "/srv/Stats/.welkor.lock is held by another run, which has not let go of it in 10 minutes");
   EXPECT_EQ(WhyNotWritable(tree.names, report, EACCES), "writing into /srv/Stats failed");
   EXPECT_EQ(WhyNotWritable(tree.names, report, 0), "writing into /srv/Stats failed");
 }

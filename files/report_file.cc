@@ -22,7 +22,7 @@ constexpr int kMostLinks = 40;
 constexpr uint32_t kTakenOverMode = 0777;
 constexpr uint32_t kNewReportMode = 0666;  // under the umask
 constexpr uint32_t kPrivateMode = 0600;    // until the replaced report's bits are set
-constexpr const char* kLockFileName = ".welkor.lock";
+constexpr const char* kLockFileName = kReportLockName;
 // Fresh names tried for a temporary file (a random tag is taken only by
 // chance) and lock files found gone after they were locked.
 constexpr int kMostNameAttempts = 16;
@@ -301,10 +301,22 @@ struct ReportDirectory::Impl {
     fs->Close(lockFd);
   }
 
-  // Takes the directory's lock, waiting for another run. A file system
-  // without locks is used without (the lock file comes and goes all the
-  // same).
-  int Lock() {
+  // Waits for the lock on `fd` that another run holds, trying again every
+  // 50 ms, for `mostWaitMs` at most: ETIMEDOUT after that.
+  int WaitForLock(int fd, int mostWaitMs) {
+    const int64_t until = WallClockNs() + int64_t{mostWaitMs} * 1'000'000;
+    for (;;) {
+      const int locked = LockRetrying(*fs, fd, FileSystem::LockKind::Exclusive, false);
+      if (locked != EWOULDBLOCK) return locked;
+      if (WallClockNs() >= until) return ETIMEDOUT;
+      SleepMilliseconds(50);
+    }
+  }
+
+  // Takes the directory's lock, waiting for another run for `mostWaitMs` at
+  // most. A file system without locks is used without (the lock file comes
+  // and goes all the same).
+  int Lock(int mostWaitMs) {
     for (int attempt = 0; attempt < kMostLockAttempts; ++attempt) {
       IoResult<int> fd = IoFailure<int>(0);
       bool created = false;
@@ -327,7 +339,7 @@ struct ReportDirectory::Impl {
           return -held;
         }
       }
-      if (locked == EWOULDBLOCK) locked = LockRetrying(*fs, fd.value, FileSystem::LockKind::Exclusive, true);
+      if (locked == EWOULDBLOCK) locked = WaitForLock(fd.value, mostWaitMs);
       if (locked == 0 || LocksUnsupported(locked)) {
         const EndingSignalsHeld signalsHeld;
         const int held = Held(fd.value, false);
@@ -366,7 +378,7 @@ ReportDirectory::ReportDirectory(ReportDirectory&&) noexcept = default;
 ReportDirectory& ReportDirectory::operator=(ReportDirectory&&) noexcept = default;
 ReportDirectory::~ReportDirectory() = default;
 
-FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_view dosPath) {
+FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_view dosPath, int mostWaitMs) {
   FileResult<FoundFile> found = names.Find(dosPath);
   if (!found) return found.error();
   FileSystem& fs = names.fileSystem();
@@ -376,7 +388,7 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
   impl->names = &names;
   impl->fs = &fs;
   impl->dir = *dir;
-  if (const int error = impl->Lock()) return FileErrorFrom(error);
+  if (const int error = impl->Lock(mostWaitMs)) return FileErrorFrom(error);
   return ReportDirectory(std::move(impl));
 }
 

@@ -50,11 +50,18 @@ namespace welkor {
 
 class ReportFile;
 
+// The file whose lock a run holds while it writes reports into a directory.
+inline constexpr const char* kReportLockName = ".welkor.lock";
+// How long a run waits for another that holds the directory: a run that
+// hangs or was stopped must not hold every later one for ever.
+inline constexpr int kMostLockWaitMs = 10 * 60 * 1000;
+
 class ReportDirectory {
  public:
   // Opens and locks the directory of the report `dosPath`, waiting while
-  // another run holds it.
-  static FileResult<ReportDirectory> Open(NameCache& names, std::string_view dosPath);
+  // another run holds it, for `mostWaitMs` at most: ETIMEDOUT then.
+  static FileResult<ReportDirectory> Open(NameCache& names, std::string_view dosPath,
+                                          int mostWaitMs = kMostLockWaitMs);
   ReportDirectory(ReportDirectory&&) noexcept;
   ReportDirectory& operator=(ReportDirectory&&) noexcept;
   ~ReportDirectory();  // the lock goes when its reports are gone too

@@ -359,7 +359,10 @@ TEST(ReportFile, OneRunAtATimeInAReportDirectory) {
     FileResult<ReportDirectory> first = ReportDirectory::Open(names, "\\S\\F0000001.TXT");
     ASSERT_TRUE(first);
     EXPECT_EQ(fs.Names("/s"), Names{".welkor.lock"});
-    EXPECT_FALSE(ReportDirectory::Open(names, "\\S\\N0000001.TXT"));
+    // Another run waits, for a bounded time.
+    const FileResult<ReportDirectory> second = ReportDirectory::Open(names, "\\S\\N0000001.TXT", 120);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().code, ETIMEDOUT);
   }
   EXPECT_EQ(fs.Names("/s"), Names{});
   // A lock file left by a run that was killed is used and removed.
