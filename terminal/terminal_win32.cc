@@ -364,6 +364,10 @@ namespace {
 TerminalSession::State* g_session = nullptr;
 void (*g_onEnding)() = nullptr;
 bool g_exitHookRegistered = false;
+// The handler stays once installed: after the session it leaves the console
+// alone, but a Ctrl+C in the last moments still ends the process with 130,
+// not with the system's STATUS_CONTROL_C_EXIT (a negative ERRORLEVEL).
+bool g_handlerInstalled = false;
 
 BOOL WINAPI OnControl(DWORD event) {
   int exitCode;
@@ -435,7 +439,7 @@ TerminalSession::TerminalSession(Machine& machine, const TerminalOptions& option
     s.ownsHandler = true;
     g_onEnding = options.onEndingSignal;
     g_session = &s;
-    SetConsoleCtrlHandler(OnControl, TRUE);
+    if (!g_handlerInstalled) g_handlerInstalled = SetConsoleCtrlHandler(OnControl, TRUE) != 0;
     if (!g_exitHookRegistered) g_exitHookRegistered = std::atexit(FinishAtExit) == 0;
   }
 }
@@ -478,8 +482,7 @@ void TerminalSession::State::Finish() {
   }
   finished = true;
   if (ownsHandler) {
-    SetConsoleCtrlHandler(OnControl, FALSE);
-    g_session = nullptr;
+    g_session = nullptr;  // the handler stays, for the process's last moments
     ownsHandler = false;
   }
 }
