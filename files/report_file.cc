@@ -304,12 +304,12 @@ struct ReportDirectory::Impl {
   // Waits for the lock on `fd` that another run holds, trying again every
   // 50 ms, for `mostWaitMs` at most: ETIMEDOUT after that.
   int WaitForLock(int fd, int mostWaitMs) {
-    const int64_t until = WallClockNs() + int64_t{mostWaitMs} * 1'000'000;
-    for (;;) {
+    constexpr int kTryEveryMs = 50;
+    for (int waited = 0;; waited += kTryEveryMs) {
       const int locked = LockRetrying(*fs, fd, FileSystem::LockKind::Exclusive, false);
       if (locked != EWOULDBLOCK) return locked;
-      if (WallClockNs() >= until) return ETIMEDOUT;
-      SleepMilliseconds(50);
+      if (waited >= mostWaitMs) return ETIMEDOUT;
+      SleepMilliseconds(kTryEveryMs);
     }
   }
 

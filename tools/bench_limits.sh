@@ -21,19 +21,8 @@ mkdir -p "$work/reports"
 gen=$build/tools/make_bench_data
 program=$build/welkor5
 
-now() { date +%s.%N; }
-
-# time_run COMMAND...: wall seconds and peak kB of one run.
-time_run() {
-  local start end
-  start=$(now)
-  /usr/bin/time -f '%M' -o "$work/peak" "$@" >"$work/out.txt" 2>&1 || true
-  end=$(now)
-  run_wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
-  run_peak=$(tail -n 1 "$work/peak")
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shellcheck source=tools/bench_timing.sh
+source "$(dirname "$0")/bench_timing.sh"
 
 # compare LABEL "RUN COMMAND" "BASE COMMAND": alternately, RUNS pairs.
 compare() {

@@ -23,19 +23,8 @@ rm -rf "$work"
 mkdir -p "$work/reports"
 gen=$build/tools/make_bench_data
 
-now() { date +%s.%N; }
-
-# time_run OUT_VAR_PREFIX COMMAND...: wall seconds and peak kB of one run.
-time_run() {
-  local start end
-  start=$(now)
-  /usr/bin/time -f '%M' -o "$work/peak" "$@" >"$work/out.txt" 2>&1 || true
-  end=$(now)
-  run_wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
-  run_peak=$(tail -n 1 "$work/peak")
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shellcheck source=tools/bench_timing.sh
+source "$(dirname "$0")/bench_timing.sh"
 
 floor() {  # DIRECTORY BYTES
   cat "$1/STATFILE.IDX" "$1/STATFILE.FIX" >/dev/null
