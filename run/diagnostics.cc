@@ -21,6 +21,11 @@ void Note(Diagnostics& diagnostics, std::string_view message) {
   diagnostics.lines.push_back(std::move(line));
 }
 
+void NoteDoubt(Diagnostics& diagnostics, std::string_view message) {
+  Note(diagnostics, message);
+  ++diagnostics.doubts;
+}
+
 std::string DiagnosticsText(const Diagnostics& diagnostics) {
   std::string text;
   for (const std::string& line : diagnostics.lines) {

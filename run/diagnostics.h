@@ -18,12 +18,18 @@ namespace welkor {
 struct Diagnostics {
   std::string program;             // "welkor5": begins every line
   std::vector<std::string> lines;  // "welkor5: message", without line ends
+  int doubts = 0;                  // how many of the lines are doubts (NoteDoubt)
 };
 
 // Adds "<program>: <message>", each control byte (below 20h, and 7Fh)
 // shown as "?": standard error may be a terminal, and an argument or a path
 // in a message must not act on it.
 void Note(Diagnostics& diagnostics, std::string_view message);
+
+// Note, for a line that says the reports may not tell the whole truth: a
+// misconfiguration, a damaged file, an ignored argument, a node report cut
+// short or left stale. --strict refuses a run that noted any.
+void NoteDoubt(Diagnostics& diagnostics, std::string_view message);
 
 // Every line, each ended by a line feed; empty when there is none.
 std::string DiagnosticsText(const Diagnostics& diagnostics);
