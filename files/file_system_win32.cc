@@ -14,6 +14,7 @@
 #include "process/open_directories_win32.h"
 #include "process/process.h"
 #include "process/scoped_handle_win32.h"
+#include "process/system_error_win32.h"
 #include "process/utf16_win32.h"
 
 namespace welkor {
@@ -90,7 +91,14 @@ DWORD WhileInUse(Call call) {
   }
 }
 
-int ErrnoFrom(DWORD code) { return code == 0 ? 0 : ErrnoFromWindowsError(code); }
+// The errno value for `code`, keeping `code` behind it for the system's own
+// words in a message (SystemErrorText).
+int ErrnoFrom(DWORD code) {
+  if (code == 0) return 0;
+  const int error = ErrnoFromWindowsError(code);
+  NoteWindowsError(error, code);
+  return error;
+}
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
