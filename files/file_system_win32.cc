@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
+#include <utility>
 
 #include "process/open_directories_win32.h"
 #include "process/process.h"
+#include "process/scoped_handle_win32.h"
+#include "process/system_error_win32.h"
 #include "process/utf16_win32.h"
 
 namespace welkor {
@@ -88,7 +91,14 @@ DWORD WhileInUse(Call call) {
   }
 }
 
-int ErrnoFrom(DWORD code) { return code == 0 ? 0 : ErrnoFromWindowsError(code); }
+// The errno value for `code`, keeping `code` behind it for the system's own
+// words in a message (SystemErrorText).
+int ErrnoFrom(DWORD code) {
+  if (code == 0) return 0;
+  const int error = ErrnoFromWindowsError(code);
+  NoteWindowsError(error, code);
+  return error;
+}
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
@@ -159,21 +169,18 @@ IoResult<FileStatus> StatusOfPath(const std::string& path, bool asLink) {
   const std::optional<std::wstring> wide = SystemPath(path);
   if (!wide) return IoFailure<FileStatus>(ENOENT);
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (asLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  HANDLE handle = CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return IoFailure<FileStatus>(ErrnoFrom(GetLastError()));
-  IoResult<FileStatus> status = StatusOfHandle(handle, asLink);
-  CloseHandle(handle);
-  return status;
+  const ScopedHandle handle(
+      CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+  if (!handle.valid()) return IoFailure<FileStatus>(ErrnoFrom(GetLastError()));
+  return StatusOfHandle(handle.get(), asLink);
 }
 
-// A C runtime descriptor, in binary mode, for `handle` (closed when none
-// can be had).
-IoResult<int> DescriptorFor(HANDLE handle, bool write) {
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | (write ? 0 : _O_RDONLY));
-  if (fd < 0) {
-    CloseHandle(handle);
-    return IoFailure<int>(EMFILE);
-  }
+// A C runtime descriptor, in binary mode, that owns `handle` from now on
+// (closed when none can be had).
+IoResult<int> DescriptorFor(ScopedHandle handle, bool write) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_BINARY | (write ? 0 : _O_RDONLY));
+  if (fd < 0) return IoFailure<int>(EMFILE);
+  handle.release();
   return {fd, 0};
 }
 
@@ -202,7 +209,7 @@ IoResult<int> WindowsFileSystem::Open(const std::string& path, bool write) {
     return handle != INVALID_HANDLE_VALUE;
   });
   if (error != 0) return IoFailure<int>(ErrnoFrom(error));
-  return DescriptorFor(handle, write);
+  return DescriptorFor(ScopedHandle(handle), write);
 }
 
 IoResult<int> WindowsFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
@@ -211,10 +218,10 @@ IoResult<int> WindowsFileSystem::CreateExclusive(const std::string& path, uint32
   const DWORD attributes = (mode & kOwnerWrite) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
   // Shared for deleting: the console's control handler may remove it while
   // it is open.
-  HANDLE handle = CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                              attributes, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return IoFailure<int>(ErrnoFrom(GetLastError()));
-  return DescriptorFor(handle, true);
+  ScopedHandle handle(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, attributes, nullptr));
+  if (!handle.valid()) return IoFailure<int>(ErrnoFrom(GetLastError()));
+  return DescriptorFor(std::move(handle), true);
 }
 
 IoResult<FileStatus> WindowsFileSystem::StatOpen(int fd) {
@@ -294,20 +301,18 @@ IoResult<std::string> WindowsFileSystem::ReadLink(const std::string& path) {
   const IoResult<FileStatus> link = StatusOfPath(path, true);
   if (!link.ok()) return IoFailure<std::string>(link.error);
   if (link.value.kind != FileKind::SymbolicLink) return IoFailure<std::string>(EINVAL);
-  HANDLE handle =
-      CreateFileW(wide->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return IoFailure<std::string>(ErrnoFrom(GetLastError()));
+  const ScopedHandle handle(
+      CreateFileW(wide->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return IoFailure<std::string>(ErrnoFrom(GetLastError()));
   std::wstring target(MAX_PATH, L'\0');
   DWORD length = 0;
   for (;;) {
-    length = GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()),
+    length = GetFinalPathNameByHandleW(handle.get(), target.data(), static_cast<DWORD>(target.size()),
                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0 || length < target.size()) break;
     target.resize(length);
   }
-  const DWORD error = length == 0 ? GetLastError() : 0;
-  CloseHandle(handle);
-  if (error != 0) return IoFailure<std::string>(ErrnoFrom(error));
+  if (length == 0) return IoFailure<std::string>(ErrnoFrom(GetLastError()));
   target.resize(length);
   return {PlainPath(std::move(target)), 0};
 }
@@ -367,14 +372,16 @@ bool RenameReplacingOpen(const std::wstring& from, const std::wstring& to) {
   info->flags = kReplaceIfExists | kPosixSemantics;
   info->fileNameLength = static_cast<DWORD>(target.size() * sizeof(WCHAR));
   std::copy(target.begin(), target.end(), info->fileName);
-  HANDLE handle = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool renamed =
-      SetFileInformationByHandle(handle, kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())) != 0;
-  const DWORD error = GetLastError();
-  CloseHandle(handle);
-  SetLastError(error);
+  bool renamed = false;
+  DWORD error = 0;
+  {
+    const ScopedHandle handle(CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) return false;
+    renamed = SetFileInformationByHandle(handle.get(), kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())) != 0;
+    error = GetLastError();
+  }
+  SetLastError(error);  // closing the handle may have set another
   return renamed;
 }
 
@@ -442,15 +449,14 @@ IoResult<std::string> At(int dirFd, const std::string& name) {
 IoResult<int> WindowsFileSystem::OpenDirectory(const std::string& path) {
   const std::optional<std::wstring> wide = SystemPath(path);
   if (!wide) return IoFailure<int>(ENOENT);
-  HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return IoFailure<int>(ErrnoFrom(GetLastError()));
+  ScopedHandle handle(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return IoFailure<int>(ErrnoFrom(GetLastError()));
   FILE_STANDARD_INFO info;
-  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) || !info.Directory) {
-    CloseHandle(handle);
+  if (!GetFileInformationByHandleEx(handle.get(), FileStandardInfo, &info, sizeof info) || !info.Directory) {
     return IoFailure<int>(ENOTDIR);
   }
-  const IoResult<int> fd = DescriptorFor(handle, false);
+  const IoResult<int> fd = DescriptorFor(std::move(handle), false);
   if (fd.ok()) RememberOpenDirectory(fd.value, PlainPath(*wide));
   return fd;
 }
@@ -540,11 +546,10 @@ int WindowsFileSystem::Lock(int fd, LockKind kind, bool wait) {
 
 bool WindowsFileSystem::ProcessExists(int pid) {
   if (pid <= 0) return false;
-  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
-  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's
-  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-  CloseHandle(process);
-  return running;
+  const ScopedHandle process(
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
+  if (!process.valid()) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's
+  return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 FileSystem& HostFileSystem() {

@@ -7,20 +7,14 @@
 
 #include "process/ending_signals_win32.h"
 #include "process/open_directories_win32.h"
+#include "process/process_lock_win32.h"
 #include "process/utf16_win32.h"
 
 namespace welkor {
 namespace {
 
 // The one lock of the held sections; a section may hold it again.
-CRITICAL_SECTION& HeldSections() {
-  static CRITICAL_SECTION* lock = [] {
-    static CRITICAL_SECTION section;
-    InitializeCriticalSection(&section);
-    return &section;
-  }();
-  return *lock;
-}
+struct HeldSections;
 
 std::atomic<bool> g_endingPending{false};
 
@@ -28,13 +22,13 @@ std::atomic<bool> g_endingPending{false};
 
 struct EndingSignalsHeld::Saved {};
 
-EndingSignalsHeld::EndingSignalsHeld() { EnterCriticalSection(&HeldSections()); }
+EndingSignalsHeld::EndingSignalsHeld() { EnterCriticalSection(&ProcessLock<HeldSections>()); }
 
-EndingSignalsHeld::~EndingSignalsHeld() { LeaveCriticalSection(&HeldSections()); }
+EndingSignalsHeld::~EndingSignalsHeld() { LeaveCriticalSection(&ProcessLock<HeldSections>()); }
 
 void EndFromControlHandler() {
   g_endingPending = true;
-  EnterCriticalSection(&HeldSections());
+  EnterCriticalSection(&ProcessLock<HeldSections>());
 }
 
 bool EndingSignalPending() { return g_endingPending; }

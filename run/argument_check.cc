@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "process/argument_quoting.h"
 #include "run/program_info.h"
 #include "textutil/strings.h"
 
@@ -98,6 +99,11 @@ void NoteArgumentProblems(Diagnostics& diagnostics, const std::vector<std::strin
                          " characters and is cut to " + std::to_string(kTextCapacity) + ", as on DOS";
       if (argument.key == "-A" || argument.key == "-S") line += ": the cut path may name another directory";
       Note(diagnostics, line);
+    }
+    if (argument.key == "-A" || argument.key == "-S") {
+      if (const std::string hint = QuotedPathHint(argument.typed); !hint.empty()) {
+        Note(diagnostics, argument.Label() + hint);
+      }
     }
     if (!IsOption(argument.key)) {
       Note(diagnostics, argument.Label() + " matches no option (-G -D -A -S -N) and is ignored" +

@@ -123,7 +123,9 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
   for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
   std::optional<AllfixReadFailure> failure;
   const GenerationEvidence generation = CheckGeneration(names, options->allfixPath, build.generation, failure);
-  if (failure) return FileNotRead(toolkit, diagnostics, failure->fileName, failure->error);
+  if (failure) {
+    return FileNotRead(toolkit, diagnostics, names, options->allfixPath, failure->fileName, failure->error);
+  }
   if (generation.conclusive) return RefuseOtherGeneration(toolkit, diagnostics, build, names, *options, generation);
   NoteOtherGenerationFiles(diagnostics, build, generation.mismatches);
   AllfixLookups lookups;
@@ -131,7 +133,10 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
   lookups.generation = build.generation;
   lookups.names = &names;
   const CountedString groupName = LookupGroupName(lookups, options->group);
-  if (lookups.failure) return FileNotRead(toolkit, diagnostics, lookups.failure->fileName, lookups.failure->error);
+  if (lookups.failure) {
+    return FileNotRead(toolkit, diagnostics, names, options->allfixPath, lookups.failure->fileName,
+                       lookups.failure->error);
+  }
   const int exitCode =
       RunStatistics(toolkit, diagnostics, build, *options, names, lookups, groupName, input.today);
   if (exitCode != 0) return exitCode;

@@ -1,5 +1,6 @@
 #include "run/program_info.h"
 
+#include "run/more_help.h"
 #include "run/version.h"
 #include "textutil/strings.h"
 
@@ -54,7 +55,7 @@ std::string HelpText(const BuildConfig& build) {
          "This program reads the files of " +
          std::string(AllfixVersionsText(build.generation)) + ";\nfor " +
          std::string(AllfixVersionsText(OtherGeneration(build).generation)) + " use " + other + ".\n" +
-         "More: man welkor\n";
+         std::string(MoreHelpLine());
 }
 
 std::string VersionText(const BuildConfig& build) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "run/more_help.h"
 #include "run/version.h"
 
 namespace welkor {
@@ -53,7 +54,7 @@ TEST(ProgramInfo, EachProgramNamesItselfItsTagAndItsAllfix) {
     EXPECT_NE(help.find("reads the files of " + std::string(AllfixVersionsText(kBuilds[i].generation))),
               std::string::npos) << help;
     EXPECT_NE(help.find(others[i]), std::string::npos) << help;
-    EXPECT_NE(help.find("man welkor"), std::string::npos);
+    EXPECT_TRUE(help.ends_with(MoreHelpLine())) << help;
     for (std::size_t at = 0, end; at < help.size(); at = end + 1) {
       end = help.find('\n', at);
       EXPECT_LE(end - at, 79u) << help.substr(at, end - at);

@@ -1,9 +1,9 @@
 #include "run/run_end.h"
 
-#include <cstring>
 #include <new>
 #include <string>
 
+#include "run/read_failure_reason.h"
 #include "screen/screen_state.h"
 
 namespace welkor {
@@ -38,8 +38,10 @@ int RefuseRun(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view messa
   return End(toolkit, 99);
 }
 
-int FileNotRead(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view fileName, int error) {
-  return RefuseRun(toolkit, diagnostics, std::string(fileName) + " could not be read !", 12, std::strerror(error));
+int FileNotRead(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names, std::string_view directory,
+                std::string_view fileName, int error) {
+  return RefuseRun(toolkit, diagnostics, std::string(fileName) + " could not be read !", 12,
+                   ReadFailureReason(names, std::string(directory) + std::string(fileName), error));
 }
 
 int OutOfMemory(Toolkit& toolkit, Diagnostics& diagnostics) {

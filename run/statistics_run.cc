@@ -35,7 +35,9 @@ int ReportNotWritten(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& name
 // A statistics file that could not be opened: missing, or failing.
 int StatisticsFileNotOpened(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names,
                             const CountedString& directory, std::string_view fileName, const FileError& error) {
-  if (error.kind == FileErrorKind::IoError) return FileNotRead(toolkit, diagnostics, fileName, error.code);
+  if (error.kind == FileErrorKind::IoError) {
+    return FileNotRead(toolkit, diagnostics, names, directory, fileName, error.code);
+  }
   return RefuseRun(toolkit, diagnostics, std::string(fileName) + " not found !", 7,
                    WhyNotReadable(names, directory + CountedString(fileName)));
 }
@@ -145,9 +147,15 @@ std::optional<int> Scan(Toolkit& toolkit, Diagnostics& diagnostics, const BuildC
     if (options.nodeReport) TallySender(result.tally, lookups, record.sender, record.size);
     WriteFileRow(*files.report, row, record, received);
   }
-  if (source.IndexError() != 0) return FileNotRead(toolkit, diagnostics, "STATFILE.IDX", source.IndexError());
-  if (source.DataError() != 0) return FileNotRead(toolkit, diagnostics, "STATFILE.FIX", source.DataError());
-  if (lookups.failure) return FileNotRead(toolkit, diagnostics, lookups.failure->fileName, lookups.failure->error);
+  NameCache& names = *lookups.names;
+  const CountedString& allfix = options.allfixPath;
+  if (source.IndexError() != 0) {
+    return FileNotRead(toolkit, diagnostics, names, allfix, "STATFILE.IDX", source.IndexError());
+  }
+  if (source.DataError() != 0) return FileNotRead(toolkit, diagnostics, names, allfix, "STATFILE.FIX", source.DataError());
+  if (lookups.failure) {
+    return FileNotRead(toolkit, diagnostics, names, allfix, lookups.failure->fileName, lookups.failure->error);
+  }
   progress.Finish();
   return std::nullopt;
 }

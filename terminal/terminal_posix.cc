@@ -15,6 +15,7 @@
 #include "pc/screen_text.h"
 #include "process/ending_signals_posix.h"
 #include "process/streams.h"
+#include "terminal/lent_devices.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_speaker.h"
@@ -171,11 +172,8 @@ TerminalSession::TerminalSession(Machine& machine, const TerminalOptions& option
 
 TerminalSession::~TerminalSession() {
   Finish();
-  State& s = *state_;
-  Machine& machine = s.machine;
-  if (machine.display == s.live.get() || machine.display == &s.silent) machine.display = nullptr;
-  if (machine.keyboard == s.keyboard.get()) machine.keyboard = nullptr;
-  if (machine.speaker == s.speaker.get()) machine.speaker = nullptr;
+  const State& s = *state_;
+  TakeBackDevices(s.machine, {s.live.get(), &s.silent}, s.keyboard.get(), s.speaker.get());
 }
 
 void TerminalSession::Finish() { state_->Finish(); }

@@ -25,9 +25,11 @@
 #include "pc/screen_text.h"
 #include "process/ending_signals_win32.h"
 #include "process/process.h"
+#include "process/process_lock_win32.h"
 #include "process/streams.h"
 #include "terminal/console_cells.h"
 #include "terminal/console_keys.h"
+#include "terminal/lent_devices.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_render.h"
 
@@ -40,22 +42,8 @@ constexpr int kHangUpExit = 128 + 1;
 // Taken by every drawing and by the finish, and by the control handler
 // before it leaves the console: the handler never sees half a frame, and a
 // session that has finished is never touched again.
-CRITICAL_SECTION& ConsoleLock() {
-  static CRITICAL_SECTION* lock = [] {
-    static CRITICAL_SECTION section;
-    InitializeCriticalSection(&section);
-    return &section;
-  }();
-  return *lock;
-}
-
-class Locked {
- public:
-  Locked() { EnterCriticalSection(&ConsoleLock()); }
-  ~Locked() { LeaveCriticalSection(&ConsoleLock()); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-};
+struct ConsoleLock;
+using Locked = ProcessLockHeld<ConsoleLock>;
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
@@ -381,7 +369,7 @@ BOOL WINAPI OnControl(DWORD event) {
   }
   // No temporary report is being made known from here on.
   EndFromControlHandler();
-  EnterCriticalSection(&ConsoleLock());
+  EnterCriticalSection(&ProcessLock<ConsoleLock>());
   if (TerminalSession::State* session = g_session) session->LeaveFromHandler();
   if (void (*onEnding)() = g_onEnding) onEnding();
   ExitProcess(static_cast<UINT>(exitCode));
@@ -446,11 +434,8 @@ TerminalSession::TerminalSession(Machine& machine, const TerminalOptions& option
 
 TerminalSession::~TerminalSession() {
   Finish();
-  State& s = *state_;
-  Machine& machine = s.machine;
-  if (machine.display == s.live.get() || machine.display == &s.silent) machine.display = nullptr;
-  if (machine.keyboard == s.keyboard.get()) machine.keyboard = nullptr;
-  if (machine.speaker == s.speaker.get()) machine.speaker = nullptr;
+  const State& s = *state_;
+  TakeBackDevices(s.machine, {s.live.get(), &s.silent}, s.keyboard.get(), s.speaker.get());
 }
 
 void TerminalSession::Finish() {

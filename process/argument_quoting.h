@@ -1,0 +1,18 @@
+#pragma once
+// What the host's splitting of a command line may have done to an argument
+// that its user did not mean.
+
+#include <string>
+#include <string_view>
+
+namespace welkor {
+
+// For a path argument (-A, -S) as it reached the program: the rest of a
+// line on standard error that follows the argument's label, or empty. On
+// Windows a value that ends in a quote most likely came from a backslash
+// before the closing quote, which keeps the quote by Windows's rules
+// ("-SC:\REPORTS\" arrives as -SC:\REPORTS"): the hint says so and how to
+// type it. POSIX shells leave no such doubt: always empty there.
+std::string QuotedPathHint(std::string_view argument);
+
+}  // namespace welkor

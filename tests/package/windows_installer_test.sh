@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The Windows installer under wine, as the guide for Windows tells a sysop
+# to use it:
+# - installed silently (/S): the programs and the guide under Program Files,
+#   the folder on the system PATH, the uninstaller in Windows's list;
+# - a new cmd finds welkor-sample and welkor5 on the PATH and makes the
+#   reports of the sample;
+# - the guide's nightly .BAT file, cut out of the guide as it stands, run
+#   whole by cmd: ERRORLEVEL 0 after a clean run, 1 when the run was
+#   refused or left remarks;
+# - the guide's schtasks line as cmd splits it (wine's schtasks cannot
+#   make a task from the command line: see below);
+# - uninstalled silently: no file, no PATH entry, no registry key, no
+#   Start menu entry left.
+#
+#   windows_installer_test.sh INSTALLER GUIDE
+#
+# Wine runs in the caller's prefix (WINEPREFIX), which this test changes
+# (it installs and uninstalls there). Exit 77 (skipped) without wine.
+set -u
+
+installer=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+guide=$2
+command -v wine >/dev/null 2>&1 || { echo "wine not installed"; exit 77; }
+[ -n "${WINEPREFIX:-}" ] || { echo "WINEPREFIX not set"; exit 77; }
+export WINEDEBUG=-all
+
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+drive=$WINEPREFIX/drive_c
+home="$drive/Program Files/Welkor"
+environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Welkor'
+system_path() { wine reg query "$environment" /v PATH 2>/dev/null | tr -d '\r'; }
+# cmd_run COMMANDS: a new cmd, as from the Start menu, in C:\; its output
+# (CR LF turned into LF) on standard output, its exit status as its own.
+cmd_run() { (cd "$drive" && wine cmd /c "$1" 2>&1 | tr -d '\r'; exit "${PIPESTATUS[0]}"); }
+
+rm -rf "$drive/WELKOR" "$drive/ALLFIX"
+
+# Install.
+wine "$installer" /S || fail "the silent install ended with $?"
+for file in bin/welkor.exe bin/welkor5.exe bin/welkor2.exe bin/welkor52.exe bin/welkor-sample.exe \
+    welkor-windows.txt README.md LICENSE Uninstall.exe; do
+  [ -f "$home/$file" ] || fail "the install lacks $file"
+done
+system_path | grep -qi 'C:\\Program Files\\Welkor\\bin' || fail "the PATH lacks Welkor's folder: $(system_path)"
+wine reg query "$uninstallKey" >/dev/null 2>&1 || fail "no uninstall key $uninstallKey"
+ls "$drive"/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Welkor/*.lnk >/dev/null 2>&1 \
+  || fail "no Start menu entry"
+
+# The programs from the PATH of a new cmd: the guide's first run.
+said=$(cmd_run 'welkor-sample C:\WELKOR\SAMPLE v500 && mkdir C:\WELKOR\REPORTS && welkor5 -G1 -D30 -N -AC:\WELKOR\SAMPLE -SC:\WELKOR\REPORTS >NUL') \
+  || fail "the first run from the PATH: $said"
+[ -s "$drive/WELKOR/REPORTS/F0000001.TXT" ] && [ -s "$drive/WELKOR/REPORTS/N0000001.TXT" ] \
+  || fail "the first run wrote no reports: $said"
+
+# The guide's .BAT file, from "@ECHO OFF" to the blank line after it.
+sed -n '/^@ECHO OFF\r\?$/,/^\r\?$/p' "$guide" | sed '/^\r\?$/d; s/\r\?$/\r/' >"$drive/WELKOR/WELKOR.BAT"
+grep -q 'welkor5 -G1 -D7' "$drive/WELKOR/WELKOR.BAT" || fail "no .BAT file found in $guide"
+wine "$home/bin/welkor-sample.exe" 'C:\ALLFIX' v500 || fail "welkor-sample C:\\ALLFIX"
+rm -f "$drive"/WELKOR/REPORTS/*
+said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') || fail "the .BAT file after a clean run: ERRORLEVEL $?: $said"
+[[ $said == *"reports ready in C:\\WELKOR\\REPORTS"* ]] || fail "the .BAT file said: $said"
+[ -s "$drive/WELKOR/REPORTS/F0000001.TXT" ] || fail "the .BAT file wrote no report"
+[ -s "$drive/WELKOR/SCREEN.TXT" ] && [ ! -s "$drive/WELKOR/ERRORS.TXT" ] || fail "SCREEN.TXT or ERRORS.TXT"
+# A group that Allfix does not list: a report of no files, a remark, exit 0.
+sed -i 's/welkor5 -G1 /welkor5 -G77 /' "$drive/WELKOR/WELKOR.BAT"
+said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') && fail "the .BAT file passed a run with remarks: $said"
+[[ $said == *"finished with remarks; nothing posted"* ]] || fail "the .BAT file after remarks said: $said"
+# No statistics: refused with 99.
+sed -i 's/welkor5 -G77 /welkor5 -G1 /' "$drive/WELKOR/WELKOR.BAT"
+find "$drive/ALLFIX" -iname STATFILE.IDX -delete  # the sample spells some names in lower case
+said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') && fail "the .BAT file passed a refused run: $said"
+[[ $said == *"refused the run; nothing posted"*"STATFILE.IDX not found"* ]] || fail "the .BAT file after a refusal said: $said"
+
+# The schtasks line. Wine's schtasks makes tasks only from XML (/xml) and
+# runs none, so the line is given, as cmd splits it, to a stand-in that
+# prints its arguments, and each is checked against Windows's own options.
+line=$(grep -a '^schtasks /create' "$guide" | tr -d '\r')
+[ -n "$line" ] || fail "no schtasks line in $guide"
+printf '@ECHO OFF\r\n:NEXT\r\nIF "%%~1"=="" GOTO :EOF\r\nECHO [%%~1]\r\nSHIFT\r\nGOTO NEXT\r\n' >"$drive/WELKOR/schtasks.bat"
+printf '@ECHO OFF\r\n%s\r\n' "$line" >"$drive/WELKOR/TASK.BAT"  # as typed: wine would escape its quotes
+words=$(cd "$drive/WELKOR" && wine cmd /c 'C:\WELKOR\TASK.BAT' | tr -d '\r' | tr '\n' ' ')
+expected='[/create] [/tn] [Welkor nightly] [/tr] [C:\WELKOR\WELKOR.BAT] [/sc] [daily] [/st] [06:30] [/ru] [SYSTEM] '
+[ "$words" = "$expected" ] || fail "cmd splits the schtasks line into $words"
+rm "$drive/WELKOR/schtasks.bat" "$drive/WELKOR/TASK.BAT"
+
+# Uninstall. The uninstaller copies itself away and returns at once: wait
+# for its folder to go.
+wine "$home/Uninstall.exe" /S || fail "the silent uninstall ended with $?"
+for _ in $(seq 150); do [ -e "$home" ] || break; sleep 0.2; done
+[ ! -e "$home" ] || fail "left after the uninstall: $(cd "$home" && find . | tr '\n' ' ')"
+! system_path | grep -qi 'Welkor' || fail "the PATH keeps Welkor's folder: $(system_path)"
+! wine reg query "$uninstallKey" >/dev/null 2>&1 || fail "the uninstall key stays"
+! wine reg query 'HKLM\Software\Welkor developers' >/dev/null 2>&1 || fail "the vendor's key stays"
+[ ! -e "$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Welkor" ] || fail "the Start menu entry stays"
+rm -rf "$drive/WELKOR" "$drive/ALLFIX"
+echo "installed, ran from the PATH and the guide's .BAT file, uninstalled"
