@@ -9,7 +9,7 @@
 // equipment word) are emulated here too.
 //
 // Coordinates are 1-based. The console is a plain object: tests read it
-// directly, and the terminal mirror (host/terminal.h) draws it.
+// directly, and the terminal mirror (terminal/terminal.h) draws it.
 
 #include <array>
 #include <cstdint>
