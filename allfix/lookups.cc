@@ -73,7 +73,7 @@ void AddNodeFileBytes(NodeFileSnapshot& nodes, Bytes bytes) {
 // each block's address, until a match or the end of the file: the first
 // block is compared even when the file is empty, and a partial last block
 // overwrites only the front of the buffer. Gives the matching name.
-std::optional<std::string> SearchNodeFile(AllfixLookups& lookups, NodeAddress address) {
+std::optional<CountedString> SearchNodeFile(AllfixLookups& lookups, NodeAddress address) {
   const NodeFileSnapshot& nodes = *lookups.nodes;
   const auto first = nodes.firstRecord.find(AddressKey(address));
   if (first != nodes.firstRecord.end()) {
@@ -125,10 +125,10 @@ std::optional<SetupImage> LoadSetupImage(AllfixLookups& lookups) {
 
 }  // namespace
 
-std::string LookupGroupName(AllfixLookups& lookups, int16_t group) {
+CountedString LookupGroupName(AllfixLookups& lookups, int16_t group) {
   const auto known = lookups.groupNames.find(group);
   if (known != lookups.groupNames.end()) return known->second;
-  std::string name;
+  CountedString name;
   const GroupIndexLayout& layout = GroupIndexLayoutOf(lookups.generation);
   const std::size_t recordBytes = layout.bytes;
   const bool read = ReadBlocks(lookups, "GRPFILE.IDX", recordBytes, [&](Bytes records) {
@@ -182,7 +182,7 @@ void PrefetchAreaInGroup(const AllfixLookups& lookups, int16_t group, std::strin
   }
 }
 
-std::string LookupSysopName(AllfixLookups& lookups, NodeAddress address) {
+CountedString LookupSysopName(AllfixLookups& lookups, NodeAddress address) {
   if (!lookups.nodes) {
     NodeFileSnapshot nodes;
     const bool read = ReadBlocks(lookups, "NODEFILE.FIX", kNodeRecordBytes, [&](Bytes bytes) {
@@ -193,7 +193,7 @@ std::string LookupSysopName(AllfixLookups& lookups, NodeAddress address) {
     lookups.nodes = read ? std::move(nodes) : NodeFileSnapshot{};
   }
   if (lookups.nodes->present) {
-    std::optional<std::string> name = SearchNodeFile(lookups, address);
+    std::optional<CountedString> name = SearchNodeFile(lookups, address);
     if (name && *name != kUnknownSysop) return *name;
   }
   if (!lookups.setup) lookups.setup = LoadSetupImage(lookups);
@@ -202,7 +202,7 @@ std::string LookupSysopName(AllfixLookups& lookups, NodeAddress address) {
       if (SameAddress(address, aka)) return image->sysopName;
     }
   }
-  return std::string(kUnknownSysop);
+  return CountedString(kUnknownSysop);
 }
 
 }  // namespace welkor

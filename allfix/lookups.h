@@ -33,8 +33,8 @@
 #include "allfix/read_failure.h"
 #include "allfix/records.h"
 #include "files/name_cache.h"
+#include "textutil/counted_string.h"
 #include "textutil/node_address.h"
-#include "textutil/text_capacity.h"
 
 namespace welkor {
 
@@ -55,14 +55,14 @@ struct NodeFileSnapshot {
 // overwrites them from their first byte, so a short read leaves the rest as
 // it was.
 struct AllfixLookups {
-  std::string allfixPath;  // ends with "\"; the file name is appended directly
+  CountedString allfixPath;  // ends with "\"; the file name is appended directly
   FormatGeneration generation = FormatGeneration::Pre500;
   NameCache* names = nullptr;  // where the files are found; the run's
   std::optional<AllfixReadFailure> failure;  // the first, when one was met
   std::array<uint8_t, kNodeRecordBytes> nodeBuffer{};
   std::vector<uint8_t> setupBuffer = std::vector<uint8_t>(kSetupImageBytes, 0);
 
-  std::map<int16_t, std::string> groupNames;  // GRPFILE.IDX, by group asked
+  std::map<int16_t, CountedString> groupNames;  // GRPFILE.IDX, by group asked
   std::map<int16_t, AreaTable> areaTables;  // FAREAS.IDX, the areas of each group asked
   const AreaTable* areas = nullptr;          // the table of the group asked last,
   int16_t areasGroup = 0;                    // this one
@@ -72,7 +72,7 @@ struct AllfixLookups {
 
 // The name of the first GRPFILE.IDX record of `group`, or the empty text. A
 // group outside 0 to 255 matches no record.
-std::string LookupGroupName(AllfixLookups& lookups, int16_t group);
+CountedString LookupGroupName(AllfixLookups& lookups, int16_t group);
 
 // The group numbers of GRPFILE.IDX's records, each once, in ascending
 // order, for a message about a group it does not name; nothing when the file
@@ -96,6 +96,6 @@ void PrefetchAreaInGroup(const AllfixLookups& lookups, int16_t group, std::strin
 // NODEFILE.FIX is compared 388 bytes at a time through the node buffer, its
 // first block even when the file is empty; a name of exactly "Unknown" there
 // counts as no name.
-std::string LookupSysopName(AllfixLookups& lookups, NodeAddress address);
+CountedString LookupSysopName(AllfixLookups& lookups, NodeAddress address);
 
 }  // namespace welkor

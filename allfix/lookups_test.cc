@@ -245,7 +245,7 @@ class SysopLookup : public ::testing::TestWithParam<FormatGeneration> {
     data.akas[39] = {2, 280, 3, 0};
     data.akas[40] = {2, 280, 100, 7};
   }
-  std::string Lookup(NodeAddress address) { return LookupSysopName(allfix.lookups, address); }
+  CountedString Lookup(NodeAddress address) { return LookupSysopName(allfix.lookups, address); }
 
   AllfixDir allfix;
   AllfixData data;

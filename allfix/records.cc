@@ -10,8 +10,8 @@ Bytes OneRecord(Bytes bytes, std::size_t recordBytes) {
   return bytes.first(std::min(bytes.size(), recordBytes));
 }
 
-std::string TextOf(Bytes record, TextField field) {
-  return std::string(ReadText(record, field));
+CountedString TextOf(Bytes record, TextField field) {
+  return CountedString(ReadText(record, field));
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ StatRecordView DecodeStatRecordView(Bytes bytes, FormatGeneration generation) {
 
 StatRecord DecodeStatRecord(Bytes bytes, FormatGeneration generation) {
   const StatRecordView view = DecodeStatRecordView(bytes, generation);
-  return {std::string(view.areaName), view.received, std::string(view.fileName), view.size, view.sender};
+  return {CountedString(view.areaName), view.received, CountedString(view.fileName), view.size, view.sender};
 }
 
 AreaIndexRecord DecodeAreaIndexRecord(Bytes bytes, FormatGeneration generation) {

@@ -9,8 +9,8 @@
 
 #include "allfix/generation.h"
 #include "allfix/layout.h"
+#include "textutil/counted_string.h"
 #include "textutil/node_address.h"
-#include "textutil/text_capacity.h"
 
 namespace welkor {
 
@@ -29,9 +29,9 @@ struct StatIndexRecord {
 };
 
 struct StatRecord {
-  std::string areaName;  // at most 12 (Pre500) or 40 (V500) characters
+  CountedString areaName;  // at most 12 (Pre500) or 40 (V500) characters
   DosDateTime received = 0;
-  std::string fileName;  // at most 12 characters
+  CountedString fileName;  // at most 12 characters
   int32_t size = 0;
   NodeAddress sender;
 };
@@ -46,22 +46,22 @@ struct StatRecordView {
 };
 
 struct AreaIndexRecord {
-  std::string areaName;  // at most 12 (Pre500) or 40 (V500) characters
+  CountedString areaName;  // at most 12 (Pre500) or 40 (V500) characters
   uint8_t groupNumber = 0;
 };
 
 struct GroupIndexRecord {
   uint8_t groupNumber = 0;
-  std::string groupName;  // at most 27 (Pre500) or 28 (V500) characters
+  CountedString groupName;  // at most 27 (Pre500) or 28 (V500) characters
 };
 
 struct NodeConfigRecord {
   NodeAddress address;
-  std::string sysopName;  // at most 255 characters
+  CountedString sysopName;  // at most 255 characters
 };
 
 struct SetupImage {
-  std::string sysopName;  // at most 255 characters
+  CountedString sysopName;  // at most 255 characters
   std::array<NodeAddress, kAkaCount> akaTable{};
 };
 

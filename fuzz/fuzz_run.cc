@@ -127,9 +127,9 @@ std::optional<ReportPaths> ReportPathsOf(const BuildConfig& build, const Process
   std::optional<RunOptions> options = ParseArguments(build, input);
   if (!options) return std::nullopt;
   AddBackslash(options->statisticPath);
-  const std::string number = ZeroPad(options->group, 7);
+  const CountedString number = ZeroPad(options->group, 7);
   NameCache names(*input.fileSystem);
-  for (const std::string& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
+  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
   return ReportPaths{ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "F" + number + ".TXT")),
                      ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "N" + number + ".TXT"))};
 }
@@ -140,14 +140,14 @@ struct Expected {
   bool reports = false;  // the run reaches its reports
   ReportPaths paths;
   bool nodeReport = false;
-  std::string groupName;
+  CountedString groupName;
   int64_t fileCount = 0;
   int64_t totalBytes = 0;
   std::size_t nodeCount = 0;
 };
 
 bool AreaListedPlainly(const std::optional<std::string>& areas, FormatGeneration generation, int16_t group,
-                       const std::string& upperArea) {
+                       const CountedString& upperArea) {
   if (!areas) return false;
   const AreaIndexLayout& layout = AreaIndexLayoutOf(generation);
   const Bytes bytes(reinterpret_cast<const uint8_t*>(areas->data()), areas->size());
@@ -158,7 +158,7 @@ bool AreaListedPlainly(const std::optional<std::string>& areas, FormatGeneration
   return false;
 }
 
-std::string GroupNamePlainly(const std::optional<std::string>& groups, FormatGeneration generation,
+CountedString GroupNamePlainly(const std::optional<std::string>& groups, FormatGeneration generation,
                                int16_t group) {
   if (!groups) return {};
   const std::size_t recordBytes = GroupIndexLayoutOf(generation).bytes;
@@ -180,7 +180,7 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
   NameCache names(*input.fileSystem);
-  for (const std::string& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
+  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
   if (FromRoot(names.HostPath(options->allfixPath)) != std::string(kAllfixDirectory) + "/") return std::nullopt;
   const auto& files = run.files;
   const std::optional<std::string>& index = files[static_cast<std::size_t>(AllfixFile::StatIndex)];

@@ -59,7 +59,7 @@ void NoteNumber(Diagnostics& diagnostics, const std::vector<Argument>& arguments
     return;
   }
   const auto length = static_cast<int16_t>(last->text.size());
-  std::string digits = last->value;
+  CountedString digits = last->value;
   RemoveBlanks(digits);
   const std::optional<int32_t> number = ParamNumberIfAny(last->text, 3, length);
   if (digits.empty()) {

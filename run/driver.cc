@@ -120,7 +120,7 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
 
   // The run's files are found through one cache of directory names.
   NameCache names(*input.fileSystem);
-  for (const std::string& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
+  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
   std::optional<AllfixReadFailure> failure;
   const GenerationEvidence generation = CheckGeneration(names, options->allfixPath, build.generation, failure);
   if (failure) return FileNotRead(toolkit, diagnostics, failure->fileName, failure->error);
@@ -130,7 +130,7 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
   lookups.allfixPath = options->allfixPath;
   lookups.generation = build.generation;
   lookups.names = &names;
-  const std::string groupName = LookupGroupName(lookups, options->group);
+  const CountedString groupName = LookupGroupName(lookups, options->group);
   if (lookups.failure) return FileNotRead(toolkit, diagnostics, lookups.failure->fileName, lookups.failure->error);
   const int exitCode =
       RunStatistics(toolkit, diagnostics, build, *options, names, lookups, groupName, input.today);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "allfix/lookups.h"
+#include "textutil/counted_string.h"
 #include "textutil/node_address.h"
-#include "textutil/text_capacity.h"
 
 namespace welkor {
 
@@ -16,7 +16,7 @@ inline constexpr uint16_t kMaxNodes = 1000;
 
 struct NodeTally {
   NodeAddress address;
-  std::string sysopName;  // looked up once, when the entry is made
+  CountedString sysopName;  // looked up once, when the entry is made
   int64_t files = 0;
   int64_t bytes = 0;
 };

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "pc/box_glyphs.h"
-#include "textutil/text_capacity.h"
+#include "textutil/counted_string.h"
 
 namespace welkor::report_text {
 

@@ -10,12 +10,12 @@ OptionArgument ReadOptionArgument(std::string_view argument) {
   const auto length = static_cast<int16_t>(read.text.size());
   read.key = ParamText(read.text, 1, 2);
   read.value = ParamText(read.text, 3, length);
-  read.typedValue = ParamText(std::string(argument.substr(0, kTextCapacity)), 3, length);
+  read.typedValue = ParamText(CountedString(argument.substr(0, kTextCapacity)), 3, length);
   return read;
 }
 
-std::vector<std::string> TypedPathValues(const std::vector<std::string>& arguments) {
-  std::vector<std::string> values;
+std::vector<CountedString> TypedPathValues(const std::vector<std::string>& arguments) {
+  std::vector<CountedString> values;
   for (const std::string& typed : arguments) {
     const OptionArgument argument = ReadOptionArgument(typed);
     if (argument.key == "-A" || argument.key == "-S") values.push_back(argument.typedValue);

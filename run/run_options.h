@@ -12,7 +12,7 @@
 
 #include "files/file_system.h"
 #include "process/process.h"
-#include "textutil/text_capacity.h"
+#include "textutil/counted_string.h"
 
 namespace welkor {
 
@@ -21,16 +21,16 @@ inline constexpr std::size_t kMaxArguments = 5;
 
 // One argument as the run reads it.
 struct OptionArgument {
-  std::string text;   // cut to 255 characters and upper-cased
-  std::string key;    // its first two characters without leading blanks
-  std::string value;  // the characters from the third on without leading blanks
-  std::string typedValue;  // the value in the letter case it was typed in
+  CountedString text;   // cut to 255 characters and upper-cased
+  CountedString key;    // its first two characters without leading blanks
+  CountedString value;  // the characters from the third on without leading blanks
+  CountedString typedValue;  // the value in the letter case it was typed in
 };
 OptionArgument ReadOptionArgument(std::string_view argument);
 
 // The values of the path arguments (-A, -S) as typed, in their order: the
 // run finds their directories in the typed spelling first.
-std::vector<std::string> TypedPathValues(const std::vector<std::string>& arguments);
+std::vector<CountedString> TypedPathValues(const std::vector<std::string>& arguments);
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
@@ -42,8 +42,8 @@ const Environment::value_type* FindAllfixVariable(const Environment& environment
 struct RunOptions {
   int16_t group = 0;
   int16_t days = 0;
-  std::string allfixPath;     // ends with "\" once set up
-  std::string statisticPath;  // ends with "\" once set up
+  CountedString allfixPath;     // ends with "\" once set up
+  CountedString statisticPath;  // ends with "\" once set up
   bool nodeReport = false;
 };
 

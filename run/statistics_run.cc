@@ -26,18 +26,18 @@
 namespace welkor {
 namespace {
 
-int ReportNotWritten(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names, const std::string& directory,
-                     const std::string& fileName, int failure = 0) {
+int ReportNotWritten(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names, const CountedString& directory,
+                     const CountedString& fileName, int failure = 0) {
   return RefuseRun(toolkit, diagnostics, fileName + " could not be written !", 12,
                    WhyNotWritable(names, directory + fileName, failure));
 }
 
 // A statistics file that could not be opened: missing, or failing.
 int StatisticsFileNotOpened(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names,
-                            const std::string& directory, std::string_view fileName, const FileError& error) {
+                            const CountedString& directory, std::string_view fileName, const FileError& error) {
   if (error.kind == FileErrorKind::IoError) return FileNotRead(toolkit, diagnostics, fileName, error.code);
   return RefuseRun(toolkit, diagnostics, std::string(fileName) + " not found !", 7,
-                   WhyNotReadable(names, directory + std::string(fileName)));
+                   WhyNotReadable(names, directory + CountedString(fileName)));
 }
 
 // The date filter keeps records received on or after the day `days` days
@@ -73,7 +73,7 @@ struct RunFiles {
   std::optional<InputFile> data;
   std::optional<ReportDirectory> reportDirectory;
   std::optional<ReportFile> report;
-  std::string reportName;  // the file report's name as the run gives it
+  CountedString reportName;  // the file report's name as the run gives it
 };
 
 // Opens STATFILE.IDX and STATFILE.FIX and creates the file report. Gives the
@@ -193,7 +193,7 @@ int Publish(Toolkit& toolkit, Diagnostics& diagnostics, const RunOptions& option
 
 int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
                   const RunOptions& options, NameCache& names, AllfixLookups& lookups,
-                  const std::string& groupName,
+                  const CountedString& groupName,
                   const std::function<CalendarDate()>& today) {
   const CalendarDate date = today();
   RunFiles files;

@@ -13,7 +13,7 @@
 #include "run/diagnostics.h"
 #include "run/run_options.h"
 #include "screen/toolkit.h"
-#include "textutil/text_capacity.h"
+#include "textutil/counted_string.h"
 
 namespace welkor {
 
@@ -24,7 +24,7 @@ namespace welkor {
 // screen, its reason in `diagnostics`, and the cursor shown again).
 int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
                   const RunOptions& options, NameCache& names, AllfixLookups& lookups,
-                  const std::string& groupName,
+                  const CountedString& groupName,
                   const std::function<CalendarDate()>& today);
 
 }  // namespace welkor

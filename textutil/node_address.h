@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textutil/text_capacity.h"
+#include "textutil/counted_string.h"
 
 namespace welkor {
 
