@@ -9,7 +9,7 @@
 // equipment word) are emulated here too.
 //
 // Coordinates are 1-based. The console is a plain object: tests read it
-// directly, and the terminal mirror (host/terminal.h) draws it.
+// directly, and the terminal mirror (terminal/terminal.h) draws it.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,7 @@
 
 namespace welkor {
 
+// The screen's size in character cells; every window lies within it.
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr std::size_t kScreenBufferBytes = kScreenColumns * kScreenRows * 2;  // 4000
@@ -24,7 +25,7 @@ inline constexpr std::size_t kScreenBufferBytes = kScreenColumns * kScreenRows *
 using ScreenBuffer = std::array<uint8_t, kScreenBufferBytes>;
 
 struct ConsoleWindow {
-  uint8_t left = 1, top = 1, right = 80, bottom = 25;  // screen coordinates
+  uint8_t left = 1, top = 1, right = kScreenColumns, bottom = kScreenRows;  // screen coordinates
 };
 
 struct Console {

@@ -13,6 +13,7 @@ enum class PcKeyName {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Up, Down, Right, Left, Home, End, PageUp, PageDown, Insert, Delete,
 };
+inline constexpr PcKeyName kLastPcKeyName = PcKeyName::Delete;
 
 // A key's scan code plain and with each modifier.
 struct ScanForms {
@@ -43,6 +44,17 @@ constexpr ScanForms ScanFormsOf(PcKeyName key) {
     case PcKeyName::Insert: return {82, 82, 146, 162};
     case PcKeyName::Delete: return {83, 83, 147, 163};
     default: return {0, 0, 0, 0};
+  }
+}
+
+// The scan code the keyboard itself sends for the key, which a Windows
+// console reports: the plain one, except for F11 and F12, which the BIOS
+// gives as 133 and 134 but the keyboard as 87 and 88.
+constexpr uint8_t KeyboardScanOf(PcKeyName key) {
+  switch (key) {
+    case PcKeyName::F11: return 87;
+    case PcKeyName::F12: return 88;
+    default: return ScanFormsOf(key).plain;
   }
 }
 

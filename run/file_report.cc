@@ -1,5 +1,7 @@
 #include "run/file_report.h"
 
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "run/report_text.h"
@@ -9,12 +11,22 @@
 namespace welkor {
 namespace {
 
-enum FileColumn { kDate, kArea, kFileName, kSize, kSender };
+// The date is written as DD.MM.YY, a DOS file name has up to 8 + 1 + 3
+// characters, a size up to 10 digits; the area takes the rest of the line.
+constexpr int kDateWidth = static_cast<int>(std::string_view("DD.MM.YY").size());
+constexpr int kFileNameWidth = 8 + 1 + 3;
+constexpr int kSizeWidth = std::numeric_limits<int32_t>::digits10 + 1;
+constexpr int kAreaWidth =
+    report_text::RestOfLine({kDateWidth, kFileNameWidth, kSizeWidth, report_text::kAddressWidth});
+
 constexpr report_text::Column kFileTable[] = {
-    {"Date", 8}, {"Fileecho", 24}, {"Filename", 12}, {"Bytes", 10}, {"send from", 19},
+    {"Date", kDateWidth},
+    {"Fileecho", kAreaWidth},
+    {"Filename", kFileNameWidth},
+    {"Bytes", kSizeWidth},
+    {"send from", report_text::kAddressWidth},
 };
-// The date is written as DD.MM.YY, which fills its column.
-static_assert(kFileTable[kDate].width == std::string_view("DD.MM.YY").size());
+static_assert(report_text::TableWidth(kFileTable) == report_text::kLineWidth);
 
 }  // namespace
 
@@ -38,14 +50,14 @@ void WriteFileRow(ReportFile& report, LineBuilder& line, const StatRecordView& r
   // The third and fourth digits of the year (1980 to 2107, always four).
   line.AppendZeroPad(received.year % 100, 2);
   line.Append(report_text::kVertical);
-  line.AppendPadRight(record.areaName, kFileTable[kArea].width);
+  line.AppendPadRight(record.areaName, kAreaWidth);
   line.Append(report_text::kVertical);
-  line.AppendPadRight(record.fileName, kFileTable[kFileName].width);
+  line.AppendPadRight(record.fileName, kFileNameWidth);
   line.Append(report_text::kVertical);
-  line.AppendPadLeft(record.size, kFileTable[kSize].width);
+  line.AppendPadLeft(record.size, kSizeWidth);
   line.Append(report_text::kVertical);
   char address[kAddressTextCapacity];
-  line.AppendPadRight(std::string_view(address, WriteAddressText(record.sender, address)), kFileTable[kSender].width);
+  line.AppendPadRight(std::string_view(address, WriteAddressText(record.sender, address)), report_text::kAddressWidth);
   line.Append(report_text::kVertical);
   report.WriteLine(line.View());
 }

@@ -10,13 +10,12 @@ namespace {
 
 constexpr int16_t kGroupDigits = 3;
 
-}  // namespace
-
+// "DD.MM.YYYY".
 CountedString TodayText(CalendarDate date) {
   return ZeroPad(date.day, 2) + "." + ZeroPad(date.month, 2) + "." + ZeroPad(date.year, 4);
 }
 
-CountedString DaysText(int16_t days) { return DecimalText(days); }
+}  // namespace
 
 CountedString TitleText(ProgramTag tag) { return std::string(kTitle) + " " + std::string(TagText(tag)); }
 
@@ -34,7 +33,7 @@ std::array<CountedString, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts
       report_text::BoxLine(""),
       groupLine,
       report_text::BoxLine(" Name  : " + facts.groupName),
-      report_text::BoxLine(" Last  : " + DaysText(facts.days) + " days"),
+      report_text::BoxLine(" Last  : " + DecimalText(facts.days) + " days"),
       report_text::BoxBottom(),
   };
 }

@@ -32,11 +32,6 @@ inline constexpr std::string_view kTitle = "Welkor V1.11";
 // The title and the tag: "Welkor V1.11 DOS " or "Welkor V1.11 OS/2".
 CountedString TitleText(ProgramTag tag);
 
-// "DD.MM.YYYY".
-CountedString TodayText(CalendarDate date);
-// `days` in decimal.
-CountedString DaysText(int16_t days);
-
 std::array<CountedString, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts& facts);
 
 // Writes the block to a report file, or to the console at the cursor in the

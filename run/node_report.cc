@@ -10,9 +10,21 @@
 namespace welkor {
 namespace {
 
+// Every cell has a blank on either side of its text. The counts have room
+// for 5 and 10 digits; the sysop's name takes the rest of the line.
+constexpr int kMargins = 2;
+constexpr int kAddressCell = report_text::kAddressWidth + kMargins;
+constexpr int kFilesCell = 5 + kMargins;
+constexpr int kBytesCell = 10 + kMargins;
+constexpr int kNameCell = report_text::RestOfLine({kAddressCell, kFilesCell, kBytesCell});
+
 constexpr report_text::Column kNodeTable[] = {
-    {"Sysop name", 34}, {"from aka", 21}, {"Files", 7}, {"Bytes", 12},
+    {"Sysop name", kNameCell},
+    {"from aka", kAddressCell},
+    {"Files", kFilesCell},
+    {"Bytes", kBytesCell},
 };
+static_assert(report_text::TableWidth(kNodeTable) == report_text::kLineWidth);
 
 // One row: each cell with one blank on either side, the name and the address
 // cut or filled, the numbers right-aligned.
@@ -20,21 +32,21 @@ void WriteNodeRow(ReportFile& report, LineBuilder& line, const NodeTally& node) 
   line.Clear();
   line.Append(report_text::kVertical);
   line.Append(' ');
-  line.AppendPadRight(node.sysopName, kNodeTable[0].width - 2);
+  line.AppendPadRight(node.sysopName, kNameCell - kMargins);
   line.Append(' ');
   line.Append(report_text::kVertical);
   line.Append(' ');
   char address[kAddressTextCapacity];
   line.AppendPadRight(std::string_view(address, WriteAddressText(node.address, address)),
-                      kNodeTable[1].width - 2);
+                      kAddressCell - kMargins);
   line.Append(' ');
   line.Append(report_text::kVertical);
   line.Append(' ');
-  line.AppendPadLeft(node.files, kNodeTable[2].width - 2);
+  line.AppendPadLeft(node.files, kFilesCell - kMargins);
   line.Append(' ');
   line.Append(report_text::kVertical);
   line.Append(' ');
-  line.AppendPadLeft(node.bytes, kNodeTable[3].width - 2);
+  line.AppendPadLeft(node.bytes, kBytesCell - kMargins);
   line.Append(' ');
   line.Append(report_text::kVertical);
   report.WriteLine(line.View());

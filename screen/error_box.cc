@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/console.h"
 #include "screen/beep.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
@@ -11,11 +12,18 @@ namespace welkor {
 namespace {
 
 constexpr std::string_view kTitle = ">> Fehler <<";
-constexpr std::size_t kLongestMessage = 74;
-constexpr uint8_t kCentreColumn = 40;
-constexpr uint8_t kTopRow = 23;
-constexpr uint8_t kMessageRow = 24;
-constexpr uint8_t kBottomRow = 25;
+constexpr uint8_t kCentreColumn = kScreenColumns / 2;
+// The box's three rows are the screen's last.
+constexpr uint8_t kTopRow = kScreenRows - 2;
+constexpr uint8_t kMessageRow = kScreenRows - 1;
+constexpr uint8_t kBottomRow = kScreenRows;
+// The box is the message's length + kBoxMargin wide, the message at least
+// kShortestMessage long for this; the widest box, from column 1 to its
+// mirror image round the centre, sets the longest message.
+constexpr std::size_t kBoxMargin = 5;
+constexpr std::size_t kShortestMessage = 12;
+constexpr std::size_t kLongestMessage = 2 * (kCentreColumn - 1) + 1 - kBoxMargin;
+static_assert(kLongestMessage == 74);  // as error_box.h says
 constexpr uint8_t kBoxTextColour = 15;
 constexpr uint8_t kBoxBackground = 4;
 
@@ -31,7 +39,7 @@ MaybeStop ShowErrorBox(Toolkit& toolkit, std::string_view message, bool saveScre
   }
   FullScreenWindow(toolkit);
 
-  const uint8_t width = length < 12 ? 17 : static_cast<uint8_t>(length + 5);
+  const auto width = static_cast<uint8_t>(std::max<std::size_t>(length, kShortestMessage) + kBoxMargin);
   const uint8_t half = width / 2;
   const auto left = static_cast<uint8_t>(kCentreColumn - half);
   const auto right = static_cast<uint8_t>(kCentreColumn + half);

@@ -30,7 +30,6 @@ struct Toolkit;
 
 using KeyCode = uint8_t;
 inline constexpr KeyCode kEscCode = 164;
-inline constexpr KeyCode kEnterCode = 13;
 
 // The KeyCode of a key without a character, by its scan code; 0 when the
 // table has no entry.

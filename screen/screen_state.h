@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit's base layer: default colours, the cursor, validated windows and
 // text written at a position of the current window. Coordinates are 1-based;
-// the screen is always taken as 80 x 25.
+// the screen is always taken as kScreenColumns x kScreenRows (80 x 25).
 
 #include <cstdint>
 #include <string_view>
@@ -21,7 +21,7 @@ struct CursorShape {
 
 // A window (screen coordinates) and the cursor relative to it.
 struct WindowState {
-  uint8_t left = 1, top = 1, right = 80, bottom = 25;
+  uint8_t left = 1, top = 1, right = kScreenColumns, bottom = kScreenRows;
   uint8_t column = 1, row = 1;
 };
 

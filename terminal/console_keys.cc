@@ -8,24 +8,14 @@
 namespace welkor {
 namespace {
 
-// The PC key of a scan code that types no character.
+// The PC key whose keyboard scan code is `scan`, for a key that types no
+// character.
 std::optional<PcKeyName> KeyOfScan(uint16_t scan) {
-  if (scan >= 59 && scan <= 68) return static_cast<PcKeyName>(static_cast<int>(PcKeyName::F1) + scan - 59);
-  switch (scan) {
-    case 87: return PcKeyName::F11;
-    case 88: return PcKeyName::F12;
-    case 72: return PcKeyName::Up;
-    case 80: return PcKeyName::Down;
-    case 77: return PcKeyName::Right;
-    case 75: return PcKeyName::Left;
-    case 71: return PcKeyName::Home;
-    case 79: return PcKeyName::End;
-    case 73: return PcKeyName::PageUp;
-    case 81: return PcKeyName::PageDown;
-    case 82: return PcKeyName::Insert;
-    case 83: return PcKeyName::Delete;
-    default: return std::nullopt;
+  for (int k = 0; k <= static_cast<int>(kLastPcKeyName); ++k) {
+    const auto key = static_cast<PcKeyName>(k);
+    if (KeyboardScanOf(key) == scan) return key;
   }
+  return std::nullopt;
 }
 
 std::string Scan(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }

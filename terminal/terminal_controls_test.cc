@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "terminal/testing/terminfo_entries.h"
+
 namespace welkor {
 namespace {
+
+using testing::Xterm256Entry;
 
 std::string Move(const TerminalControls& controls, int column, int row) {
   std::string out;
@@ -13,26 +17,9 @@ std::string Move(const TerminalControls& controls, int column, int row) {
   return out;
 }
 
-// The capabilities the mirror uses, as the named entries have them.
-TerminfoEntry Xterm256() {
-  TerminfoEntry entry;
-  entry.colours = 256;
-  entry.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  entry.cursorHome = "\x1b[H";
-  entry.clearScreen = "\x1b[H\x1b[2J";
-  entry.exitAttributes = "\x1b(B\x1b[m";
-  entry.bold = "\x1b[1m";
-  entry.blink = "\x1b[5m";
-  entry.reverse = "\x1b[7m";
-  entry.hideCursor = "\x1b[?25l";
-  entry.showCursor = "\x1b[?12l\x1b[?25h";
-  entry.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-  entry.setBackground = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  return entry;
-}
-
+// The capabilities the mirror uses, as the linux entry has them.
 TerminfoEntry Linux() {
-  TerminfoEntry entry = Xterm256();
+  TerminfoEntry entry = Xterm256Entry();
   entry.colours = 8;
   entry.clearScreen = "\x1b[H\x1b[J";
   entry.exitAttributes = "\x1b[m\x0f";
@@ -101,10 +88,10 @@ TEST(TerminalControls, CommonEntriesKeepTheCompactSequences) {
     const char* show;
   };
   const Case cases[] = {
-      {"xterm-256color", Xterm256(), ColourMode::Colour16, "\x1b[H\x1b[2J", "\x1b[?25l", "\x1b[?12l\x1b[?25h"},
+      {"xterm-256color", Xterm256Entry(), ColourMode::Colour16, "\x1b[H\x1b[2J", "\x1b[?25l", "\x1b[?12l\x1b[?25h"},
       {"linux", Linux(), ColourMode::Colour8, "\x1b[H\x1b[J", "\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?0c"},
       {"vt100", Vt100(), ColourMode::Monochrome, "\x1b[H\x1b[J", "\x1b[?25l", "\x1b[?25h"},
-      {"NO_COLOR", Xterm256(), ColourMode::Monochrome, "\x1b[H\x1b[2J", "\x1b[?25l", "\x1b[?12l\x1b[?25h"},
+      {"NO_COLOR", Xterm256Entry(), ColourMode::Monochrome, "\x1b[H\x1b[2J", "\x1b[?25l", "\x1b[?12l\x1b[?25h"},
   };
   for (const Case& c : cases) {
     const TerminalControls controls = MakeTerminalControls(c.entry, c.mode);

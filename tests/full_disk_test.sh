@@ -12,6 +12,7 @@ set -u
 
 program=$(realpath "$1")
 make_bench_data=$(realpath "$2")
+. "$(dirname "$0")/testing/helpers.sh"
 
 work=$(mktemp -d)
 mkdir -p "$work/reports"
@@ -22,19 +23,13 @@ if ! mount -t tmpfs -o size=256k tmpfs "$work/reports" 2>/dev/null; then
     unshare -r -m true 2>/dev/null; then
     WELKOR_FULL_DISK_NAMESPACE=1 exec unshare -r -m bash "$0" "$@"
   fi
-  echo "skipped: this machine does not let us mount a tmpfs"
-  exit 77
+  skip "this machine does not let us mount a tmpfs"
 fi
 cleanup() {
   umount "$work/reports" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  exit 1
-}
 
 "$make_bench_data" "$work/allfix" pre500 20000 200 400 30 >/dev/null || fail "make_bench_data failed"
 printf 'the file report before\r\n' >"$work/reports/F0000001.TXT"

@@ -12,14 +12,10 @@ set -u
 
 program=$(realpath "$1")
 make_bench_data=$(realpath "$2")
+. "$(dirname "$0")/testing/helpers.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAILED: $*"
-  exit 1
-}
 
 "$make_bench_data" "$work/allfix" v500 50000 20000 1000 30 >/dev/null || fail "make_bench_data failed"
 mkdir "$work/reports"
@@ -39,7 +35,7 @@ for ((kb = 4096; kb <= 262144; kb += 1024)); do
     break
   fi
 done
-[ $start != 0 ] || { echo "skipped: the program does not start under an address-space limit"; exit 77; }
+[ $start != 0 ] || skip "the program does not start under an address-space limit"
 
 refused=0 completed=0
 for ((kb = start; completed < 3 && kb < start + 131072; kb += 512)); do

@@ -22,6 +22,7 @@ set -u
 program=$(realpath "$1")
 make_bench_data=$(realpath "$2")
 section=$3
+. "$(dirname "$0")/testing/helpers.sh"
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -34,15 +35,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  exit 1
-}
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
 
 # The days a report was made for ("Last  : 27 days" in its head).
 days_of() { grep -ao 'Last  : [0-9]* days' "$1" | grep -o '[0-9][0-9]*' | head -1; }

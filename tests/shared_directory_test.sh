@@ -11,24 +11,14 @@ set -u
 
 program=$(realpath "$1")
 make_bench_data=$(realpath "$2")
+. "$(dirname "$0")/testing/helpers.sh"
 
-if [ "$(id -u)" != 0 ]; then
-  echo "skipped: playing another user needs root"
-  exit 77
-fi
-if ! command -v setpriv >/dev/null 2>&1; then
-  echo "skipped: setpriv is not installed"
-  exit 77
-fi
+[ "$(id -u)" = 0 ] || skip "playing another user needs root"
+need setpriv
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-
-fail() {
-  echo "FAILED: $*"
-  exit 1
-}
 as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$1"; }
 
 "$make_bench_data" "$work/data" pre500 2000 50 40 30 >/dev/null || fail "make_bench_data failed"

@@ -45,12 +45,4 @@ inline void WriteDecimal(int64_t value, std::size_t length, char* out) {
   WriteDecimalAs<uint64_t>(value, length, out);
 }
 
-// The decimal text of `value` into `out` (room for 11 characters); gives its
-// length.
-inline std::size_t FormatDecimal(int32_t value, char* out) {
-  const std::size_t length = DecimalLength(value);
-  WriteDecimal(value, length, out);
-  return length;
-}
-
 }  // namespace welkor

@@ -1,7 +1,8 @@
 #pragma once
 // A line of text built in place, for lines written by the hundred thousand:
-// the same cutting and padding as PadRight, PadLeft and ZeroPad (strings.h),
-// appended to a fixed buffer without any heap allocation.
+// the same cutting and padding as PadRight and ZeroPad (strings.h), and the
+// same right-aligned numbers, appended to a fixed buffer without any heap
+// allocation.
 
 #include <algorithm>
 #include <cstddef>
@@ -42,8 +43,8 @@ class LineBuilder {
     FillShort(at + shown, ' ', cells - shown);
     length_ += cells;
   }
-  // As PadLeft(value, width) and ZeroPad(value, width): the decimal text with
-  // blanks or zeros in front up to `width` characters, never cut, at most 255.
+  // The decimal text with blanks or zeros in front up to `width` characters,
+  // never cut, at most 255, as ZeroPad(value, width) makes it with zeros.
   void AppendPadLeft(int32_t value, int width) { AppendFilled(value, width, ' '); }
   void AppendPadLeft(int64_t value, int width) { AppendFilled(value, width, ' '); }
   void AppendZeroPad(int32_t value, int width) { AppendFilled(value, width, '0'); }

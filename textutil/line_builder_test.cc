@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "textutil/strings.h"
+#include "textutil/testing/pad_left.h"
 
 namespace welkor {
 namespace {
+
+using testing::PadLeft;
 
 // The builder is the allocation-free twin of PadRight, PadLeft and ZeroPad:
 // it must give the same text for every width, including the widths beyond

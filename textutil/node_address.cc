@@ -27,11 +27,6 @@ std::size_t WriteAddressText(NodeAddress address, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
-CountedString AddressText(NodeAddress address) {
-  char text[kAddressTextCapacity];
-  return CountedString(text, WriteAddressText(address, text));
-}
-
 bool SameAddress(NodeAddress a, NodeAddress b) {
   return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
 }

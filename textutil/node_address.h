@@ -15,11 +15,9 @@ struct NodeAddress {
   uint16_t point = 0;
 };
 
-// "zone:net/node.point", the point always written ("1:2/3.0"); at most 23
-// characters.
-CountedString AddressText(NodeAddress address);
-// The same text into `out`, which has room for kAddressTextCapacity (23)
-// characters; gives its length.
+// Writes "zone:net/node.point", the point always written ("1:2/3.0"), into
+// `out`, which has room for kAddressTextCapacity (23) characters; gives its
+// length.
 std::size_t WriteAddressText(NodeAddress address, char* out);
 
 // True when all four numbers are equal.

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace welkor {
 namespace {
+
+std::string AddressText(NodeAddress address) {
+  char text[kAddressTextCapacity];
+  return std::string(text, WriteAddressText(address, text));
+}
 
 TEST(NodeAddress, AddressTextAlwaysWritesThePoint) {
   struct Case {

@@ -106,11 +106,6 @@ CountedString ZeroPad(int32_t value, int16_t width) {
   return FillInFront(s, '0', width - static_cast<int>(s.size()));
 }
 
-CountedString PadLeft(int64_t value, int16_t width) {
-  const CountedString s = DecimalText(value);
-  return FillInFront(s, ' ', width - static_cast<int>(s.size()));
-}
-
 std::optional<int32_t> ParamNumberIfAny(const CountedString& text, int16_t index, int16_t count) {
   CountedString s = Substring(text, index, count);
   RemoveBlanks(s);

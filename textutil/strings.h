@@ -29,11 +29,10 @@ void TrimLeading(CountedString& text);
 // Decimal text: digits of the magnitude, "-" before a negative value.
 CountedString DecimalText(int64_t value);
 
-// Decimal text of `value` with zeros (ZeroPad) or blanks (PadLeft) in front up
-// to `width` characters. A longer text is returned whole; the fill goes in
-// front of a minus sign; every prefixing keeps the first 255 characters.
+// Decimal text of `value` with zeros in front up to `width` characters. A
+// longer text is returned whole; the zeros go in front of a minus sign; every
+// prefixing keeps the first 255 characters.
 CountedString ZeroPad(int32_t value, int16_t width);
-CountedString PadLeft(int64_t value, int16_t width);
 
 // The number spelled by Substring(text, index, count) with all blanks removed:
 // an optional sign, then decimal digits or "$" and hexadecimal digits.

@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "textutil/testing/pad_left.h"
+
 namespace welkor {
 namespace {
+
+using testing::PadLeft;
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 

@@ -8,11 +8,9 @@
 set -u
 
 page=$1
+. "$(dirname "$0")/../testing/helpers.sh"
 for tool in groff man; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool not installed (Debian: groff-base, man-db)"
-    exit 77
-  fi
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool not installed (Debian: groff-base, man-db)"
 done
 
 status=0

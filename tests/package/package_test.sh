@@ -16,20 +16,14 @@ build=$1
 make_sample=$2
 version=$3
 sanitizers=${4:-}
+. "$(dirname "$0")/../testing/helpers.sh"
 
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool not installed (Debian: cmake, dpkg, dpkg-dev)"
-    exit 77
-  fi
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool not installed (Debian: cmake, dpkg, dpkg-dev)"
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAILED: $*"
-  exit 1
-}
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"

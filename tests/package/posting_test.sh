@@ -15,22 +15,13 @@ readme=$1
 page=$2
 welkor5=$3
 make_sample=$4
+. "$(dirname "$0")/../testing/helpers.sh"
 
-if ! command -v crashwrite >/dev/null 2>&1; then
-  echo "crashwrite not installed (Debian: crashmail)"
-  exit 77
-fi
-if ! command -v perl >/dev/null 2>&1; then
-  echo "perl not installed (it reads the packets)"
-  exit 77
-fi
+command -v crashwrite >/dev/null 2>&1 || skip "crashwrite not installed (Debian: crashmail)"
+command -v perl >/dev/null 2>&1 || skip "perl not installed (it reads the packets)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAILED: $*"
-  exit 1
-}
 
 # The README's script: the sh block that starts with "#!/bin/sh".
 awk '/^```sh$/ { block = 1; first = 1; next }

@@ -17,6 +17,7 @@ set -u
 demo=$1
 case_name=$2
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../testing/helpers.sh"
 
 if [ "$case_name" = text ]; then
   # Standard output not a terminal: the final screen as plain text, once.
@@ -29,22 +30,15 @@ if [ "$case_name" = text ]; then
   exit 0
 fi
 
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed"; exit 77; }
+need tmux
 
 work=$(mktemp -d)
-socket="welkor-test-$$-$case_name"
+socket="$socket-$case_name"
 cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1
+  stop_tmux
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- screen ---"
-  tmux -L "$socket" capture-pane -p -t demo 2>/dev/null
-  exit 1
-}
 
 # The pane's TERM and locale: tmux's own, or the case's.
 term_env=
@@ -67,27 +61,9 @@ printf '<end>'
 exec sleep 600
 SCRIPT
 
-tmux -L "$socket" -f /dev/null new-session -d -s demo -x 80 -y 25 -e LANG=$lang "sh $work/run.sh" ||
-  fail "tmux did not start"
-tmux -L "$socket" set -s escape-time 0
+start_pane demo 80 25 "sh $work/run.sh" LANG=$lang
 
-screen() { tmux -L "$socket" capture-pane -p -t demo; }
 pane_tty() { tmux -L "$socket" display -p -t demo '#{pane_tty}'; }
-cursor_visible() { [ "$(tmux -L "$socket" display -p -t demo '#{cursor_flag}')" = 1 ]; }
-
-# Waits up to 30 s for a condition (a command); false when it never came.
-# A busy machine (two cores, a sanitizer build) may take that long.
-eventually() {
-  local tries=0
-  until "$@"; do
-    tries=$((tries + 1))
-    [ $tries -ge 600 ] && return 1
-    sleep 0.05
-  done
-}
-shows() { screen | grep -q -- "$1"; }
-wait_for() { eventually shows "$1" || fail "'$1' never appeared"; }
-file_there() { [ -s "$work/$1" ]; }
 mode_now() { stty -g -F "$(pane_tty)"; }
 mode_is_start() { [ "$(mode_now)" = "$(cat "$work/before")" ]; }
 mode_is_not_start() { ! mode_is_start; }
@@ -96,12 +72,12 @@ mode_is_not_start() { ! mode_is_start; }
 key_gives() {
   local n=$1 code=$2
   shift 2
-  tmux -L "$socket" send-keys -t demo "$@"
+  send_keys "$@"
   wait_for "│$n: code $code "
 }
 
 finish_with_q() {
-  tmux -L "$socket" send-keys -t demo q
+  send_keys q
   eventually file_there status || fail "the demo did not end on q"
   [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
 }
@@ -114,7 +90,7 @@ modes_match() {
 
 # The last screen of the demo and the end mark below it: the title, which
 # has scrolled into the history to make room for the mark, and the 25 rows.
-final_screen() { tmux -L "$socket" capture-pane -p -t demo -S -1 "$@"; }
+final_screen() { screen -S -1 "$@"; }
 ended() { eventually file_there status && eventually shows '<end>'; }
 
 # A TERM case: the screen as the files beside this script have it.
@@ -177,19 +153,19 @@ case $case_name in
     modes_match
     cursor_visible || fail "cursor hidden after the end"
     # Nothing was cleared: the screen stays, the prompt comes below it.
-    tmux -L "$socket" capture-pane -p -t demo -S -30 | grep -q "Screen toolkit demo" ||
+    screen -S -30 | grep -q "Screen toolkit demo" ||
       fail "the screen was cleared"
     ;;
   error-box)
-    tmux -L "$socket" send-keys -t demo e
+    send_keys e
     wait_for ">> Fehler <<"
     shows "nur Esc schließt diese Box" || fail "message missing"
-    tmux -L "$socket" send-keys -t demo Enter
+    send_keys Enter
     sleep 0.3
-    tmux -L "$socket" send-keys -t demo Space
+    send_keys Space
     sleep 0.3
     shows ">> Fehler <<" || fail "the box closed on Enter or Space"
-    tmux -L "$socket" send-keys -t demo Escape
+    send_keys Escape
     wait_for "box closed"
     shows ">> Fehler <<" && fail "the box is still there after Esc"
     shows "│1: ready " || fail "the screen under the box was not put back"
@@ -202,7 +178,7 @@ case $case_name in
     [ "$(cat "$work/status")" = 130 ] || fail "exit status $(cat "$work/status"), not 130"
     modes_match
     cursor_visible || fail "cursor hidden after SIGINT"
-    tmux -L "$socket" capture-pane -p -t demo -S -30 | grep -q "Screen toolkit demo" ||
+    screen -S -30 | grep -q "Screen toolkit demo" ||
       fail "the screen was cleared"
     ;;
   stop)
@@ -217,7 +193,7 @@ case $case_name in
     modes_match
     ;;
   term-*)
-    tmux -L "$socket" send-keys -t demo q
+    send_keys q
     check_term_case demo_screen_live.txt "demo_colours_${case_name#term-}.txt"
     ;;
   *)

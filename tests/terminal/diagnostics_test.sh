@@ -13,12 +13,12 @@ set -u
 program=$(realpath "$1")
 term=$2
 name=$(basename "$program")
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed"; exit 77; }
+. "$(dirname "$0")/../testing/helpers.sh"
+need tmux
 
 work=$(mktemp -d)
-socket="welkor-diagnostics-$$"
 cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1
+  stop_tmux
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,19 +30,11 @@ echo "exit status \$?"
 exec sleep 600
 SCRIPT
 
-tmux -L "$socket" -f /dev/null new-session -d -s run -x 80 -y 30 -e LANG=C.UTF-8 -e TERM="$term" \
-  "sh $work/run.sh" || { echo "tmux did not start"; exit 1; }
-
-screen() { tmux -L "$socket" capture-pane -p -J -t run; }
-tries=0
-until screen | grep -q "^exit status"; do
-  tries=$((tries + 1))
-  [ $tries -ge 200 ] && { echo "the program never ended"; screen; exit 1; }
-  sleep 0.05
-done
+start_pane run 80 30 "sh $work/run.sh" TERM="$term"
+eventually shows "^exit status" || fail "the program never ended"
 
 # The screen stays whole; below its last row come the program's lines.
-rows=$(screen | sed 's/ *$//' | grep -v '^$')
+rows=$(screen -J | sed 's/ *$//' | grep -v '^$')
 got="$(printf '%s\n' "$rows" | head -1 | cut -c1-12)
 $(printf '%s\n' "$rows" | sed -n '/^STATFILE.IDX not found !$/,$p')"
 want="Welkor V1.11
@@ -54,7 +46,6 @@ exit status 99"
 if [ "$got" != "$want" ]; then
   echo "--- expected ---"; echo "$want"
   echo "--- got ---"; echo "$got"
-  echo "--- screen ---"; screen
-  exit 1
+  fail "the lines differ"
 fi
 exit 0

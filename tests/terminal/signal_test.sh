@@ -21,23 +21,18 @@ make_bench_data=$(realpath "$2")
 entries=${3:-300000}
 moments=${4:-50}
 signals=(INT TERM HUP ALRM XCPU)
+. "$(dirname "$0")/../testing/helpers.sh"
 
 work=$(mktemp -d)
-socket="welkor-signals-$$"
 # Only this shell tidies up: a signal that reaches a child shell before it
 # runs the program could otherwise run the EXIT trap there and remove $work.
 cleanup() {
   [ "$BASHPID" = "$$" ] || return 0
-  command -v tmux >/dev/null 2>&1 && tmux -L "$socket" kill-server >/dev/null 2>&1
+  stop_tmux
   rm -rf "$work"
 }
 trap cleanup EXIT
 ulimit -c 0  # SIGXCPU would dump a core
-
-fail() {
-  echo "FAILED: $*"
-  exit 1
-}
 
 "$make_bench_data" "$work/allfix" pre500 "$entries" 2000 4000 30 >/dev/null || fail "make_bench_data failed"
 mkdir -p "$work/reports" "$work/fresh"
@@ -153,6 +148,7 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 pane_moments=5
 tmux_interrupted=0
+sockets=$socket
 for ((i = 0; i < pane_moments; i++)); do
   sig=${signals[i % ${#signals[@]}]}
   ms=$(moment_ms "$i" $((pane_moments * 2)))  # the first half of a run
@@ -169,24 +165,13 @@ printf '\\n<end>'
 exec sleep 600
 SCRIPT
   # A server of its own each time: one just killed may still hold the socket.
-  [ $i -gt 0 ] && tmux -L "$socket" kill-server >/dev/null 2>&1
-  socket="welkor-signals-$$-$i"
-  tmux -L "$socket" -f /dev/null new-session -d -s run -x 80 -y 25 -e LANG=C.UTF-8 "sh $work/run.sh" ||
-    fail "tmux did not start"
-  tries=0
-  until [ -s "$work/pid" ]; do
-    tries=$((tries + 1))
-    [ $tries -ge 600 ] && fail "the program never started in tmux"
-    sleep 0.05
-  done
+  [ $i -gt 0 ] && stop_tmux
+  socket="$sockets-$i"
+  start_pane run 80 25 "sh $work/run.sh"
+  eventually file_there pid || fail "the program never started in tmux"
   sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
   kill -s "$sig" "$(cat "$work/pid")" 2>/dev/null
-  tries=0
-  until [ -s "$work/after" ]; do
-    tries=$((tries + 1))
-    [ $tries -ge 600 ] && fail "SIG$sig in tmux: the program never ended"
-    sleep 0.05
-  done
+  eventually file_there after || fail "SIG$sig in tmux: the program never ended"
   status=$(cat "$work/status")
   [ "$status" = 0 ] && continue
   want=$((128 + $(signal_number "$sig")))
@@ -195,18 +180,13 @@ SCRIPT
   [ -z "$problem" ] || fail "SIG$sig after $ms ms in tmux: $problem"
   [ "$(cat "$work/before")" = "$(cat "$work/after")" ] ||
     fail "SIG$sig in tmux: terminal mode changed: $(cat "$work/before") -> $(cat "$work/after")"
-  tries=0
-  until tmux -L "$socket" capture-pane -p -t run | grep -q '<end>'; do
-    tries=$((tries + 1))
-    [ $tries -ge 600 ] && fail "SIG$sig in tmux: no end mark"
-    sleep 0.05
-  done
-  [ "$(tmux -L "$socket" display -p -t run '#{cursor_flag}')" = 1 ] || fail "SIG$sig in tmux: cursor hidden"
+  eventually shows '<end>' || fail "SIG$sig in tmux: no end mark"
+  cursor_visible || fail "SIG$sig in tmux: cursor hidden"
   [ "$(tmux -L "$socket" display -p -t run '#{alternate_on}')" = 0 ] || fail "SIG$sig in tmux: alternate screen left on"
   # The mark printed after the run is in the default colours (tmux may say
   # so again at the start of its line); the rest of its row may still show
   # the program's screen.
-  line=$(tmux -L "$socket" capture-pane -p -e -t run | grep -a '<end>' | tail -n 1)
+  line=$(screen -e | grep -a '<end>' | tail -n 1)
   printf '%s\n' "$line" | grep -Eq $'^(\x1b\\[(0|39|49)m)*<end>' ||
     fail "SIG$sig in tmux: colours not reset: $(printf '%s' "$line" | cat -v)"
   tmux_interrupted=$((tmux_interrupted + 1))

@@ -13,17 +13,17 @@ set -u
 program=$(realpath "$1")
 make_sample=$(realpath "$2")
 name=$(basename "$program")
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed"; exit 77; }
+. "$(dirname "$0")/../testing/helpers.sh"
+need tmux
 
 work=$(mktemp -d)
-socket="welkor-small-$$"
 cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1
+  stop_tmux
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-"$make_sample" "$work/allfix" v500 >/dev/null || { echo "make_sample failed"; exit 1; }
+"$make_sample" "$work/allfix" v500 >/dev/null || fail "make_sample failed"
 mkdir "$work/reports"
 cat >"$work/run.sh" <<SCRIPT
 cd "$work"
@@ -32,16 +32,8 @@ echo "exit status \$?"
 exec sleep 600
 SCRIPT
 
-tmux -L "$socket" -f /dev/null new-session -d -s run -x 40 -y 10 -e LANG=C.UTF-8 -e TERM=xterm-256color \
-  "sh $work/run.sh" || { echo "tmux did not start"; exit 1; }
-
-screen() { tmux -L "$socket" capture-pane -p -t run; }
-tries=0
-until screen | grep -q "^exit status"; do
-  tries=$((tries + 1))
-  [ $tries -ge 400 ] && { echo "the program never ended"; screen; exit 1; }
-  sleep 0.05
-done
+start_pane run 40 10 "sh $work/run.sh" TERM=xterm-256color
+eventually shows "^exit status" || fail "the program never ended"
 
 status=0
 want="$name: the live screen needs a terminal of 80 x 25 or larger; this one is 40 x 10"

@@ -24,14 +24,17 @@ set -u
 demo=$(realpath "$1")
 case_name=$2
 here=$(cd "$(dirname "$0")" && pwd)
-command -v wine >/dev/null 2>&1 || { echo "wine not installed"; exit 77; }
+. "$here/../testing/helpers.sh"
+need wine
+# Wine starts slowly the first time in a new prefix: up to two minutes.
+wait_seconds=120
 
 work=$(mktemp -d)
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$work/wine}
-socket="welkor-wine-$$-$case_name"
+socket="$socket-$case_name"
 cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1
+  stop_tmux
   [ "$WINEPREFIX" = "$work/wine" ] && wineserver -k >/dev/null 2>&1
   rm -rf "$work"
 }
@@ -48,14 +51,7 @@ if [ "$case_name" = text ]; then
   exit 0
 fi
 
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed"; exit 77; }
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- screen ---"
-  tmux -L "$socket" capture-pane -p -t demo 2>/dev/null
-  exit 1
-}
+need tmux
 
 columns=80 rows=25
 [ "$case_name" = small ] && { columns=40; rows=10; }
@@ -69,37 +65,21 @@ echo \$? >status
 printf '<end>'
 exec sleep 600
 SCRIPT
-tmux -L "$socket" -f /dev/null new-session -d -s demo -x $columns -y $rows -e LANG=C.UTF-8 \
-  -e WINEPREFIX="$WINEPREFIX" -e WINEDEBUG=-all "sh $work/run.sh" || fail "tmux did not start"
-tmux -L "$socket" set -s escape-time 0
+start_pane demo $columns $rows "sh $work/run.sh" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all
 
-screen() { tmux -L "$socket" capture-pane -p -t demo "$@"; }
-# Wine starts slowly the first time in a new prefix: up to two minutes.
-eventually() {
-  local tries=0
-  until "$@"; do
-    tries=$((tries + 1))
-    [ $tries -ge 1200 ] && return 1
-    sleep 0.1
-  done
-}
-shows() { screen | grep -q -- "$1"; }
-wait_for() { eventually shows "$1" || fail "'$1' never appeared"; }
-file_there() { [ -s "$work/$1" ]; }
 ended() { eventually file_there status && eventually shows '<end>'; }
 key_gives() {
   local n=$1 code=$2
   shift 2
-  tmux -L "$socket" send-keys -t demo "$@"
+  send_keys "$@"
   wait_for "│$n: code $code "
 }
-cursor_visible() { [ "$(tmux -L "$socket" display -p -t demo '#{cursor_flag}')" = 1 ]; }
 
 case $case_name in
   small)
     wait_for "Screen too"
     sleep 1
-    tmux -L "$socket" send-keys -t demo q
+    send_keys q
     ended || fail "the demo did not end"
     [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
     want="the live screen needs a terminal of 80 x 25 or larger; this one is 40 x 10"
@@ -122,7 +102,7 @@ case $case_name in
     key_gives 8 161 Up
     key_gives 9 172 PPage
     key_gives 10 0 BTab   # Shift+Tab: not in the table
-    tmux -L "$socket" send-keys -t demo q
+    send_keys q
     ended || fail "the demo did not end on q"
     [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
     cursor_visible || fail "cursor hidden after the end"
@@ -130,7 +110,7 @@ case $case_name in
   screen)
     # q at once: the last screen and the end mark below it, the title
     # scrolled into the history, as in the Linux run.
-    tmux -L "$socket" send-keys -t demo q
+    send_keys q
     ended || fail "the demo did not end on q"
     [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
     cursor_visible || fail "cursor hidden after the end"
@@ -140,7 +120,7 @@ case $case_name in
     fi
     ;;
   interrupt)
-    tmux -L "$socket" send-keys -t demo C-c
+    send_keys C-c
     ended || fail "the demo did not end on Ctrl+C"
     [ "$(cat "$work/status")" = 130 ] || fail "exit status $(cat "$work/status"), not 130"
     cursor_visible || fail "cursor hidden after Ctrl+C"

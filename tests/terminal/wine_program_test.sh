@@ -15,21 +15,18 @@ set -u
 
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
-command -v wine >/dev/null 2>&1 || { echo "wine not installed"; exit 77; }
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed"; exit 77; }
+. "$(dirname "$0")/../testing/helpers.sh"
+need wine tmux
+# Wine may start slowly: up to two minutes.
+wait_seconds=120
 
 work=$(mktemp -d)
 export WINEDEBUG=-all
-socket="welkor-wine-program-$$"
 cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1
+  stop_tmux
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  exit 1
-}
 
 "$linux/tools/make_sample" "$work/sample" v500 >/dev/null || fail "make_sample"
 "$linux/tools/make_bench_data" "$work/large" v500 1000000 2000 500 30 shuffled >/dev/null || fail "make_bench_data"
@@ -37,11 +34,11 @@ fail() {
 # start_in_pane NAME COMMAND...: starts the command in a fresh 80 x 25 pane,
 # in $work/NAME; wait_end NAME waits for its end, its exit status in
 # $work/NAME.status.
-pane=0
+panes=0
 start_in_pane() {
   local name=$1
   shift
-  pane=$((pane + 1))
+  panes=$((panes + 1))
   mkdir -p "$work/$name"
   rm -f "$work/$name.status"
   printf '%q ' "$@" >"$work/$name.command"
@@ -53,26 +50,20 @@ echo \$? >"$work/$name.status"
 printf '<end>'
 while :; do sleep 60; done  # a Ctrl+C that comes after the end ends only a sleep
 SCRIPT
-  tmux -L "$socket" -f /dev/null new-session -d -s "p$pane" -x 80 -y 25 -e LANG=C.UTF-8 -e TERM=xterm \
-    -e WINEPREFIX="$WINEPREFIX" -e WINEDEBUG=-all "sh $work/$name.sh" || fail "tmux did not start"
-  tmux -L "$socket" set -s escape-time 0
+  start_pane "p$panes" 80 25 "sh $work/$name.sh" TERM=xterm WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all
 }
 wait_end() {
-  local name=$1 tries=0
-  until [ -s "$work/$name.status" ] && tmux -L "$socket" capture-pane -p -t "p$pane" | grep -q '<end>'; do
-    tries=$((tries + 1))
-    [ $tries -ge 1200 ] && fail "$name did not end"
-    sleep 0.1
-  done
+  local name=$1
+  eventually file_there "$name.status" && eventually shows '<end>' || fail "$name did not end"
 }
 
 # The sample: the same final screen.
 start_in_pane linux "$linux/welkor5" -G1 -D30 -N "-A$work/sample"
 wait_end linux
-tmux -L "$socket" capture-pane -p -t "p$pane" >"$work/linux.screen"
+screen >"$work/linux.screen"
 start_in_pane windows wine "$windows/welkor5.exe" -G1 -D30 -N "-A$work/sample"
 wait_end windows
-tmux -L "$socket" capture-pane -p -t "p$pane" >"$work/windows.screen"
+screen >"$work/windows.screen"
 [ "$(cat "$work/linux.status")" = 0 ] && [ "$(cat "$work/windows.status")" = 0 ] \
   || fail "exit status $(cat "$work/linux.status") on Linux, $(cat "$work/windows.status") under wine"
 grep -q "Totally" "$work/linux.screen" || { cat "$work/linux.screen"; fail "no totals on the Linux screen"; }
@@ -90,14 +81,9 @@ for delay in 0 0.05 0.1 0.15 0.2 0.3 0.4 0.5 0.7 1.0; do
   cp -r "$work/before" "$work/$name"
   start_in_pane "$name" wine "$windows/welkor5.exe" -G1 -D30 -N "-A$work/large"
   # Ctrl+C once the program has started (its first screen is there).
-  tries=0
-  until tmux -L "$socket" capture-pane -p -t "p$pane" | grep -q "Welkor"; do
-    tries=$((tries + 1))
-    [ $tries -ge 1200 ] && fail "$name: the screen never came"
-    sleep 0.02
-  done
+  eventually shows "Welkor" || fail "$name: the screen never came"
   sleep "$delay"
-  tmux -L "$socket" send-keys -t "p$pane" C-c
+  send_keys C-c
   wait_end "$name"
   status=$(cat "$work/$name.status")
   case $status in
