@@ -6,7 +6,6 @@
 // characters. The run's reading of the command line stays as it is.
 
 #include <string>
-#include <vector>
 
 #include "run/build_config.h"
 #include "run/diagnostics.h"
@@ -14,10 +13,11 @@
 
 namespace welkor {
 
-// Adds a line for each mistake in `arguments` (at least one argument).
-void NoteArgumentProblems(Diagnostics& diagnostics, const std::vector<std::string>& arguments);
+// Adds a line for each mistake in `commandLine` (at least one argument).
+void NoteArgumentProblems(Diagnostics& diagnostics, const CommandLine& commandLine);
 
 // Why the command line and the environment give no Allfix directory.
-std::string NoAllfixDirectoryReason(const BuildConfig& build, const ProcessInput& input);
+std::string NoAllfixDirectoryReason(const BuildConfig& build, const CommandLine& commandLine,
+                                    const Environment& environment);
 
 }  // namespace welkor
