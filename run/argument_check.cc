@@ -44,7 +44,7 @@ void NoteNumber(Diagnostics& diagnostics, const std::vector<OptionArgument>& arg
     return text;
   };
   if (last == arguments.rend()) {
-    Note(diagnostics, "no " + OptionUsage(option) + " given: " + taken(0));
+    NoteDoubt(diagnostics, "no " + OptionUsage(option) + " given: " + taken(0));
     return;
   }
   const auto length = static_cast<int16_t>(last->text.size());
@@ -52,14 +52,14 @@ void NoteNumber(Diagnostics& diagnostics, const std::vector<OptionArgument>& arg
   RemoveBlanks(digits);
   const std::optional<int32_t> number = ParamNumberIfAny(last->text, 3, length);
   if (digits.empty()) {
-    Note(diagnostics, last->Label() + " has no number: " + taken(0));
+    NoteDoubt(diagnostics, last->Label() + " has no number: " + taken(0));
   } else if (!number) {
-    Note(diagnostics, last->Label() + ": " + Quoted(last->typed.substr(2)) + " is not a number: " + taken(0));
+    NoteDoubt(diagnostics, last->Label() + ": " + Quoted(last->typed.substr(2)) + " is not a number: " + taken(0));
   } else if (*number != static_cast<int16_t>(*number)) {
-    Note(diagnostics, last->Label() + ": " + std::to_string(*number) + " does not fit in 16 bits: " +
+    NoteDoubt(diagnostics, last->Label() + ": " + std::to_string(*number) + " does not fit in 16 bits: " +
                           taken(static_cast<int16_t>(*number)));
   } else if (option == Option::Days && *number < 0) {
-    Note(diagnostics, last->typed + ": days before today cannot be negative: only records dated in the future pass");
+    NoteDoubt(diagnostics, last->typed + ": days before today cannot be negative: only records dated in the future pass");
   }
 }
 
@@ -70,14 +70,14 @@ void NoteArgumentProblems(Diagnostics& diagnostics, const CommandLine& commandLi
   const std::string noOption = " matches no option (" + AllOptionLetters() + ")";
   const bool tooMany = commandLine.TooMany();
   if (tooMany) {
-    Note(diagnostics, std::to_string(arguments.size()) + " arguments given, at most " +
+    NoteDoubt(diagnostics, std::to_string(arguments.size()) + " arguments given, at most " +
                           std::to_string(kMaxArguments) + " are allowed: nothing was run");
   }
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const OptionArgument& argument = arguments[i];
     if (tooMany) {
       // Nothing was read: only what may explain the surplus.
-      if (!argument.option) Note(diagnostics, argument.Label() + noOption + HintFor(arguments, i));
+      if (!argument.option) NoteDoubt(diagnostics, argument.Label() + noOption + HintFor(arguments, i));
       continue;
     }
     if (argument.typed.size() > kTextCapacity) {
@@ -86,10 +86,10 @@ void NoteArgumentProblems(Diagnostics& diagnostics, const CommandLine& commandLi
       if (argument.option == Option::AllfixPath || argument.option == Option::StatisticPath) {
         line += ": the cut path may name another directory";
       }
-      Note(diagnostics, line);
+      NoteDoubt(diagnostics, line);
     }
     if (!argument.option) {
-      Note(diagnostics, argument.Label() + noOption + " and is ignored" + HintFor(arguments, i));
+      NoteDoubt(diagnostics, argument.Label() + noOption + " and is ignored" + HintFor(arguments, i));
     }
   }
   if (tooMany) return;  // no argument was read

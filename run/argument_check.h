@@ -3,7 +3,8 @@
 // told on standard error: arguments that match no option (with a hint when
 // a value was given with a blank, "-G 1"), more than five arguments, a
 // group or days that are missing or no number, and arguments cut at 255
-// characters. The run's reading of the command line stays as it is.
+// characters. The run's reading of the command line stays as it is. Each
+// line is a doubt (NoteDoubt): the reports may not be what was asked for.
 
 #include <string>
 

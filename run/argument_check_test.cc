@@ -14,6 +14,8 @@ const BuildConfig kOs2{ProgramTag::Os2, FormatGeneration::Pre500};
 std::vector<std::string> Problems(const std::vector<std::string>& arguments) {
   Diagnostics diagnostics{"welkor5", {}};
   NoteArgumentProblems(diagnostics, ReadCommandLine(arguments));
+  // Each says the reports may not be what was asked for: --strict refuses.
+  EXPECT_EQ(static_cast<std::size_t>(diagnostics.doubts), diagnostics.lines.size());
   return diagnostics.lines;
 }
 

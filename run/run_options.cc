@@ -54,7 +54,11 @@ std::string OptionArgument::Label() const { return "argument " + std::to_string(
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   CommandLine commandLine;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    commandLine.arguments.push_back(ReadOptionArgument(i + 1, arguments[i]));
+    if (UpperCopy(arguments[i]) == UpperCopy(kStrictWord)) {
+      commandLine.strict = true;
+    } else {
+      commandLine.arguments.push_back(ReadOptionArgument(i + 1, arguments[i]));
+    }
   }
   return commandLine;
 }
@@ -78,6 +82,7 @@ std::optional<RunOptions> OptionsOf(const BuildConfig& build, const CommandLine&
     options.allfixPath = variable->second.substr(0, kTextCapacity);
   }
   options.statisticPath = input.currentDirectory.substr(0, kTextCapacity);
+  options.strict = commandLine.strict;
   if (commandLine.TooMany()) return std::nullopt;
 
   for (const OptionArgument& argument : commandLine.arguments) {

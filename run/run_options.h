@@ -71,9 +71,16 @@ struct OptionArgument {
   std::string Label() const;
 };
 
-// The command line as the run reads it: every argument, in its order.
+// The word that asks for a strict run, in any letter case, anywhere on the
+// command line. It is no argument of the five: every note about the
+// reports' truth then refuses the run.
+inline constexpr std::string_view kStrictWord = "--strict";
+
+// The command line as the run reads it: every argument but kStrictWord, in
+// its order, and whether that word was given.
 struct CommandLine {
   std::vector<OptionArgument> arguments;
+  bool strict = false;
 
   bool Empty() const { return arguments.empty(); }
   // More than kMaxArguments: the run reads none of them.
@@ -96,6 +103,7 @@ struct RunOptions {
   CountedString allfixPath;     // ends with "\" once set up
   CountedString statisticPath;  // ends with "\" once set up
   bool nodeReport = false;
+  bool strict = false;  // kStrictWord was given
   // The values of -A and -S as typed, in their order: the run finds their
   // directories in the typed spelling first.
   std::vector<CountedString> typedPaths;

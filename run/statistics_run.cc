@@ -12,6 +12,7 @@
 #include "run/configuration_notes.h"
 #include "run/file_report.h"
 #include "run/node_report.h"
+#include "run/older_report.h"
 #include "run/progress_view.h"
 #include "run/stat_source.h"
 #include "run/wrapping.h"
@@ -173,6 +174,25 @@ RunOutcome StatisticsRun::Scan() {
 
 void StatisticsRun::Note() {
   NoteConfigurationProblems(diagnostics_, names_, lookups_, options_, totals_, tally_);
+  // Without a sender there is no node report, and an older one stays: it
+  // tells of another run, beside a file report of this one.
+  if (options_.nodeReport && tally_.nodeCount == 0) {
+    const CountedString nodeReportName = NodeReportName(options_.group);
+    const OlderReport older = FindOlderReport(names_, options_.statisticPath + nodeReportName);
+    if (older.exists) {
+      NoteDoubt(diagnostics_, "no file was kept, so " + nodeReportName + " was not written; the older " +
+                                  nodeReportName + (older.date ? " of " + *older.date : "") +
+                                  " is left as it was");
+    }
+  }
+}
+
+// Under --strict, a note that the reports may not tell the truth refuses
+// the run before anything is put in place.
+RunOutcome StatisticsRun::RefusedByStrict() const {
+  return RunOutcome::Refused(std::string(kStrictWord) + " refused the run !", kFailureColour,
+                             "the notes above say the reports may not be true; none was put in place, the older "
+                             "ones are left as they were");
 }
 
 // Both reports are written whole before either replaces its predecessor,
@@ -188,6 +208,7 @@ RunOutcome StatisticsRun::Publish() {
   ConsoleWriteLn(console);
   for (const std::string& line : totalsBox) ConsoleWriteLn(console, line);
   RefreshDisplay(toolkit_.machine);
+  if (options_.strict && diagnostics_.doubts > 0) return RefusedByStrict();
 
   const bool reportWritten = report.Finish();
   data_.reset();

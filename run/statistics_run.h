@@ -13,9 +13,12 @@
 //            them as rows of the file report, show the progress on the
 //            screen and tally the senders for the node report.
 //   Note     tell on standard error what shaped the reports in a way a sysop
-//            would not expect (configuration_notes.h).
+//            would not expect (configuration_notes.h), and an older node
+//            report left beside a file report of no files.
 //   Publish  finish the file report with its totals box, show the totals,
-//            write the node report, and put both in place together.
+//            write the node report, and put both in place together; under
+//            --strict, refuse instead when a note said the reports may not
+//            be true (Diagnostics::doubts).
 //
 // A refusal leaves every earlier report as it was: what the run made is
 // discarded when the object goes.
@@ -58,14 +61,15 @@ class StatisticsRun {
   RunOutcome Scan();
   // REQUIRES: Scan() went on.
   void Note();
-  // REQUIRES: Scan() went on. Refused when a report cannot be written; then
-  // neither is put in place.
+  // REQUIRES: Scan() went on. Refused when a report cannot be written, or
+  // under --strict after a doubt; then neither is put in place.
   RunOutcome Publish();
 
  private:
   RunOutcome ReportNotWritten(const CountedString& fileName, int failure = 0);
   RunOutcome OpenStatisticsFile(std::string_view fileName, std::optional<InputFile>& file);
   RunOutcome RefuseOtherGeneration(const GenerationEvidence& evidence);
+  RunOutcome RefusedByStrict() const;
 
   Toolkit& toolkit_;
   Diagnostics& diagnostics_;
