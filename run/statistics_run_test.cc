@@ -525,6 +525,11 @@ TEST(StatisticsRun, StrictRefusesARunWithDoubtsAndNothingElse) {
       {{"--strict", "-G5", "-D7x", "-N", "-A/fido/allfix", "-S/fido/stats"},
        99,
        {"welkor: argument 3 \"-D7x\": \"7x\" is not a number: days 0 is taken (only today's files)", refused}},
+      // A group that GRPFILE.IDX does not list, without areas: a report of
+      // no files, which may be what was asked for, but not under --strict.
+      {{"-G9", "-D7", "-A/fido/allfix", "-S/fido/stats", "--strict"},
+       99,
+       {"welkor: no area of group 9 is in FAREAS.IDX", refused}},
       // Too many arguments stay a refusal of their own.
       {{"--strict", "-G5", "-D7", "-N", "-N", "-A/fido/allfix", "-S/fido/stats"},
        99,
