@@ -124,12 +124,12 @@ struct ReportPaths {
 };
 
 std::optional<ReportPaths> ReportPathsOf(const BuildConfig& build, const ProcessInput& input) {
-  std::optional<RunOptions> options = ParseArguments(build, input);
+  std::optional<RunOptions> options = OptionsOf(build, ReadCommandLine(input.arguments), input);
   if (!options) return std::nullopt;
   AddBackslash(options->statisticPath);
   const CountedString number = ZeroPad(options->group, 7);
   NameCache names(*input.fileSystem);
-  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
+  for (const CountedString& typed : options->typedPaths) names.AddSpelling(typed);
   return ReportPaths{ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "F" + number + ".TXT")),
                      ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "N" + number + ".TXT"))};
 }
@@ -175,12 +175,12 @@ CountedString GroupNamePlainly(const std::optional<std::string>& groups, FormatG
 std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, const ReportPaths& reportPaths) {
   Expected expected;
   if (input.arguments.empty()) return expected;
-  std::optional<RunOptions> options = ParseArguments(run.build, input);
+  std::optional<RunOptions> options = OptionsOf(run.build, ReadCommandLine(input.arguments), input);
   if (!options || options->allfixPath.empty()) return expected;
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
   NameCache names(*input.fileSystem);
-  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
+  for (const CountedString& typed : options->typedPaths) names.AddSpelling(typed);
   if (FromRoot(names.HostPath(options->allfixPath)) != std::string(kAllfixDirectory) + "/") return std::nullopt;
   const auto& files = run.files;
   const std::optional<std::string>& index = files[static_cast<std::size_t>(AllfixFile::StatIndex)];

@@ -12,51 +12,40 @@
 namespace welkor {
 namespace {
 
-// One argument as the run reads it, with its number and as typed.
-struct Argument : OptionArgument {
-  std::size_t number;  // from 1
-  std::string typed;
-
-  explicit Argument(std::size_t n, const std::string& argument)
-      : OptionArgument(ReadOptionArgument(argument)), number(n), typed(argument) {}
-  std::string Label() const { return "argument " + std::to_string(number) + " " + Quoted(typed); }
-};
-
-bool IsOption(std::string_view key) {
-  return key == "-G" || key == "-D" || key == "-A" || key == "-S" || key == "-N";
+bool TakesValue(const OptionArgument& argument) {
+  return argument.option && !LettersOf(*argument.option).placeholder.empty();
 }
-bool TakesValue(std::string_view key) { return IsOption(key) && key != "-N"; }
 
 // Why an argument that matches no option might have been meant otherwise.
-std::string HintFor(const std::vector<Argument>& arguments, std::size_t i) {
-  const Argument& argument = arguments[i];
+std::string HintFor(const std::vector<OptionArgument>& arguments, std::size_t i) {
+  const OptionArgument& argument = arguments[i];
   if (i > 0) {
-    const Argument& previous = arguments[i - 1];
-    if (TakesValue(previous.key) && previous.value.empty()) {
+    const OptionArgument& previous = arguments[i - 1];
+    if (TakesValue(previous) && previous.value.empty()) {
       return "; values follow their letter without a blank: " + previous.typed + argument.typed;
     }
   }
-  if (argument.text.size() >= 2 && argument.text[0] == '/' && IsOption("-" + argument.text.substr(1, 1))) {
+  if (argument.text.size() >= 2 && argument.text[0] == '/' && OptionOfKey("-" + argument.text.substr(1, 1))) {
     return "; options begin with \"-\": -" + argument.typed.substr(1);
   }
   if (InfoRequestOf(argument.typed)) return "; " + argument.typed + " works only as the only argument";
   return "";
 }
 
-// The number of the last `key` argument: missing, not a number, or beyond
-// the 16 bits it is kept in.
-void NoteNumber(Diagnostics& diagnostics, const std::vector<Argument>& arguments, std::string_view key,
-                std::string_view name, std::string_view placeholder) {
+// The number of the last argument of `option`: missing, not a number, or
+// beyond the 16 bits it is kept in.
+void NoteNumber(Diagnostics& diagnostics, const std::vector<OptionArgument>& arguments, Option option,
+                std::string_view name) {
   const auto last = std::find_if(arguments.rbegin(), arguments.rend(),
-                                 [&](const Argument& a) { return a.key == key; });
+                                 [&](const OptionArgument& a) { return a.option == option; });
   const auto taken = [&](int16_t value) {
     std::string text = std::string(name) + " " + std::to_string(value) + " is taken";
-    if (key == "-D" && value == 0) text += " (only today's files)";
-    if (key == "-D" && value < 0) text += " (only records dated in the future pass)";
+    if (option == Option::Days && value == 0) text += " (only today's files)";
+    if (option == Option::Days && value < 0) text += " (only records dated in the future pass)";
     return text;
   };
   if (last == arguments.rend()) {
-    Note(diagnostics, "no " + std::string(key) + std::string(placeholder) + " given: " + taken(0));
+    NoteDoubt(diagnostics, "no " + OptionUsage(option) + " given: " + taken(0));
     return;
   }
   const auto length = static_cast<int16_t>(last->text.size());
@@ -64,70 +53,70 @@ void NoteNumber(Diagnostics& diagnostics, const std::vector<Argument>& arguments
   RemoveBlanks(digits);
   const std::optional<int32_t> number = ParamNumberIfAny(last->text, 3, length);
   if (digits.empty()) {
-    Note(diagnostics, last->Label() + " has no number: " + taken(0));
+    NoteDoubt(diagnostics, last->Label() + " has no number: " + taken(0));
   } else if (!number) {
-    Note(diagnostics, last->Label() + ": " + Quoted(last->typed.substr(2)) + " is not a number: " + taken(0));
+    NoteDoubt(diagnostics, last->Label() + ": " + Quoted(last->typed.substr(2)) + " is not a number: " + taken(0));
   } else if (*number != static_cast<int16_t>(*number)) {
-    Note(diagnostics, last->Label() + ": " + std::to_string(*number) + " does not fit in 16 bits: " +
+    NoteDoubt(diagnostics, last->Label() + ": " + std::to_string(*number) + " does not fit in 16 bits: " +
                           taken(static_cast<int16_t>(*number)));
-  } else if (key == "-D" && *number < 0) {
-    Note(diagnostics, last->typed + ": days before today cannot be negative: only records dated in the future pass");
+  } else if (option == Option::Days && *number < 0) {
+    NoteDoubt(diagnostics, last->typed + ": days before today cannot be negative: only records dated in the future pass");
   }
 }
 
 }  // namespace
 
-void NoteArgumentProblems(Diagnostics& diagnostics, const std::vector<std::string>& typed) {
-  std::vector<Argument> arguments;
-  for (std::size_t i = 0; i < typed.size(); ++i) arguments.emplace_back(i + 1, typed[i]);
-  const bool tooMany = arguments.size() > kMaxArguments;
+void NoteArgumentProblems(Diagnostics& diagnostics, const CommandLine& commandLine) {
+  const std::vector<OptionArgument>& arguments = commandLine.arguments;
+  const std::string noOption = " matches no option (" + AllOptionLetters() + ")";
+  const bool tooMany = commandLine.TooMany();
   if (tooMany) {
-    Note(diagnostics, std::to_string(arguments.size()) + " arguments given, at most " +
+    NoteDoubt(diagnostics, std::to_string(arguments.size()) + " arguments given, at most " +
                           std::to_string(kMaxArguments) + " are allowed: nothing was run");
   }
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const Argument& argument = arguments[i];
+    const OptionArgument& argument = arguments[i];
     if (tooMany) {
       // Nothing was read: only what may explain the surplus.
-      if (!IsOption(argument.key)) {
-        Note(diagnostics, argument.Label() + " matches no option (-G -D -A -S -N)" + HintFor(arguments, i));
-      }
+      if (!argument.option) NoteDoubt(diagnostics, argument.Label() + noOption + HintFor(arguments, i));
       continue;
     }
     if (argument.typed.size() > kTextCapacity) {
       std::string line = argument.Label() + " has " + std::to_string(argument.typed.size()) +
                          " characters and is cut to " + std::to_string(kTextCapacity) + ", as on DOS";
-      if (argument.key == "-A" || argument.key == "-S") line += ": the cut path may name another directory";
-      Note(diagnostics, line);
+      if (argument.option == Option::AllfixPath || argument.option == Option::StatisticPath) {
+        line += ": the cut path may name another directory";
+      }
+      NoteDoubt(diagnostics, line);
     }
-    if (argument.key == "-A" || argument.key == "-S") {
+    if (argument.option == Option::AllfixPath || argument.option == Option::StatisticPath) {
       if (const std::string hint = QuotedPathHint(argument.typed); !hint.empty()) {
         Note(diagnostics, argument.Label() + hint);
       }
     }
-    if (!IsOption(argument.key)) {
-      Note(diagnostics, argument.Label() + " matches no option (-G -D -A -S -N) and is ignored" +
-                            HintFor(arguments, i));
+    if (!argument.option) {
+      NoteDoubt(diagnostics, argument.Label() + noOption + " and is ignored" + HintFor(arguments, i));
     }
   }
   if (tooMany) return;  // no argument was read
-  NoteNumber(diagnostics, arguments, "-G", "group", "<group>");
-  NoteNumber(diagnostics, arguments, "-D", "days", "<days>");
+  NoteNumber(diagnostics, arguments, Option::Group, "group");
+  NoteNumber(diagnostics, arguments, Option::Days, "days");
 }
 
-std::string NoAllfixDirectoryReason(const BuildConfig& build, const ProcessInput& input) {
-  for (std::size_t i = input.arguments.size(); i > 0; --i) {
-    const Argument argument(i, input.arguments[i - 1]);
-    if (argument.key == "-A") return argument.Label() + " names no directory";
+std::string NoAllfixDirectoryReason(const BuildConfig& build, const CommandLine& commandLine,
+                                    const Environment& environment) {
+  const std::string allfixOption = OptionUsage(Option::AllfixPath);
+  for (auto argument = commandLine.arguments.rbegin(); argument != commandLine.arguments.rend(); ++argument) {
+    if (argument->option == Option::AllfixPath) return argument->Label() + " names no directory";
   }
   // A variable that was taken is empty; one that was not has AF in another
   // letter case than the program reads.
-  if (const auto* taken = FindAllfixVariable(input.environment, build.variant.findsAfInAnyCase)) {
-    return taken->first + " is empty and no -A<Allfix path> is given";
+  if (const auto* taken = FindAllfixVariable(environment, build.variant.findsAfInAnyCase)) {
+    return taken->first + " is empty and no " + allfixOption + " is given";
   }
   std::optional<std::string> otherCase;
-  if (const auto* other = FindAllfixVariable(input.environment, true)) otherCase = other->first;
-  std::string reason = "no -A<Allfix path> is given and AF is not set";
+  if (const auto* other = FindAllfixVariable(environment, true)) otherCase = other->first;
+  std::string reason = "no " + allfixOption + " is given and AF is not set";
   if (otherCase) {
     reason += " (" + std::string(ProgramName(build)) + " reads only the name AF in capitals, not " +
               Quoted(*otherCase) + ")";

@@ -13,7 +13,9 @@ const BuildConfig kOs2{ProgramTag::Os2, FormatGeneration::Pre500};
 
 std::vector<std::string> Problems(const std::vector<std::string>& arguments) {
   Diagnostics diagnostics{"welkor5", {}};
-  NoteArgumentProblems(diagnostics, arguments);
+  NoteArgumentProblems(diagnostics, ReadCommandLine(arguments));
+  // Each says the reports may not be what was asked for: --strict refuses.
+  EXPECT_EQ(static_cast<std::size_t>(diagnostics.doubts), diagnostics.lines.size());
   return diagnostics.lines;
 }
 
@@ -102,10 +104,7 @@ TEST(ArgumentCheck, ControlBytesNeverReachStandardError) {
 TEST(ArgumentCheck, WhyNoAllfixDirectory) {
   const auto reason = [](const BuildConfig& build, std::vector<std::string> arguments,
                          std::vector<std::pair<std::string, std::string>> environment) {
-    ProcessInput input;
-    input.arguments = std::move(arguments);
-    input.environment = std::move(environment);
-    return NoAllfixDirectoryReason(build, input);
+    return NoAllfixDirectoryReason(build, ReadCommandLine(arguments), environment);
   };
   const std::string neither = "no -A<Allfix path> is given and AF is not set";
   EXPECT_EQ(reason(kDos, {"-G1"}, {}), neither);

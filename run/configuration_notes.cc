@@ -34,12 +34,12 @@ void NoteGroup(Diagnostics& diagnostics, NameCache& names, AllfixLookups& lookup
   if (known == lookups.groupNames.end() || !known->second.empty()) return;
   const std::optional<std::vector<uint8_t>> groups = ListedGroups(lookups);
   if (!groups) {
-    Note(diagnostics, WhyAllfixFileMissing(names, options.allfixPath, "GRPFILE.IDX") +
+    NoteDoubt(diagnostics, WhyAllfixFileMissing(names, options.allfixPath, "GRPFILE.IDX") +
                           ": the group's name in the reports is blank");
     return;
   }
   if (std::find(groups->begin(), groups->end(), options.group) != groups->end()) return;
-  Note(diagnostics, "group " + std::to_string(options.group) + " is not listed in GRPFILE.IDX (" +
+  NoteDoubt(diagnostics, "group " + std::to_string(options.group) + " is not listed in GRPFILE.IDX (" +
                         GroupList(*groups) + ")");
 }
 
@@ -51,10 +51,10 @@ void NoteAreas(Diagnostics& diagnostics, NameCache& names, const AllfixLookups& 
   if (lookups.areas->used > 0) return;
   // No area of the group: the file may also be missing or unreadable.
   if (!InputFile::Open(names, options.allfixPath + "FAREAS.IDX")) {
-    Note(diagnostics, WhyAllfixFileMissing(names, options.allfixPath, "FAREAS.IDX") + ": no area can pass");
+    NoteDoubt(diagnostics, WhyAllfixFileMissing(names, options.allfixPath, "FAREAS.IDX") + ": no area can pass");
     return;
   }
-  Note(diagnostics, "no area of group " + std::to_string(options.group) + " is in FAREAS.IDX");
+  NoteDoubt(diagnostics, "no area of group " + std::to_string(options.group) + " is in FAREAS.IDX");
 }
 
 void NoteSysops(Diagnostics& diagnostics, NameCache& names, const AllfixLookups& lookups, const RunOptions& options) {
@@ -67,13 +67,13 @@ void NoteSysops(Diagnostics& diagnostics, NameCache& names, const AllfixLookups&
     std::string line = WhyAllfixFileMissing(names, options.allfixPath, "NODEFILE.FIX") +
                        ": every sender's sysop shows as Unknown";
     if (setupPresent) line += ", but on this system's own addresses";
-    Note(diagnostics, line);
+    NoteDoubt(diagnostics, line);
   }
   if (setupAsked && !setupPresent) {
     std::string line = WhyAllfixFileMissing(names, options.allfixPath, "SETUP.FIX") +
                        ": this system's own addresses show their sysop as Unknown";
     if (nodesPresent) line += " unless NODEFILE.FIX names them";
-    Note(diagnostics, line);
+    NoteDoubt(diagnostics, line);
   }
 }
 
@@ -81,7 +81,7 @@ void NoteLeftOutSenders(Diagnostics& diagnostics, const RunOptions& options, Nod
   if (!options.nodeReport) return;
   const int64_t leftOut = LeftOutSenders(tally);
   if (leftOut == 0) return;
-  Note(diagnostics, "the node report lists " + CountText(tally.nodeCount) +
+  NoteDoubt(diagnostics, "the node report lists " + CountText(tally.nodeCount) +
                         " sending nodes, the most it holds; " + CountText(leftOut) +
                         " more sent files in these days (their files are in the file report and its totals)");
 }

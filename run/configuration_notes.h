@@ -3,9 +3,10 @@
 // when it shaped the reports in a way a sysop would not expect: a group that
 // GRPFILE.IDX does not list, a group without areas, a configuration file
 // that is missing or may not be read, senders left out of a full node
-// report. A line names the file and what it changed; the screen, the reports
-// and the exit code stay as they are (a report of no files can be what was
-// expected). A run whose configuration is whole adds nothing.
+// report. A line names the file and what it changed; each is a doubt
+// (NoteDoubt), which refuses a run under --strict; without it the screen, the
+// reports and the exit code stay as they are (a report of no files can be
+// what was expected). A run whose configuration is whole adds nothing.
 
 #include <string>
 #include <string_view>

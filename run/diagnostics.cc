@@ -50,7 +50,7 @@ void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build
     }
     line += ": use ";
     line += ProgramName(other);
-    Note(diagnostics, line);
+    NoteDoubt(diagnostics, line);
   }
 }
 

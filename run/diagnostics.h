@@ -3,7 +3,8 @@
 // command line, Allfix files of the other generation, and the reason for
 // every refusal. The lines are collected during the run and written once the
 // terminal is left, so that they never disturb the screen; they change
-// neither the screen, the reports nor the exit code.
+// neither the screen, the reports nor the exit code, but under --strict a
+// doubt refuses the run (statistics_run.h).
 
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ void NoteDoubt(Diagnostics& diagnostics, std::string_view message);
 // Every line, each ended by a line feed; empty when there is none.
 std::string DiagnosticsText(const Diagnostics& diagnostics);
 
-// A line for each of Allfix's files that belongs to the other generation
+// A doubt for each of Allfix's files that belongs to the other generation
 // (CheckGeneration), naming the program that reads it.
 void NoteOtherGenerationFiles(Diagnostics& diagnostics, const BuildConfig& build,
                               const std::vector<GenerationMismatch>& mismatches);

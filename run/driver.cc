@@ -3,14 +3,12 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "allfix/generation_check.h"
-#include "allfix/lookups.h"
-#include "files/name_cache.h"
 #include "run/argument_check.h"
-#include "run/configuration_notes.h"
 #include "run/header_block.h"
 #include "run/run_end.h"
+#include "run/run_outcome.h"
 #include "run/statistics_run.h"
 #include "screen/screen_state.h"
 #include "screen/write_at.h"
@@ -22,71 +20,53 @@ namespace {
 constexpr const char* kMakersNotice =
     "Freeware by the Welkor developers - file echo statistics from Allfix's files";
 
+// The column that centres `text` on the screen's row, a blank more to its
+// left than to its right when one is left over.
+uint8_t CentredColumn(std::string_view text) {
+  return static_cast<uint8_t>((kScreenColumns - static_cast<int>(text.size()) + 1) / 2 + 1);
+}
+
 void ShowTitle(Console& console, const BuildConfig& build) {
+  const std::string_view subtitle = build.generation == FormatGeneration::Pre500
+                                        ? "Allfix-File-Statistics (for Allfix < V5.00)"
+                                        : "Allfix-File-Statistics (for Allfix >= V5.00)";
   WriteAt(console, 1, 1, 15, TitleText(build.tag));
-  if (build.generation == FormatGeneration::Pre500) {
-    WriteAt(console, 20, 1, 11, "Allfix-File-Statistics (for Allfix < V5.00)");
-  } else {
-    WriteAt(console, 19, 1, 11, "Allfix-File-Statistics (for Allfix >= V5.00)");
-  }
+  WriteAt(console, CentredColumn(subtitle), 1, 11, std::string(subtitle));
   WriteAt(console, 1, 2, 14, kMakersNotice);
 }
 
+// Row 7: the program's name, then each option's letters in white with a
+// blank in place of its placeholder, optional ones in brackets; then the
+// placeholders in blue over their blanks.
 int ShowUsage(Toolkit& toolkit) {
+  constexpr std::string_view kProgramFile = "WELKOR.EXE";
+  constexpr uint8_t kRow = 7;
+  constexpr uint8_t kFirstColumn = 2;
+  constexpr auto kOptionsColumn = static_cast<uint8_t>(kFirstColumn + kProgramFile.size() + 1);
   Console& console = toolkit.machine.console;
-  WriteAt(console, 2, 5, 15, "Usage :");
-  WriteAt(console, 2, 7, 7, "WELKOR.EXE");
-  WriteAt(console, 13, 7, 15, "-G        -D       [-A             ] [-S                ] [-N]");
-  WriteAt(console, 15, 7, 9, "<group>");
-  WriteAt(console, 25, 7, 9, "<days>");
-  WriteAt(console, 35, 7, 9, "<Allfix path>");
-  WriteAt(console, 53, 7, 9, "<Statistic path>");
-  return CloseRun(toolkit, 99);
+  std::string options;
+  std::pair<uint8_t, std::string_view> placeholders[kOptionLetters.size()];
+  std::size_t count = 0;
+  for (const OptionLetters& letters : kOptionLetters) {
+    if (!options.empty()) options += ' ';
+    if (letters.optional) options += '[';
+    options += letters.letters;
+    if (!letters.placeholder.empty()) {
+      placeholders[count++] = {static_cast<uint8_t>(kOptionsColumn + options.size()), letters.placeholder};
+    }
+    options.append(letters.placeholder.size(), ' ');
+    if (letters.optional) options += ']';
+  }
+  WriteAt(console, kFirstColumn, 5, 15, "Usage :");
+  WriteAt(console, kFirstColumn, kRow, 7, std::string(kProgramFile));
+  WriteAt(console, kOptionsColumn, kRow, 15, options);
+  for (std::size_t i = 0; i < count; ++i) {
+    WriteAt(console, placeholders[i].first, kRow, 9, std::string(placeholders[i].second));
+  }
+  return CloseRun(toolkit, kExitRefused);
 }
 
-// The Allfix directory holds the other generation's files beyond doubt:
-// a run would publish garbled names and no files, so none is made.
-int RefuseOtherGeneration(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build, NameCache& names,
-                          const RunOptions& options, const GenerationEvidence& evidence) {
-  const BuildConfig other = OtherGeneration(build);
-  std::string files;
-  for (const GenerationMismatch& mismatch : evidence.mismatches) {
-    if (!files.empty()) files += ", ";
-    files += mismatch.file;
-  }
-  const std::string reason = HostDirectoryText(names, options.allfixPath) + " holds files of " +
-                             std::string(AllfixVersionsText(other.generation)) + " (" + files + "), which " +
-                             std::string(ProgramName(build)) + " does not read: use " +
-                             std::string(ProgramName(other));
-  const char* message = other.generation == FormatGeneration::V500 ? "Files of Allfix >= V5.00 found !"
-                                                                   : "Files of Allfix < V5.00 found !";
-  return RefuseRun(toolkit, diagnostics, message, 12, reason);
-}
-
-}  // namespace
-
-std::optional<RunOptions> ParseArguments(const BuildConfig& build, const ProcessInput& input) {
-  RunOptions options;
-  if (const auto* variable = FindAllfixVariable(input.environment, build.variant.findsAfInAnyCase)) {
-    options.allfixPath = variable->second.substr(0, kTextCapacity);
-  }
-  options.statisticPath = input.currentDirectory.substr(0, kTextCapacity);
-  if (input.arguments.size() > kMaxArguments) return std::nullopt;
-
-  for (const std::string& typed : input.arguments) {
-    const OptionArgument argument = ReadOptionArgument(typed);
-    const auto length = static_cast<int16_t>(argument.text.size());
-    if (argument.key == "-G") options.group = static_cast<int16_t>(ParamNumber(argument.text, 3, length));
-    if (argument.key == "-D") options.days = static_cast<int16_t>(ParamNumber(argument.text, 3, length));
-    if (argument.key == "-A") options.allfixPath = argument.value;
-    if (argument.key == "-S") options.statisticPath = argument.value;
-    if (argument.key == "-N") options.nodeReport = true;
-  }
-  return options;
-}
-
-namespace {
-
+// From main to the reports, in the order a run takes.
 int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, Diagnostics& diagnostics) {
   toolkit.help.currentDirectory = input.currentDirectory;
   toolkit.help.fileSystem = input.fileSystem;
@@ -100,47 +80,36 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
   ConsoleWriteLn(console);
   TextColor(console, 7);
 
-  if (input.arguments.empty()) {
+  // The command line, read once.
+  const CommandLine commandLine = ReadCommandLine(input.arguments);
+  if (commandLine.Empty()) {
     Note(diagnostics, "no arguments: the usage is on the screen; " + std::string(ProgramName(build)) +
                           " --help tells more");
     return ShowUsage(toolkit);
   }
-  NoteArgumentProblems(diagnostics, input.arguments);
-  std::optional<RunOptions> options = ParseArguments(build, input);
+  NoteArgumentProblems(diagnostics, commandLine);
+  std::optional<RunOptions> options = OptionsOf(build, commandLine, input);
   if (!options) {
     ShowCursor(toolkit);
-    return 99;
+    return kExitRefused;
   }
   if (options->allfixPath.empty()) {
-    return RefuseRun(toolkit, diagnostics, "Allfix configuration not found !", 12,
-                     NoAllfixDirectoryReason(build, input));
+    return ShowOutcome(toolkit, diagnostics,
+                       RunOutcome::Refused("Allfix configuration not found !", 12,
+                                           NoAllfixDirectoryReason(build, commandLine, input.environment)));
   }
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
 
-  // The run's files are found through one cache of directory names.
-  NameCache names(*input.fileSystem);
-  for (const CountedString& typed : TypedPathValues(input.arguments)) names.AddSpelling(typed);
-  std::optional<AllfixReadFailure> failure;
-  const GenerationEvidence generation = CheckGeneration(names, options->allfixPath, build.generation, failure);
-  if (failure) {
-    return FileNotRead(toolkit, diagnostics, names, options->allfixPath, failure->fileName, failure->error);
+  // The run's phases, each going on only when the one before did.
+  StatisticsRun run(toolkit, diagnostics, build, std::move(*options), *input.fileSystem);
+  RunOutcome outcome = run.Open(input.today);
+  if (outcome.ok()) outcome = run.Scan();
+  if (outcome.ok()) {
+    run.Note();
+    outcome = run.Publish();
   }
-  if (generation.conclusive) return RefuseOtherGeneration(toolkit, diagnostics, build, names, *options, generation);
-  NoteOtherGenerationFiles(diagnostics, build, generation.mismatches);
-  AllfixLookups lookups;
-  lookups.allfixPath = options->allfixPath;
-  lookups.generation = build.generation;
-  lookups.names = &names;
-  const CountedString groupName = LookupGroupName(lookups, options->group);
-  if (lookups.failure) {
-    return FileNotRead(toolkit, diagnostics, names, options->allfixPath, lookups.failure->fileName,
-                       lookups.failure->error);
-  }
-  const int exitCode =
-      RunStatistics(toolkit, diagnostics, build, *options, names, lookups, groupName, input.today);
-  if (exitCode != 0) return exitCode;
-  return CloseRun(toolkit, 0);
+  return ShowOutcome(toolkit, diagnostics, outcome);
 }
 
 }  // namespace

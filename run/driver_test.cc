@@ -11,6 +11,10 @@ namespace {
 const BuildConfig kDos{ProgramTag::Dos, FormatGeneration::Pre500};
 const BuildConfig kOs2{ProgramTag::Os2, FormatGeneration::V500};
 
+std::optional<RunOptions> ParseArguments(const BuildConfig& build, const ProcessInput& input) {
+  return OptionsOf(build, ReadCommandLine(input.arguments), input);
+}
+
 ProcessInput Input(std::vector<std::string> arguments,
                    std::vector<std::pair<std::string, std::string>> environment = {}) {
   ProcessInput input;
@@ -50,6 +54,12 @@ TEST(Driver, ArgumentsFillTheOptions) {
     EXPECT_EQ(options->statisticPath, c.statistic) << c.arguments[0];
     EXPECT_EQ(options->nodeReport, c.nodes) << c.arguments[0];
   }
+}
+
+TEST(Driver, PathsKeepTheirTypedSpellingInTheirOrder) {
+  const auto options = ParseArguments(kDos, Input({"-Sc:\\Stats", "-G1", "-A/home/Fido", "-a  x"}));
+  ASSERT_TRUE(options.has_value());
+  EXPECT_EQ(options->typedPaths, (std::vector<CountedString>{"c:\\Stats", "/home/Fido", "x"}));
 }
 
 TEST(Driver, FiveArgumentsAreAcceptedSixAreNot) {

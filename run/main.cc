@@ -13,6 +13,7 @@
 #include "run/diagnostics.h"
 #include "run/driver.h"
 #include "run/program_info.h"
+#include "run/run_outcome.h"
 #include "screen/toolkit.h"
 #include "terminal/terminal.h"
 
@@ -27,13 +28,13 @@ int main(int argc, char** argv) {
   input.arguments = HostArguments(argc, argv);
 
   // A text that cannot be written all (a full disk, a reader that has gone)
-  // is a failure: exit status 99, as for a report that cannot be written.
+  // is a failure: it ends as refused, as a report that cannot be written does.
   if (const std::optional<std::string> info = InfoText(kThisProgram, input.arguments)) {
     IgnoreBrokenPipes();
-    if (WriteAll(1, *info)) return 0;
+    if (WriteAll(1, *info)) return kExitCompleted;
     WriteAll(2, std::string(ProgramName(kThisProgram)) + ": " + input.arguments[0] +
                     ": standard output could not be written\n");
-    return 99;
+    return kExitRefused;
   }
 
   input.environment = HostEnvironment();

@@ -34,6 +34,7 @@ std::string HelpText(const BuildConfig& build) {
   const std::string name(ProgramName(build));
   const std::string other(ProgramName(OtherGeneration(build)));
   return "Usage: " + name + " -G<group> -D<days> [-A<Allfix path>] [-S<statistics path>] [-N]\n" +
+         std::string(8 + name.size(), ' ') + "[--strict]\n" +
          "       " + name + " --help | --version\n"
          "\n"
          "Writes a report of the files that Allfix received in the last <days> days\n"
@@ -46,6 +47,9 @@ std::string HelpText(const BuildConfig& build) {
          "  -A<path>   Allfix's directory (default: the environment variable AF)\n"
          "  -S<path>   where the reports go (default: the current directory)\n"
          "  -N         also the node report\n"
+         "  --strict   refuse the run when a note on standard error says that the\n"
+         "             reports may not be true (exit status 99, the older reports\n"
+         "             stay); anywhere, and not counted among the five arguments\n"
          "\n"
          "A value follows its letter without a blank, letters in any case, at most\n"
          "five arguments; an argument that matches no option is ignored. Mistakes\n"

@@ -3,13 +3,14 @@
 #include <new>
 #include <string>
 
-#include "run/read_failure_reason.h"
 #include "screen/screen_state.h"
 
 namespace welkor {
 namespace {
 
 constexpr uint8_t kRunColour = 7;
+constexpr uint8_t kDoneColour = 14;
+constexpr uint8_t kFailureColour = 12;
 
 int End(Toolkit& toolkit, int exitCode) {
   TextColor(toolkit.machine.console, kRunColour);
@@ -21,34 +22,30 @@ int End(Toolkit& toolkit, int exitCode) {
 
 int CloseRun(Toolkit& toolkit, int exitCode) {
   Console& console = toolkit.machine.console;
-  TextColor(console, 14);
+  TextColor(console, kDoneColour);
   ConsoleWriteLn(console);
   ConsoleWriteLn(console, "Done.");
   return End(toolkit, exitCode);
 }
 
-int RefuseRun(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view message, uint8_t colour,
-              std::string_view reason) {
-  std::string line(message.substr(0, message.find(" !")));
+int ShowOutcome(Toolkit& toolkit, Diagnostics& diagnostics, const RunOutcome& outcome) {
+  if (outcome.ok()) return CloseRun(toolkit, kExitCompleted);
+  const std::string& message = outcome.message();
+  std::string line = message.substr(0, message.find(" !"));
   line += ": ";
-  line += reason;
+  line += outcome.reason();
   Note(diagnostics, line);
-  TextColor(toolkit.machine.console, colour);
+  TextColor(toolkit.machine.console, outcome.colour());
   ConsoleWriteLn(toolkit.machine.console, message);
-  return End(toolkit, 99);
-}
-
-int FileNotRead(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names, std::string_view directory,
-                std::string_view fileName, int error) {
-  return RefuseRun(toolkit, diagnostics, std::string(fileName) + " could not be read !", 12,
-                   ReadFailureReason(names, std::string(directory) + std::string(fileName), error));
+  return End(toolkit, outcome.exitCode());
 }
 
 int OutOfMemory(Toolkit& toolkit, Diagnostics& diagnostics) {
   try {
-    return RefuseRun(toolkit, diagnostics, "Not enough memory !", 12, "an allocation failed: std::bad_alloc");
+    return ShowOutcome(toolkit, diagnostics,
+                       RunOutcome::Refused("Not enough memory !", kFailureColour, "an allocation failed: std::bad_alloc"));
   } catch (const std::bad_alloc&) {
-    return 99;
+    return kExitRefused;
   }
 }
 

@@ -3,11 +3,8 @@
 // refusal with its message (and its reason on standard error). Both leave
 // colour 7 and the cursor shown.
 
-#include <cstdint>
-#include <string_view>
-
-#include "files/name_cache.h"
 #include "run/diagnostics.h"
+#include "run/run_outcome.h"
 #include "screen/toolkit.h"
 
 namespace welkor {
@@ -15,20 +12,14 @@ namespace welkor {
 // An empty line and "Done." in colour 14; gives `exitCode`.
 int CloseRun(Toolkit& toolkit, int exitCode);
 
-// `message` in `colour` at the cursor, ended by a line end; gives 99. The
-// diagnostic is the message without its " !", then ": " and `reason`.
-int RefuseRun(Toolkit& toolkit, Diagnostics& diagnostics, std::string_view message, uint8_t colour,
-              std::string_view reason);
-
-// "<fileName> could not be read !" in colour 12: one of Allfix's files, in
-// the DOS directory `directory` (ended by its separator), failed for
-// another reason than being absent, with errno value `error`; the reason on
-// standard error is ReadFailureReason's. Gives 99.
-int FileNotRead(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names, std::string_view directory,
-                std::string_view fileName, int error);
+// Shows how the run ended and gives its exit code: "Done." after a run
+// that went on to the end; for a refusal its message in its colour at the
+// cursor, ended by a line end, and its reason in `diagnostics`.
+int ShowOutcome(Toolkit& toolkit, Diagnostics& diagnostics, const RunOutcome& outcome);
 
 // "Not enough memory !" in colour 12: an allocation failed, so the run ends
-// before it publishes anything. Gives 99, also when telling it fails too.
+// before it publishes anything. Gives kExitRefused, also when telling it
+// fails too.
 int OutOfMemory(Toolkit& toolkit, Diagnostics& diagnostics);
 
 }  // namespace welkor

@@ -1,46 +1,31 @@
 #include "run/statistics_run.h"
 
 #include <array>
-#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
+#include "allfix/generation_check.h"
 #include "allfix/layout.h"
 #include "allfix/records.h"
-#include "files/input_file.h"
 #include "files/path_problem.h"
-#include "files/report_file.h"
 #include "run/configuration_notes.h"
 #include "run/file_report.h"
-#include "run/header_block.h"
 #include "run/node_report.h"
-#include "run/node_tally.h"
+#include "run/older_report.h"
 #include "run/progress_view.h"
-#include "run/run_end.h"
-#include "run/run_totals.h"
+#include "run/read_failure_reason.h"
 #include "run/stat_source.h"
 #include "run/wrapping.h"
+#include "screen/screen_state.h"
 #include "textutil/dates.h"
 #include "textutil/line_builder.h"
 
 namespace welkor {
 namespace {
 
-int ReportNotWritten(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names, const CountedString& directory,
-                     const CountedString& fileName, int failure = 0) {
-  return RefuseRun(toolkit, diagnostics, fileName + " could not be written !", 12,
-                   WhyNotWritable(names, directory + fileName, failure));
-}
-
-// A statistics file that could not be opened: missing, or failing.
-int StatisticsFileNotOpened(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names,
-                            const CountedString& directory, std::string_view fileName, const FileError& error) {
-  if (error.kind == FileErrorKind::IoError) {
-    return FileNotRead(toolkit, diagnostics, names, directory, fileName, error.code);
-  }
-  return RefuseRun(toolkit, diagnostics, std::string(fileName) + " not found !", 7,
-                   WhyNotReadable(names, directory + CountedString(fileName)));
-}
+constexpr uint8_t kMissingColour = 7;
+constexpr uint8_t kFailureColour = 12;
 
 // The date filter keeps records received on or after the day `days` days
 // before today (in signed 32-bit day numbers); later dates always pass.
@@ -67,165 +52,195 @@ struct AreaFilter {
   void Prefetch(std::string_view areaName) const { PrefetchAreaInGroup(lookups, group, areaName); }
 };
 
-// The files a run holds open: the two statistics files it reads, the
-// directory of the reports (locked against other runs while it is open) and
-// the file report it writes.
-struct RunFiles {
-  std::optional<InputFile> index;
-  std::optional<InputFile> data;
-  std::optional<ReportDirectory> reportDirectory;
-  std::optional<ReportFile> report;
-  CountedString reportName;  // the file report's name as the run gives it
-};
+}  // namespace
 
-// Opens STATFILE.IDX and STATFILE.FIX and creates the file report. Gives the
-// exit code of the refusal when one of them fails, else nothing.
-std::optional<int> OpenRunFiles(Toolkit& toolkit, Diagnostics& diagnostics, const RunOptions& options,
-                                NameCache& names, RunFiles& files) {
-  FileResult<InputFile> index = InputFile::Open(names, options.allfixPath + "STATFILE.IDX");
-  if (!index) {
-    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.IDX", index.error());
-  }
-  files.index.emplace(std::move(*index));
-  FileResult<InputFile> data = InputFile::Open(names, options.allfixPath + "STATFILE.FIX");
-  if (!data) {
-    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.FIX", data.error());
-  }
-  files.data.emplace(std::move(*data));
-  files.reportName = FileReportName(options.group);
-  FileResult<ReportDirectory> directory = ReportDirectory::Open(names, options.statisticPath + files.reportName);
-  if (!directory) {
-    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName,
-                            directory.error().code);
-  }
-  files.reportDirectory.emplace(std::move(*directory));
-  FileResult<ReportFile> report = files.reportDirectory->Create(options.statisticPath + files.reportName);
-  if (!report) {
-    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName,
-                            report.error().code);
-  }
-  files.report.emplace(std::move(*report));
-  return std::nullopt;
+StatisticsRun::StatisticsRun(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
+                             RunOptions options, FileSystem& fileSystem)
+    : toolkit_(toolkit),
+      diagnostics_(diagnostics),
+      build_(build),
+      options_(std::move(options)),
+      names_(fileSystem) {
+  // Directories of the paths typed on the command line are found in the
+  // spelling typed first.
+  for (const CountedString& typed : options_.typedPaths) names_.AddSpelling(typed);
+  lookups_.allfixPath = options_.allfixPath;
+  lookups_.generation = build_.generation;
+  lookups_.names = &names_;
 }
 
-// What the scan gathers from the kept records.
-struct ScanResult {
-  RunTotals totals;
-  NodeTallyList tally;
-};
+// The Allfix directory holds the other generation's files beyond doubt:
+// a run would publish garbled names and no files, so none is made.
+RunOutcome StatisticsRun::RefuseOtherGeneration(const GenerationEvidence& evidence) {
+  const BuildConfig other = OtherGeneration(build_);
+  std::string files;
+  for (const GenerationMismatch& mismatch : evidence.mismatches) {
+    if (!files.empty()) files += ", ";
+    files += mismatch.file;
+  }
+  std::string reason = HostDirectoryText(names_, options_.allfixPath) + " holds files of " +
+                       std::string(AllfixVersionsText(other.generation)) + " (" + files + "), which " +
+                       std::string(ProgramName(build_)) + " does not read: use " + std::string(ProgramName(other));
+  std::string message = other.generation == FormatGeneration::V500 ? "Files of Allfix >= V5.00 found !"
+                                                                   : "Files of Allfix < V5.00 found !";
+  return RunOutcome::Refused(std::move(message), kFailureColour, std::move(reason));
+}
 
-// The scan: a source of records, two filters, and what a kept record feeds
-// (the report's row, the totals, the node tally), with the progress on the
-// screen for every entry. Gives the exit code when a read failed (then
-// nothing may be published), else nothing.
-std::optional<int> Scan(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
-                        const RunOptions& options, AllfixLookups& lookups, CalendarDate today, RunFiles& files,
-                        ScanResult& result) {
-  const int64_t indexSize = files.index->Size() / kStatIndexRecordBytes;
-  StatSource source(*files.index, *files.data, StatRecordLayoutOf(build.generation).bytes);
-  const MonthTerm monthTerm = build.variant.monthTerm;
+RunOutcome StatisticsRun::FileNotRead(std::string_view fileName, int error) {
+  return RunOutcome::FileNotRead(fileName, error,
+                                 ReadFailureReason(names_, options_.allfixPath + CountedString(fileName), error));
+}
+
+RunOutcome StatisticsRun::ReportNotWritten(const CountedString& fileName, int failure) {
+  return RunOutcome::Refused(fileName + " could not be written !", kFailureColour,
+                             WhyNotWritable(names_, options_.statisticPath + fileName, failure), fileName, failure);
+}
+
+// A statistics file that could not be opened is missing, or failing.
+RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::optional<InputFile>& file) {
+  FileResult<InputFile> opened = InputFile::Open(names_, options_.allfixPath + CountedString(fileName));
+  if (opened) {
+    file.emplace(std::move(*opened));
+    return RunOutcome::Ok();
+  }
+  if (opened.error().kind == FileErrorKind::IoError) return FileNotRead(fileName, opened.error().code);
+  return RunOutcome::Refused(std::string(fileName) + " not found !", kMissingColour,
+                             WhyNotReadable(names_, options_.allfixPath + CountedString(fileName)),
+                             std::string(fileName));
+}
+
+RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
+  std::optional<AllfixReadFailure> failure;
+  const GenerationEvidence generation = CheckGeneration(names_, options_.allfixPath, build_.generation, failure);
+  if (failure) return FileNotRead(failure->fileName, failure->error);
+  if (generation.conclusive) return RefuseOtherGeneration(generation);
+  NoteOtherGenerationFiles(diagnostics_, build_, generation.mismatches);
+
+  facts_.tag = build_.tag;
+  facts_.group = options_.group;
+  facts_.days = options_.days;
+  facts_.groupName = LookupGroupName(lookups_, options_.group);
+  if (lookups_.failure) return FileNotRead(lookups_.failure->fileName, lookups_.failure->error);
+  facts_.today = today();
+
+  if (RunOutcome opened = OpenStatisticsFile("STATFILE.IDX", index_); !opened.ok()) return opened;
+  if (RunOutcome opened = OpenStatisticsFile("STATFILE.FIX", data_); !opened.ok()) return opened;
+  reportName_ = FileReportName(options_.group);
+  FileResult<ReportDirectory> directory = ReportDirectory::Open(names_, options_.statisticPath + reportName_);
+  if (!directory) return ReportNotWritten(reportName_, directory.error().code);
+  reportDirectory_.emplace(std::move(*directory));
+  FileResult<ReportFile> report = reportDirectory_->Create(options_.statisticPath + reportName_);
+  if (!report) return ReportNotWritten(reportName_, report.error().code);
+  report_.emplace(std::move(*report));
+  return RunOutcome::Ok();
+}
+
+// A source of records, two filters, and what a kept record feeds (the
+// report's row, the totals, the node tally), with the progress on the
+// screen for every entry. A failed read refuses the run: nothing may be
+// published then.
+RunOutcome StatisticsRun::Scan() {
+  WriteFileReportHead(*report_, facts_);
+  WriteHeaderBlock(toolkit_.machine.console, ReportKind::FileReport, facts_);
+
+  const int64_t indexSize = index_->Size() / kStatIndexRecordBytes;
+  StatSource source(*index_, *data_, StatRecordLayoutOf(build_.generation).bytes);
+  const MonthTerm monthTerm = build_.variant.monthTerm;
+  const CalendarDate today = facts_.today;
   const int32_t todayDayNumber = DayNumber(monthTerm, today.year, today.month, today.day);
-  const DateFilter dateFilter{monthTerm, static_cast<int64_t>(todayDayNumber) - options.days};
-  const AreaFilter areaFilter{lookups, options.group};
-  ProgressView progress(toolkit.machine, build.variant.percent, indexSize, files.reportName);
-  RunTotals& totals = result.totals;
+  const DateFilter dateFilter{monthTerm, static_cast<int64_t>(todayDayNumber) - options_.days};
+  const AreaFilter areaFilter{lookups_, options_.group};
+  ProgressView progress(toolkit_.machine, build_.variant.percent, indexSize, reportName_);
+  RunTotals& totals = totals_;
+  ReportFile& report = *report_;
   LineBuilder row;
   StatSourceEntry entry;
   int64_t recordsRead = 0;
-  while (!lookups.failure && source.Next(entry)) {
+  while (!lookups_.failure && source.Next(entry)) {
     progress.Update(++recordsRead, totals);
     if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
-      areaFilter.Prefetch(DecodeStatRecordView(ahead, build.generation).areaName);
+      areaFilter.Prefetch(DecodeStatRecordView(ahead, build_.generation).areaName);
     }
     if (!entry.readable) continue;
-    const StatRecordView record = DecodeStatRecordView(entry.record, build.generation);
+    const StatRecordView record = DecodeStatRecordView(entry.record, build_.generation);
     const DateTimeParts received = UnpackDosDateTime(record.received);
     if (!dateFilter.Passes(received) || !areaFilter.Passes(record.areaName)) continue;
 
     ++totals.fileCount;
     totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
-    if (options.nodeReport) TallySender(result.tally, lookups, record.sender, record.size);
-    WriteFileRow(*files.report, row, record, received);
+    if (options_.nodeReport) TallySender(tally_, lookups_, record.sender, record.size);
+    WriteFileRow(report, row, record, received);
   }
-  NameCache& names = *lookups.names;
-  const CountedString& allfix = options.allfixPath;
-  if (source.IndexError() != 0) {
-    return FileNotRead(toolkit, diagnostics, names, allfix, "STATFILE.IDX", source.IndexError());
-  }
-  if (source.DataError() != 0) return FileNotRead(toolkit, diagnostics, names, allfix, "STATFILE.FIX", source.DataError());
-  if (lookups.failure) {
-    return FileNotRead(toolkit, diagnostics, names, allfix, lookups.failure->fileName, lookups.failure->error);
-  }
+  if (source.IndexError() != 0) return FileNotRead("STATFILE.IDX", source.IndexError());
+  if (source.DataError() != 0) return FileNotRead("STATFILE.FIX", source.DataError());
+  if (lookups_.failure) return FileNotRead(lookups_.failure->fileName, lookups_.failure->error);
   progress.Finish();
-  return std::nullopt;
+  return RunOutcome::Ok();
+}
+
+void StatisticsRun::Note() {
+  NoteConfigurationProblems(diagnostics_, names_, lookups_, options_, totals_, tally_);
+  // Without a sender there is no node report, and an older one stays: it
+  // tells of another run, beside a file report of this one.
+  if (options_.nodeReport && tally_.nodeCount == 0) {
+    const CountedString nodeReportName = NodeReportName(options_.group);
+    const OlderReport older = FindOlderReport(names_, options_.statisticPath + nodeReportName);
+    if (older.exists) {
+      NoteDoubt(diagnostics_, "no file was kept, so " + nodeReportName + " was not written; the older " +
+                                  nodeReportName + (older.date ? " of " + *older.date : "") +
+                                  " is left as it was");
+    }
+  }
+}
+
+// Under --strict, a note that the reports may not tell the truth refuses
+// the run before anything is put in place.
+RunOutcome StatisticsRun::RefusedByStrict() const {
+  return RunOutcome::Refused(std::string(kStrictWord) + " refused the run !", kFailureColour,
+                             "the notes above say the reports may not be true; none was put in place, the older "
+                             "ones are left as they were");
 }
 
 // Both reports are written whole before either replaces its predecessor,
 // and they are put in place together: a failure on either leaves both
-// earlier reports (or their absence) as they were. Gives the run's exit
-// code.
-int Publish(Toolkit& toolkit, Diagnostics& diagnostics, const RunOptions& options, NameCache& names,
-            const HeaderFacts& facts, RunFiles& files, ScanResult& result) {
-  ReportFile& report = *files.report;
-  const bool reportWritten = report.Finish();
-  files.data.reset();
-  files.index.reset();
-  if (!reportWritten) {
-    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName, report.WriteError());
-  }
-  std::optional<ReportFile> nodeReport;
-  if (options.nodeReport && result.tally.nodeCount > 0) {
-    nodeReport = WriteNodeReport(*files.reportDirectory, result.tally, options, facts, result.totals);
-    if (!nodeReport) {
-      files.report.reset();
-      return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group));
-    }
-  }
-  ReportFile* const reports[] = {&report, nodeReport ? &*nodeReport : nullptr};
-  const int failed = CommitReports(std::span<ReportFile* const>(reports, nodeReport ? 2 : 1));
-  const int writeErrors[] = {report.WriteError(), nodeReport ? nodeReport->WriteError() : 0};
-  files.report.reset();
-  nodeReport.reset();
-  files.reportDirectory.reset();
-  if (failed == 0) {
-    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName, writeErrors[0]);
-  }
-  if (failed == 1) {
-    return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group),
-                            writeErrors[1]);
-  }
-  return 0;
-}
-
-}  // namespace
-
-int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig& build,
-                  const RunOptions& options, NameCache& names, AllfixLookups& lookups,
-                  const CountedString& groupName,
-                  const std::function<CalendarDate()>& today) {
-  const CalendarDate date = today();
-  RunFiles files;
-  if (const std::optional<int> refused = OpenRunFiles(toolkit, diagnostics, options, names, files)) return *refused;
-
-  Console& console = toolkit.machine.console;
-  const HeaderFacts facts{build.tag, options.group, options.days, groupName, date};
-  WriteFileReportHead(*files.report, facts);
-  WriteHeaderBlock(console, ReportKind::FileReport, facts);
-
-  ScanResult result;
-  if (const std::optional<int> failed = Scan(toolkit, diagnostics, build, options, lookups, date, files, result)) {
-    return *failed;
-  }
-  NoteConfigurationProblems(diagnostics, names, lookups, options, result.totals, result.tally);
-  WriteFileTableBottom(*files.report);
-  FinishTotals(result.totals);
-  const std::array<std::string, 3> totalsBox = FileTotalsBox(result.totals);
-  for (const std::string& line : totalsBox) files.report->WriteLine(line);
+// earlier reports (or their absence) as they were.
+RunOutcome StatisticsRun::Publish() {
+  ReportFile& report = *report_;
+  WriteFileTableBottom(report);
+  FinishTotals(totals_);
+  const std::array<std::string, 3> totalsBox = FileTotalsBox(totals_);
+  for (const std::string& line : totalsBox) report.WriteLine(line);
+  Console& console = toolkit_.machine.console;
   ConsoleWriteLn(console);
   for (const std::string& line : totalsBox) ConsoleWriteLn(console, line);
-  RefreshDisplay(toolkit.machine);
+  RefreshDisplay(toolkit_.machine);
+  if (options_.strict && diagnostics_.doubts > 0) return RefusedByStrict();
 
-  return Publish(toolkit, diagnostics, options, names, facts, files, result);
+  const bool reportWritten = report.Finish();
+  data_.reset();
+  index_.reset();
+  if (!reportWritten) return ReportNotWritten(reportName_, report.WriteError());
+  std::optional<ReportFile> nodeReport;
+  if (options_.nodeReport && tally_.nodeCount > 0) {
+    nodeReport = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
+    if (!nodeReport) {
+      report_.reset();
+      return ReportNotWritten(NodeReportName(options_.group));
+    }
+  }
+  // The reports in the order they are committed, with their names as the
+  // run gives them.
+  ReportFile* const reports[] = {&report, nodeReport ? &*nodeReport : nullptr};
+  const CountedString names[] = {reportName_, NodeReportName(options_.group)};
+  const std::size_t count = nodeReport ? 2 : 1;
+  const int failedIndex = CommitReports(std::span<ReportFile* const>(reports, count));
+  const int writeErrors[] = {report.WriteError(), nodeReport ? nodeReport->WriteError() : 0};
+  report_.reset();
+  nodeReport.reset();
+  reportDirectory_.reset();
+  if (failedIndex < 0) return RunOutcome::Ok();
+  const auto failed = static_cast<std::size_t>(failedIndex);
+  return ReportNotWritten(names[failed], writeErrors[failed]);
 }
 
 }  // namespace welkor

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include "files/testing/faulty_file_system.h"
 #include "pc/screen_text.h"
@@ -446,6 +448,127 @@ TEST(StatisticsRun, ConfigurationFilesAreOpenedOncePerRunNotPerEntry) {
     ASSERT_NE(run.Report("N0000005.TXT"), testing::RunInMemory::kNodeReportBefore);
     EXPECT_EQ(counting.operations(), file.opens) << file.name;
   }
+}
+
+}  // namespace
+}  // namespace welkor
+
+namespace welkor {
+namespace {
+
+const BuildConfig kDosPre500{ProgramTag::Dos, FormatGeneration::Pre500};
+
+// The lines of `errors` that hold `part`.
+std::vector<std::string> LinesWith(const std::vector<std::string>& errors, std::string_view part) {
+  std::vector<std::string> lines;
+  for (const std::string& line : errors) {
+    if (line.find(part) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+// With -N and no file kept, an older node report stays, and standard error
+// says that it is not this run's, with the date its header gives.
+TEST(StatisticsRun, AnOlderNodeReportLeftBesideAReportOfNoFilesIsNamed) {
+  const std::string header = "\xda\xc4\xc4\xbf\r\n\xb3 Welkor V1.11 DOS  - Allfix-Node-Statistics   18.12.2026 \xb3\r\n";
+  const std::string stale = "welkor: no file was kept, so N0000009.TXT was not written; the older N0000009.TXT";
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::optional<std::string> older;  // N0000009.TXT before the run
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a report with its header", {"-G9", "-N"}, header, {stale + " of 18.12.2026 is left as it was"}},
+      {"a file without a date", {"-G9", "-N"}, "the node report before", {stale + " is left as it was"}},
+      {"an empty file", {"-G9", "-N"}, "", {stale + " is left as it was"}},
+      {"none before", {"-G9", "-N"}, std::nullopt, {}},
+      {"no node report asked for", {"-G9"}, header, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::RunInMemory run;
+    if (c.older) run.machine.files.AddFile("/fido/stats/N0000009.TXT", *c.older);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"-D7", "-A/fido/allfix", "-S/fido/stats"});
+    std::vector<std::string> errors;
+    EXPECT_EQ(RunInProcess(run.machine, kDosPre500, arguments, "/fido", &run.machine.files, &errors), 0);
+    EXPECT_EQ(LinesWith(errors, "was not written"), c.lines);
+    EXPECT_EQ(run.machine.files.Contents("/fido/stats/N0000009.TXT"), c.older);
+    EXPECT_TRUE(run.machine.files.Contents("/fido/stats/F0000009.TXT").has_value());
+  }
+}
+
+// --strict, anywhere and not counted among the five arguments, turns a note
+// that the reports may not be true into a refusal: exit 99, the reports as
+// they were, and a last line that says so. Without a note it changes
+// nothing.
+TEST(StatisticsRun, StrictRefusesARunWithDoubtsAndNothingElse) {
+  const std::string refused =
+      "welkor: --strict refused the run: the notes above say the reports may not be true; none was put in place, "
+      "the older ones are left as they were";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::vector<std::string> lastLines;  // the last lines of standard error
+  } cases[] = {
+      {{"-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats"}, 0, {}},
+      {{"--strict", "-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats"}, 0, {}},
+      {{"-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats", "--STRICT"}, 0, {}},
+      {{"-G5", "-D7", "-N", "-A/fido/allfix", "--Strict", "-S/fido/stats"}, 0, {}},
+      // An ignored argument; a number that is no number.
+      {{"-G5", "-D7", "-A/fido/allfix", "-S/fido/stats", "-X"},
+       0,
+       {"welkor: argument 5 \"-X\" matches no option (-G -D -A -S -N) and is ignored"}},
+      {{"-G5", "--strict", "-D7", "-A/fido/allfix", "-S/fido/stats", "-X"},
+       99,
+       {"welkor: argument 6 \"-X\" matches no option (-G -D -A -S -N) and is ignored", refused}},
+      {{"--strict", "-G5", "-D7x", "-N", "-A/fido/allfix", "-S/fido/stats"},
+       99,
+       {"welkor: argument 3 \"-D7x\": \"7x\" is not a number: days 0 is taken (only today's files)", refused}},
+      // A group that GRPFILE.IDX does not list, without areas: a report of
+      // no files, which may be what was asked for, but not under --strict.
+      {{"-G9", "-D7", "-A/fido/allfix", "-S/fido/stats", "--strict"},
+       99,
+       {"welkor: no area of group 9 is in FAREAS.IDX", refused}},
+      // Too many arguments stay a refusal of their own.
+      {{"--strict", "-G5", "-D7", "-N", "-N", "-A/fido/allfix", "-S/fido/stats"},
+       99,
+       {"welkor: 6 arguments given, at most 5 are allowed: nothing was run"}},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const std::string& a : c.arguments) label += a + " ";
+    SCOPED_TRACE(label);
+    testing::RunInMemory run;
+    std::vector<std::string> errors;
+    EXPECT_EQ(RunInProcess(run.machine, kDosPre500, c.arguments, "/fido", &run.machine.files, &errors), c.exitCode);
+    ASSERT_GE(errors.size(), c.lastLines.size());
+    EXPECT_EQ(std::vector<std::string>(errors.end() - static_cast<std::ptrdiff_t>(c.lastLines.size()), errors.end()),
+              c.lastLines);
+    if (c.lastLines.empty()) {
+      EXPECT_EQ(errors, std::vector<std::string>{});
+    }
+    EXPECT_EQ(run.ReportsAsBefore(), c.exitCode != 0);
+    if (c.exitCode != 0 && c.lastLines.back() == refused) {
+      EXPECT_EQ(run.ColourOf("--strict refused the run !"), 0x0C);
+    }
+  }
+}
+
+// The older node report of the stale case refuses a strict run too, and
+// keeps both older reports.
+TEST(StatisticsRun, StrictRefusesAStaleNodeReport) {
+  testing::RunInMemory run;
+  run.machine.files.AddFile("/fido/stats/N0000009.TXT", "the node report before");
+  std::vector<std::string> errors;
+  EXPECT_EQ(RunInProcess(run.machine, kDosPre500, {"-G9", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats", "--strict"},
+                         "/fido", &run.machine.files, &errors),
+            99);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(LinesWith(errors, "was not written").size(), 1u);
+  EXPECT_EQ(errors.back().substr(0, 34), "welkor: --strict refused the run: ");
+  EXPECT_EQ(run.machine.files.Contents("/fido/stats/N0000009.TXT"), "the node report before");
+  EXPECT_FALSE(run.machine.files.Contents("/fido/stats/F0000009.TXT").has_value());
 }
 
 }  // namespace

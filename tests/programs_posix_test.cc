@@ -217,8 +217,13 @@ TEST_P(Programs, AllfixFilesOfTheOtherGenerationAreRefused) {
                                      SampleWriterOptions(generation)));
     const ProgramResult result = Run({"-G1", "-D30", "-N", "-A" + sample.string(), "-S" + reports_.string()});
     if (generation == GetParam().generation) {
+      // The sample is sound: nothing to say, with or without --strict.
       EXPECT_EQ(result.exitCode, 0);
       EXPECT_EQ(result.errors, "") << sample;
+      const ProgramResult strict =
+          Run({"-G1", "-D30", "--strict", "-N", "-A" + sample.string(), "-S" + reports_.string()});
+      EXPECT_EQ(strict.exitCode, 0);
+      EXPECT_EQ(strict.errors, "") << sample;
       continue;
     }
     EXPECT_EQ(result.exitCode, 99);
@@ -245,6 +250,35 @@ TEST_P(Programs, AllfixFilesOfTheOtherGenerationAreRefused) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_TRUE(result.errors.starts_with(Prefix() + "FAREAS.IDX is of ")) << result.errors;
   EXPECT_NE(result.errors.find(use), std::string::npos) << result.errors;
+
+  // Under --strict that file refuses the run, and the reports stay.
+  const std::string before = ReadWholeFile(reports_ / "F0000001.TXT");
+  const ProgramResult strict =
+      Run({"--strict", "-G1", "-D30", "-N", "-A" + mixed.string(), "-S" + reports_.string()});
+  EXPECT_EQ(strict.exitCode, 99);
+  EXPECT_TRUE(strict.errors.starts_with(Prefix() + "FAREAS.IDX is of ")) << strict.errors;
+  EXPECT_TRUE(strict.errors.ends_with(Prefix() + "--strict refused the run: the notes above say the reports may "
+                                      "not be true; none was put in place, the older ones are left as they were\n"))
+      << strict.errors;
+  EXPECT_EQ(ReadWholeFile(reports_ / "F0000001.TXT"), before);
+}
+
+// AF set and a mistyped option as the only argument: a report of group 0
+// for today, with the mistakes on standard error; --strict refuses it.
+TEST_P(Programs, StrictRefusesARunOfMistypedArguments) {
+  WriteAllfix();
+  const std::vector<std::pair<std::string, std::string>> af = {{"AF", allfix_.string()}};
+  const ProgramResult strict = Run({"--strict", "-v"}, af);
+  EXPECT_EQ(strict.exitCode, 99);
+  EXPECT_TRUE(strict.errors.starts_with(Prefix() + "argument 2 \"-v\" matches no option")) << strict.errors;
+  EXPECT_NE(strict.errors.find("--strict refused the run"), std::string::npos) << strict.errors;
+  EXPECT_NE(strict.output.find("--strict refused the run !"), std::string::npos) << strict.output;
+  EXPECT_FALSE(fs::exists(dir_ / "F0000000.TXT"));
+
+  const ProgramResult loose = Run({"-v"}, af);
+  EXPECT_EQ(loose.exitCode, 0);
+  EXPECT_EQ(loose.errors.find("--strict"), std::string::npos) << loose.errors;
+  EXPECT_TRUE(fs::exists(dir_ / "F0000000.TXT"));
 }
 
 TEST_P(Programs, OnlyTheOs2ProgramsFindAfInAnyLetterCase) {
