@@ -84,6 +84,30 @@ IoResult<FileStatus> LinkStatAtRetrying(FileSystem& fs, int dirFd, const std::st
   return Retrying([&] { return fs.LinkStatAt(dirFd, name); });
 }
 
+int RenameAtRetrying(FileSystem& fs, int fromDir, const std::string& from, int toDir, const std::string& to) {
+  return Retrying([&] { return fs.RenameAt(fromDir, from, toDir, to); });
+}
+
+int LockRetrying(FileSystem& fs, int fd, FileSystem::LockKind kind, bool wait) {
+  return Retrying([&] { return fs.Lock(fd, kind, wait); });
+}
+
+int RemoveAt(FileSystem& fs, int dirFd, const std::string& name) {
+  int error = UnlinkAtRetrying(fs, dirFd, name);
+  if (error != 0 && error != ENOENT) error = UnlinkAtRetrying(fs, dirFd, name);  // a passing fault
+  return error;
+}
+
+bool LocksUnsupported(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL ||
+         error == EBADF;
+}
+
+bool LinksUnsupported(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EMLINK ||
+         error == EXDEV;
+}
+
 bool OthersMayWrite(const FileStatus& dir) { return (dir.mode & 01002) != 0; }
 
 bool PutThereByAStranger(const FileStatus& entry, const FileStatus& dir, uint32_t user) {

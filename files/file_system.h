@@ -216,6 +216,19 @@ int WriteFully(FileSystem& fs, int fd, const void* from, std::size_t count);
 int SyncRetrying(FileSystem& fs, int fd);
 int UnlinkAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
 IoResult<FileStatus> LinkStatAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
+int RenameAtRetrying(FileSystem& fs, int fromDir, const std::string& from, int toDir, const std::string& to);
+int LockRetrying(FileSystem& fs, int fd, FileSystem::LockKind kind, bool wait);
+// Removes `name` from `dirFd`, a second time when the first try failed for
+// another reason than the name being gone (a passing fault); 0 or the errno
+// value.
+int RemoveAt(FileSystem& fs, int dirFd, const std::string& name);
+
+// A failure of FileSystem::Lock that says the file system has no locks (or
+// not for a file open this way): the caller goes on without that lock.
+bool LocksUnsupported(int error);
+// A failure of FileSystem::LinkAt that says the file system has no hard
+// links (or not between these places).
+bool LinksUnsupported(int error);
 
 // Whether a directory of status `dir` lets others than its owner add names:
 // world-writable, or sticky (where each removes only their own).

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/leftovers.h"
+#include "files/report_commit.h"
 #include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
 #include "process/process.h"
@@ -296,13 +298,13 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
     const char* what;
     FileOperation operation;
     int at;  // the k-th operation of the kind
-    int failed;
+    std::optional<std::size_t> failed;
   } cases[] = {
       {"the node report's rename", FileOperation::RenameAt, 2, 1},
       {"the file report's rename", FileOperation::RenameAt, 1, 0},
       {"keeping the older node report", FileOperation::LinkAt, 2, 1},
       {"syncing the directory", FileOperation::Sync, 3, 0},
-      {"none", FileOperation::Access, 0, -1},
+      {"none", FileOperation::Access, 0, std::nullopt},
   };
   for (const int linkError : {0, EPERM}) {
     for (const bool nodeReportBefore : {true, false}) {
@@ -329,9 +331,11 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
         file->WriteLine("new file report");
         node->WriteLine("new node report");
         ReportFile* const both[] = {&*file, &*node};
-        EXPECT_EQ(CommitReports(both), c.failed);
+        const CommitResult commit = CommitReports(both);
+        EXPECT_EQ(commit.failedReport, c.failed);
+        EXPECT_EQ(commit.placed(), !c.failed);
         EXPECT_EQ(fs.faultHit(), c.at != 0);
-        if (c.failed < 0) {
+        if (commit.placed()) {
           EXPECT_EQ(memory.Contents("/s/F0000001.TXT"), "new file report\r\n");
           EXPECT_EQ(memory.Contents("/s/N0000001.TXT"), "new node report\r\n");
         } else {
@@ -340,7 +344,7 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
                     nodeReportBefore ? std::optional<std::string>("old node report") : std::nullopt);
         }
         dir = FileError{};
-        const bool nodeThere = nodeReportBefore || c.failed < 0;
+        const bool nodeThere = nodeReportBefore || commit.placed();
         EXPECT_EQ(memory.Names("/s"), (nodeThere ? Names{"F0000001.TXT", "N0000001.TXT"} : Names{"F0000001.TXT"}));
         EXPECT_EQ(memory.OpenDescriptors(), 0);
       }

@@ -9,6 +9,7 @@
 #include "allfix/records.h"
 #include "files/input_file.h"
 #include "files/path_problem.h"
+#include "files/report_commit.h"
 #include "files/report_file.h"
 #include "run/configuration_notes.h"
 #include "run/file_report.h"
@@ -174,15 +175,15 @@ int Publish(Toolkit& toolkit, Diagnostics& diagnostics, const RunOptions& option
     }
   }
   ReportFile* const reports[] = {&report, nodeReport ? &*nodeReport : nullptr};
-  const int failed = CommitReports(std::span<ReportFile* const>(reports, nodeReport ? 2 : 1));
+  const CommitResult commit = CommitReports(std::span<ReportFile* const>(reports, nodeReport ? 2 : 1));
   const int writeErrors[] = {report.WriteError(), nodeReport ? nodeReport->WriteError() : 0};
   files.report.reset();
   nodeReport.reset();
   files.reportDirectory.reset();
-  if (failed == 0) {
+  if (commit.failedReport == 0) {
     return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, files.reportName, writeErrors[0]);
   }
-  if (failed == 1) {
+  if (commit.failedReport == 1) {
     return ReportNotWritten(toolkit, diagnostics, names, options.statisticPath, NodeReportName(options.group),
                             writeErrors[1]);
   }
