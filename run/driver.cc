@@ -10,6 +10,7 @@
 #include "run/argument_check.h"
 #include "run/configuration_notes.h"
 #include "run/header_block.h"
+#include "run/path_length.h"
 #include "run/run_end.h"
 #include "run/statistics_run.h"
 #include "screen/screen_state.h"
@@ -110,6 +111,9 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
   if (!options) {
     ShowCursor(toolkit);
     return 99;
+  }
+  if (const std::optional<std::string> cut = CutPathReason(input, build.variant.findsAfInAnyCase)) {
+    return RefuseRun(toolkit, diagnostics, "Path too long !", 12, *cut + ", so nothing was read or written");
   }
   if (options->allfixPath.empty()) {
     return RefuseRun(toolkit, diagnostics, "Allfix configuration not found !", 12,
