@@ -37,6 +37,10 @@ FileError FileErrorFrom(int error) {
   return FileError{MeansAbsent(error) ? FileErrorKind::NotFound : FileErrorKind::IoError, error};
 }
 
+bool EndsTheRun(const FileError& error) {
+  return error.kind == FileErrorKind::IoError || error.kind == FileErrorKind::Unsafe;
+}
+
 IoResult<int> OpenRetrying(FileSystem& fs, const std::string& path, bool write) {
   return Retrying([&] { return fs.Open(path, write); });
 }

@@ -15,7 +15,8 @@ constexpr int kTagDigits = 16;
 // starting to use it.
 void RemoveIfAbandoned(FileSystem& fs, int dirFd, const std::string& name) {
   const IoResult<FileStatus> entry = LinkStatAtRetrying(fs, dirFd, name);
-  if (!entry.ok() || entry.value.kind != FileKind::Regular) return;
+  // Another user's file of such a name is not this run's to remove.
+  if (!entry.ok() || entry.value.kind != FileKind::Regular || entry.value.owner != fs.UserId()) return;
   IoResult<int> fd = RetryInterrupted([&] { return fs.OpenAt(dirFd, name, true); });
   if (!fd.ok()) fd = RetryInterrupted([&] { return fs.OpenAt(dirFd, name, false); });
   if (!fd.ok()) return;
@@ -70,7 +71,9 @@ bool IsTemporaryReportName(std::string_view name, std::string_view reportName, i
 
 void RemoveLeftovers(const OpenDirectory& dir, const std::string& baseName) {
   FileSystem& fs = *dir.fs;
-  const IoResult<std::vector<std::string>> names = ListRetrying(fs, dir.path);
+  // Listed through the directory the run opened: one swapped for another
+  // at its path meanwhile does not change what is swept.
+  const IoResult<std::vector<std::string>> names = RetryInterrupted([&] { return fs.ListDirectoryAt(dir.fd); });
   if (!names.ok()) return;  // nothing to tidy that can be seen
   const int self = ProcessId();
   for (const std::string& name : names.value) {

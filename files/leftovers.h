@@ -24,7 +24,7 @@ std::string TemporaryReportName(std::string_view baseName);
 // process id + "-" + digits; `pid` gets that process id, or 0.
 bool IsTemporaryReportName(std::string_view name, std::string_view reportName, int* pid);
 
-// Removes what ended runs left of report `baseName` in `dir`.
+// Removes what ended runs of this user left of report `baseName` in `dir`.
 void RemoveLeftovers(const OpenDirectory& dir, const std::string& baseName);
 
 }  // namespace welkor

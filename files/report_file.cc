@@ -8,6 +8,7 @@
 #include "files/report_commit.h"
 #include "files/report_file_impl.h"
 #include "files/report_target.h"
+#include "files/safe_path.h"
 #include "process/signals.h"
 
 namespace welkor {
@@ -93,8 +94,17 @@ ReportDirectory::~ReportDirectory() = default;
 FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_view dosPath, int mostWaitMs) {
   FileResult<FoundFile> found = names.Find(dosPath);
   if (!found) return found.error();
-  FileResult<DirectoryRef> dir = OpenDirectoryAt(names.fileSystem(), found->dir);
+  FileSystem& fs = names.fileSystem();
+  FileResult<FollowedPath> way = FollowSafely(fs, found->dir);
+  if (!way) return way.error();
+  FileResult<DirectoryRef> dir = OpenDirectoryAt(fs, found->dir);
   if (!dir) return dir.error();
+  if (fs.HasOwners()) {
+    // A link on the way changed since it was judged: not followed unjudged.
+    const IoResult<FileStatus> opened = StatOpenRetrying(fs, (*dir)->fd);
+    if (!opened.ok()) return FileErrorFrom(opened.error);
+    if (!way->exists || !SameFile(opened.value, way->status)) return FileError{FileErrorKind::IoError, EAGAIN};
+  }
   FileResult<DirectoryLock> lock = DirectoryLock::Take(*dir, mostWaitMs);
   if (!lock) return lock.error();
   auto impl = std::make_shared<Impl>();

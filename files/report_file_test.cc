@@ -125,23 +125,27 @@ TEST(ReportFile, TakesOverTheModeOwnerAndGroupOfTheReplacedFile) {
 }
 
 // A link is followed only when the user running the program or the owner of
-// the link's directory made it; nobody else can aim the report elsewhere.
+// the link's directory made it, and another user's link only onto that
+// user's own file; nobody else can aim the report elsewhere.
 TEST(ReportFile, SymbolicLinksAreFollowedOnlyWhenTrusted) {
   const uint32_t sysop = 1000, other = 1001;
   const struct {
     const char* what;
-    uint32_t user, dirOwner, linkOwner;
+    uint32_t user, dirOwner, linkOwner, targetOwner;
     bool written;
   } cases[] = {
-      {"the user's own link", sysop, other, sysop, true},
-      {"the directory owner's link", sysop, other, other, true},
-      {"a stranger's link in the user's directory", sysop, sysop, other, false},
-      {"a stranger's link, run by root", 0, sysop, other, false},
-      {"root's link, run by root", 0, other, 0, true},
+      {"the user's own link", sysop, other, sysop, 0, true},
+      {"the directory owner's link onto their own file", sysop, other, other, other, true},
+      {"the directory owner's link onto root's file", sysop, other, other, 0, false},
+      {"the directory owner's link onto root's file, run by root", 0, other, other, 0, false},
+      {"a stranger's link in the user's directory", sysop, sysop, other, other, false},
+      {"a stranger's link, run by root", 0, sysop, other, other, false},
+      {"root's link, run by root", 0, other, 0, 0, true},
   };
   for (const auto& c : cases) {
     MemoryFileSystem fs;
     fs.AddFile("/web/report.txt", "old", 0666);
+    fs.SetOwner("/web/report.txt", c.targetOwner, c.targetOwner);
     fs.AddDirectory("/stats", 01777);
     fs.SetOwner("/stats", c.dirOwner, c.dirOwner);
     fs.AddSymlink("/stats/F0000001.TXT", "../web/report.txt");

@@ -18,6 +18,10 @@ constexpr int kTryEveryMs = 50;
 
 }  // namespace
 
+bool MayBeLock(const FileStatus& lock, const FileStatus& dir, uint32_t user) {
+  return lock.kind == FileKind::Regular && !PutThereByAStranger(lock, dir, user);
+}
+
 struct DirectoryLock::Held {
   DirectoryRef dir;
   int fd = -1;
@@ -86,7 +90,13 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, int mostW
   FileSystem& fs = *dir->fs;
   auto held = std::make_unique<Held>();
   held->dir = dir;
+  const IoResult<FileStatus> dirStatus = StatOpenRetrying(fs, dir->fd);
+  if (!dirStatus.ok()) return FileErrorFrom(dirStatus.error);
   for (int attempt = 0; attempt < kMostLockAttempts; ++attempt) {
+    const IoResult<FileStatus> entry = LinkStatAtRetrying(fs, dir->fd, kLockFileName);
+    if (entry.ok() && !MayBeLock(entry.value, dirStatus.value, fs.UserId())) {
+      return FileError{FileErrorKind::Refused, EACCES};
+    }
     IoResult<int> fd = IoFailure<int>(0);
     bool created = false;
     int locked = 0;

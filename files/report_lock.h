@@ -17,10 +17,18 @@ inline constexpr const char* kReportLockName = ".welkor.lock";
 // hangs or was stopped must not hold every later one for ever.
 inline constexpr int kMostLockWaitMs = 10 * 60 * 1000;
 
+// Whether the entry `lock` may be taken for the lock file of directory
+// `dir` by a run of `user`: a regular file, and in a directory that others
+// may write, one of the user's or of the directory's owner. Anything else is
+// refused at once (never waited for, never removed): no one else can hold
+// the directory against its users, or have the run take their file.
+bool MayBeLock(const FileStatus& lock, const FileStatus& dir, uint32_t user);
+
 class DirectoryLock {
  public:
   // Takes the lock of `dir`, waiting while another run holds it, for
-  // `mostWaitMs` at most: ETIMEDOUT then.
+  // `mostWaitMs` at most: ETIMEDOUT then. Refused (EACCES) when the lock
+  // file there may not be taken (MayBeLock).
   static FileResult<DirectoryLock> Take(const DirectoryRef& dir, int mostWaitMs);
   DirectoryLock(DirectoryLock&&) noexcept;
   DirectoryLock& operator=(DirectoryLock&&) noexcept;

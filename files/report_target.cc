@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "files/safe_path.h"
+
 namespace welkor {
 namespace {
 
@@ -35,6 +37,14 @@ FileResult<ReportTarget> ResolveReportTarget(const DirectoryRef& reportDir, cons
       if (!link.ok()) return FileErrorFrom(link.error);
       if (link.value.empty()) return FileError{FileErrorKind::NotFound, ENOENT};
       const std::string path = PathFrom(fs.Syntax(), dir->path, link.value);
+      if (fs.HasOwners() && status.value.owner != user && status.value.owner != 0) {
+        // Not the runner's, nor root's: it may lead only to its owner's own.
+        FileResult<FollowedPath> end = FollowSafely(fs, path);
+        if (!end && end.error().kind != FileErrorKind::NotFound) return end.error();
+        if (end && end->exists && !MayFollowLink(status.value, end->status, user)) {
+          return FileError{FileErrorKind::Unsafe, EACCES};
+        }
+      }
       const std::string next(BaseNameOf(fs.Syntax(), path));
       if (next.empty() || next == "." || next == "..") return FileError{FileErrorKind::NotRegularFile, EISDIR};
       if (DirectoryOf(fs.Syntax(), path) != dir->path) {

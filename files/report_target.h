@@ -2,9 +2,11 @@
 // What a report's name leads to, and whether it may be replaced.
 //
 // A symbolic link is followed only when it belongs to the user running the
-// program or to the owner of the directory it is in, and in a directory that
-// others may write nothing of a stranger's is used: nobody else can lead the
-// report onto a file of their choosing, or have it adopted as theirs. The
+// program or to the owner of the directory it is in, and then, unless it is
+// the runner's or root's, only onto its owner's own file (safe_path.h). In a
+// directory that others may write nothing of a stranger's is used: nobody
+// else can lead the report onto a file of their choosing, or have it
+// adopted as theirs. The
 // file replaced must be a regular file with its owner's write bit (without
 // it, the DOS read-only attribute).
 

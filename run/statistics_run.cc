@@ -36,7 +36,7 @@ int ReportNotWritten(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& name
 // A statistics file that could not be opened: missing, or failing.
 int StatisticsFileNotOpened(Toolkit& toolkit, Diagnostics& diagnostics, NameCache& names,
                             const CountedString& directory, std::string_view fileName, const FileError& error) {
-  if (error.kind == FileErrorKind::IoError) return FileNotRead(toolkit, diagnostics, fileName, error.code);
+  if (EndsTheRun(error)) return FileNotRead(toolkit, diagnostics, fileName, error.code);
   return RefuseRun(toolkit, diagnostics, std::string(fileName) + " not found !", 7,
                    WhyNotReadable(names, directory + CountedString(fileName)));
 }
