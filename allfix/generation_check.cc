@@ -34,7 +34,7 @@ struct Reader {
   std::optional<InputFile> Open(std::string_view name) {
     FileResult<InputFile> file = InputFile::Open(names, std::string(allfixPath) + std::string(name));
     if (!file) {
-      if (file.error().kind == FileErrorKind::IoError) Note(name, file.error().code);
+      if (EndsTheRun(file.error())) Note(name, file.error().code);
       return std::nullopt;
     }
     return std::move(*file);

@@ -33,7 +33,7 @@ bool ReadBlocks(AllfixLookups& lookups, std::string_view name, std::size_t recor
   path += name;
   FileResult<InputFile> file = InputFile::Open(*lookups.names, path);
   if (!file) {
-    if (file.error().kind == FileErrorKind::IoError) NoteFailure(lookups, name, file.error().code);
+    if (EndsTheRun(file.error())) NoteFailure(lookups, name, file.error().code);
     return false;
   }
   const std::size_t blockBytes = std::max<std::size_t>(1, kBlockBytes / recordBytes) * recordBytes;

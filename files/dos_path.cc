@@ -6,19 +6,6 @@ namespace {
 // The length of a leading drive prefix such as "C:", or 0.
 std::size_t DriveLength(std::string_view path) { return StartsWithDriveLetter(path) ? 2 : 0; }
 
-// The length of "\\server\share" at the start of `path`, or 0.
-std::size_t ShareLength(std::string_view path) {
-  if (path.size() < 3 || !IsPathSeparator(path[0]) || !IsPathSeparator(path[1]) || IsPathSeparator(path[2])) {
-    return 0;
-  }
-  std::size_t at = 2;
-  while (at < path.size() && !IsPathSeparator(path[at])) ++at;
-  if (at + 1 >= path.size() || IsPathSeparator(path[at + 1])) return 0;
-  ++at;
-  while (at < path.size() && !IsPathSeparator(path[at])) ++at;
-  return at;
-}
-
 }  // namespace
 
 bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
@@ -28,7 +15,7 @@ DosPath SplitDosPath(std::string_view path, const PathSyntax& syntax) {
   result.drive = path.substr(0, DriveLength(path));
   path.remove_prefix(result.drive.size());
   if (syntax.shares && result.drive.empty()) {
-    result.share = path.substr(0, ShareLength(path));
+    result.share = path.substr(0, ShareLength(syntax, path));
     path.remove_prefix(result.share.size());
   }
   result.absolute = !result.share.empty() || (!path.empty() && IsPathSeparator(path.front()));

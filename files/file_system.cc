@@ -37,6 +37,10 @@ FileError FileErrorFrom(int error) {
   return FileError{MeansAbsent(error) ? FileErrorKind::NotFound : FileErrorKind::IoError, error};
 }
 
+bool EndsTheRun(const FileError& error) {
+  return error.kind == FileErrorKind::IoError || error.kind == FileErrorKind::Unsafe;
+}
+
 IoResult<int> OpenRetrying(FileSystem& fs, const std::string& path, bool write) {
   return Retrying([&] { return fs.Open(path, write); });
 }
@@ -82,6 +86,30 @@ int UnlinkAtRetrying(FileSystem& fs, int dirFd, const std::string& name) {
 
 IoResult<FileStatus> LinkStatAtRetrying(FileSystem& fs, int dirFd, const std::string& name) {
   return Retrying([&] { return fs.LinkStatAt(dirFd, name); });
+}
+
+int RenameAtRetrying(FileSystem& fs, int fromDir, const std::string& from, int toDir, const std::string& to) {
+  return Retrying([&] { return fs.RenameAt(fromDir, from, toDir, to); });
+}
+
+int LockRetrying(FileSystem& fs, int fd, FileSystem::LockKind kind, bool wait) {
+  return Retrying([&] { return fs.Lock(fd, kind, wait); });
+}
+
+int RemoveAt(FileSystem& fs, int dirFd, const std::string& name) {
+  int error = UnlinkAtRetrying(fs, dirFd, name);
+  if (error != 0 && error != ENOENT) error = UnlinkAtRetrying(fs, dirFd, name);  // a passing fault
+  return error;
+}
+
+bool LocksUnsupported(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL ||
+         error == EBADF;
+}
+
+bool LinksUnsupported(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EMLINK ||
+         error == EXDEV;
 }
 
 bool OthersMayWrite(const FileStatus& dir) { return (dir.mode & 01002) != 0; }

@@ -56,6 +56,7 @@ struct FileStatus {
   uint32_t owner = 0;
   uint32_t group = 0;
   int64_t size = 0;
+  uint32_t links = 1;  // the names the file has (hard links)
   uint64_t device = 0;
   uint64_t inode = 0;
   int64_t modifiedNs = 0;  // time stamps in nanoseconds since 1970
@@ -111,6 +112,8 @@ class FileSystem {
   virtual IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) = 0;
   // The status of the entry itself (a link is not followed).
   virtual IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) = 0;
+  // The names in the open directory itself, as ListDirectory gives them.
+  virtual IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) = 0;
   virtual IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) = 0;
   // Renames `from` in `fromDir` to `to` in `toDir`, replacing a file there.
   virtual int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) = 0;
@@ -138,6 +141,10 @@ class FileSystem {
   // The user the process runs as, and whether process `pid` still exists.
   virtual uint32_t UserId() = 0;
   virtual bool ProcessExists(int pid) = 0;
+  // Whether files have POSIX owners that tell who could have put them where
+  // they are (safe_path.h); where they do not (Windows), access is left to
+  // the host.
+  virtual bool HasOwners() { return true; }
   // True when paths name this host's own files, so that a signal handler
   // may remove a temporary file with unlink(2) directly.
   virtual bool OnHost() = 0;
@@ -167,6 +174,8 @@ enum class FileErrorKind {
   NotRegularFile,  // a directory, a FIFO, a device...
   Refused,         // may not be replaced (read-only, or a link not trusted)
   IoError,         // the host failed
+  Unsafe,          // a link or file that another user could have put on the way
+                   // leads where that user may not go (safe_path.h)
 };
 
 struct FileError {
@@ -176,6 +185,11 @@ struct FileError {
 
 // NotFound or IoError, as MeansAbsent says.
 FileError FileErrorFrom(int error);
+
+// Whether a file that a run needs could not be had for a reason that ends
+// the run (an I/O error, an unsafe link or file) rather than by being
+// absent or of the wrong kind.
+bool EndsTheRun(const FileError& error);
 
 // A value, or the FileError that kept it from being had.
 template <typename T>
@@ -216,6 +230,19 @@ int WriteFully(FileSystem& fs, int fd, const void* from, std::size_t count);
 int SyncRetrying(FileSystem& fs, int fd);
 int UnlinkAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
 IoResult<FileStatus> LinkStatAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
+int RenameAtRetrying(FileSystem& fs, int fromDir, const std::string& from, int toDir, const std::string& to);
+int LockRetrying(FileSystem& fs, int fd, FileSystem::LockKind kind, bool wait);
+// Removes `name` from `dirFd`, a second time when the first try failed for
+// another reason than the name being gone (a passing fault); 0 or the errno
+// value.
+int RemoveAt(FileSystem& fs, int dirFd, const std::string& name);
+
+// A failure of FileSystem::Lock that says the file system has no locks (or
+// not for a file open this way): the caller goes on without that lock.
+bool LocksUnsupported(int error);
+// A failure of FileSystem::LinkAt that says the file system has no hard
+// links (or not between these places).
+bool LinksUnsupported(int error);
 
 // Whether a directory of status `dir` lets others than its owner add names:
 // world-writable, or sticky (where each removes only their own).

@@ -34,6 +34,7 @@ FileStatus StatusFrom(const struct stat& st) {
   status.owner = st.st_uid;
   status.group = st.st_gid;
   status.size = st.st_size;
+  status.links = static_cast<uint32_t>(st.st_nlink);
   status.device = st.st_dev;
   status.inode = st.st_ino;
   status.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
@@ -121,11 +122,11 @@ IoResult<std::string> PosixFileSystem::ReadLink(const std::string& path) {
   return {std::move(target), 0};
 }
 
-IoResult<std::vector<std::string>> PosixFileSystem::ListDirectory(const std::string& path) {
+namespace {
+
+// The names in the directory open as `fd`, which this closes.
+IoResult<std::vector<std::string>> ListOpenDirectory(int fd) {
   using Names = std::vector<std::string>;
-  if (!Usable(path)) return IoFailure<Names>(ENOENT);
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return IoFailure<Names>(errno);
   DIR* stream = fdopendir(fd);
   if (stream == nullptr) {
     const int error = errno;
@@ -144,6 +145,23 @@ IoResult<std::vector<std::string>> PosixFileSystem::ListDirectory(const std::str
   closedir(stream);
   if (error != 0) return IoFailure<Names>(error);
   return {std::move(names), 0};
+}
+
+}  // namespace
+
+IoResult<std::vector<std::string>> PosixFileSystem::ListDirectory(const std::string& path) {
+  if (!Usable(path)) return IoFailure<std::vector<std::string>>(ENOENT);
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return IoFailure<std::vector<std::string>>(errno);
+  return ListOpenDirectory(fd);
+}
+
+IoResult<std::vector<std::string>> PosixFileSystem::ListDirectoryAt(int dirFd) {
+  // The directory itself, opened again for reading its names (it may have
+  // been opened only for searching).
+  const int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return IoFailure<std::vector<std::string>>(errno);
+  return ListOpenDirectory(fd);
 }
 
 int PosixFileSystem::Rename(const std::string& from, const std::string& to) {

@@ -27,6 +27,7 @@ class PosixFileSystem : public FileSystem {
   IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
   IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
   IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
+  IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) override;
   IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
   int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
   int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "files/input_file.h"
+#include "files/report_commit.h"
 #include "files/report_file.h"
 #include "tests/testing/temp_dir.h"
 

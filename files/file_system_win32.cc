@@ -342,6 +342,12 @@ IoResult<std::vector<std::string>> WindowsFileSystem::ListDirectory(const std::s
   return {std::move(names), 0};
 }
 
+IoResult<std::vector<std::string>> WindowsFileSystem::ListDirectoryAt(int dirFd) {
+  const std::optional<std::string> dir = OpenDirectoryPath(dirFd);
+  if (!dir) return IoFailure<std::vector<std::string>>(EBADF);
+  return ListDirectory(*dir);
+}
+
 namespace {
 
 // Renames `from` to `to`, replacing it even while it is open (shared for

@@ -45,6 +45,7 @@ class WindowsFileSystem : public FileSystem {
   IoResult<FileStatus> LinkStat(const std::string& path) override;
   IoResult<std::string> ReadLink(const std::string& path) override;
   IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
+  IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
   IoResult<int> OpenDirectory(const std::string& path) override;
@@ -58,6 +59,7 @@ class WindowsFileSystem : public FileSystem {
   int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
   uint32_t UserId() override { return 0; }
+  bool HasOwners() override { return false; }
   bool ProcessExists(int pid) override;
   bool OnHost() override { return true; }
   const PathSyntax& Syntax() override { return kWindowsPaths; }

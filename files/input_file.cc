@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "files/safe_path.h"
+
 
 namespace welkor {
 namespace {
@@ -25,15 +27,21 @@ thread_local std::unique_ptr<char[]> spareBuffer;
 // row is given up.
 constexpr int kMostReplacements = 3;
 
-// The status of the regular file that `path` names, taken from its entry
-// (and a link's target) before anything is opened: a directory, a FIFO or a
-// device is refused unopened.
-FileResult<FileStatus> RegularFileAt(FileSystem& fs, const std::string& path) {
-  IoResult<FileStatus> status = LinkStatRetrying(fs, path);
-  if (status.ok() && status.value.kind == FileKind::SymbolicLink) status = StatRetrying(fs, path);
-  if (!status.ok()) return FileErrorFrom(status.error);
-  if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
-  return status.value;
+// The regular file that `path` leads to, its links followed as the
+// safe-path rule allows, and its status, taken before anything is opened: a
+// directory, a FIFO or a device is refused unopened, and so is a file that
+// another user could have put where it is without being able to read it.
+FileResult<FollowedPath> RegularFileAt(FileSystem& fs, const std::string& path) {
+  FileResult<FollowedPath> followed = FollowSafely(fs, path);
+  if (!followed) return followed.error();
+  if (!followed->exists) return FileError{FileErrorKind::NotFound, ENOENT};
+  if (followed->status.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
+  if (fs.HasOwners()) {
+    const IoResult<FileStatus> dir = StatRetrying(fs, DirectoryOf(fs.Syntax(), followed->path));
+    if (!dir.ok()) return FileErrorFrom(dir.error);
+    if (!MayReadFile(followed->status, dir.value, fs.UserId())) return FileError{FileErrorKind::Unsafe, EACCES};
+  }
+  return followed;
 }
 
 }  // namespace
@@ -110,9 +118,9 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
   if (!found->exists) return FileError{FileErrorKind::NotFound, ENOENT};
   FileSystem& fs = names.fileSystem();
   for (int tries = 0; tries < kMostReplacements; ++tries) {
-    FileResult<FileStatus> checked = RegularFileAt(fs, found->hostPath);
+    FileResult<FollowedPath> checked = RegularFileAt(fs, found->hostPath);
     if (!checked) return checked.error();
-    const IoResult<int> fd = OpenRetrying(fs, found->hostPath, false);
+    const IoResult<int> fd = OpenRetrying(fs, checked->path, false);
     if (!fd.ok()) return FileErrorFrom(fd.error);
     auto impl = std::make_unique<Impl>();
     impl->fs = &fs;
@@ -120,7 +128,7 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
     const IoResult<FileStatus> status = StatOpenRetrying(fs, fd.value);
     if (!status.ok()) return FileErrorFrom(status.error);
     if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
-    if (status.value.device != checked->device || status.value.inode != checked->inode) continue;  // replaced
+    if (!SameFile(status.value, checked->status)) continue;  // replaced
     impl->size = status.value.size;
     return InputFile(std::move(impl));
   }

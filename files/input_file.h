@@ -4,7 +4,9 @@
 // few operations; a read that comes back short is continued, one that is
 // interrupted is tried again. A directory or any other kind of file is never
 // opened: the kind is read from the directory entry (and a link's target)
-// first, and the opened file must be the one that was looked at.
+// first, and the opened file must be the one that was looked at. Links and
+// files that another user put on the way are judged as safe_path.h says;
+// one refused gives FileErrorKind::Unsafe and is never opened.
 
 #include <cstddef>
 #include <cstdint>

@@ -34,6 +34,7 @@ std::string Outcome(NameCache& names, std::string_view dosPath) {
     case FileErrorKind::NotRegularFile: return "(not a regular file)";
     case FileErrorKind::IoError: return "(I/O error " + std::to_string(file.error().code) + ")";
     case FileErrorKind::Refused: break;
+    case FileErrorKind::Unsafe: return "(unsafe)";
   }
   return "(refused)";
 }

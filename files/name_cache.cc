@@ -9,16 +9,7 @@
 namespace welkor {
 namespace {
 
-constexpr uint32_t kOthersWrite = 0002;
-constexpr uint32_t kSticky = 01000;
-
 bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
-
-// Where the components of `path` start, as a key of the spellings: letter
-// case does not matter.
-std::string StartKey(const PathSyntax& syntax, const DosPath& path) {
-  return std::string(UpperCopy(HostStart(syntax, path)));
-}
 
 void ExtendKey(std::string& key, std::string_view component) {
   key += '/';
@@ -31,27 +22,28 @@ void NameCache::AddSpelling(std::string_view typedPath) {
   if (typedPath.find('\0') != std::string_view::npos) return;
   const PathSyntax& syntax = fs_.Syntax();
   const DosPath path = SplitDosPath(typedPath, syntax);
-  std::string key = StartKey(syntax, path);
+  // Letter case does not matter in the key.
+  std::string key(UpperCopy(HostStart(syntax, path)));
   for (std::string_view component : path.components) {
     ExtendKey(key, component);
     spellings_[key] = std::string(component);
   }
 }
 
-std::vector<std::string> NameCache::Spellings(std::string_view dosPath) {
+NameCache::SpeltPath NameCache::Spell(std::string_view dosPath) const {
   const PathSyntax& syntax = fs_.Syntax();
-  const DosPath path = SplitDosPath(dosPath, syntax);
-  std::vector<std::string> spelt;
-  spelt.reserve(path.components.size());
-  std::string key = StartKey(syntax, path);
-  for (std::string_view component : path.components) {
+  SpeltPath path{SplitDosPath(dosPath, syntax), "", {}};
+  path.start = HostStart(syntax, path.dos);
+  path.spellings.reserve(path.dos.components.size());
+  std::string key(UpperCopy(path.start));
+  for (std::string_view component : path.dos.components) {
     ExtendKey(key, component);
     const auto typed = spellings_.find(key);
     // Only a component that is the typed one upper-cased came from it.
     const bool fromTyped = typed != spellings_.end() && UpperCopy(typed->second) == component;
-    spelt.emplace_back(fromTyped ? typed->second : std::string(component));
+    path.spellings.emplace_back(fromTyped ? typed->second : std::string(component));
   }
-  return spelt;
+  return path;
 }
 
 // A name in `dir` that differs from `spelling` in letter case alone, when no
@@ -68,15 +60,14 @@ NameCache::NameLookup NameCache::FindOtherCase(const std::string& dir, const std
     if (name.size() == folded.size() && UpperCopy(name) == folded) matches.push_back(std::move(name));
   }
   std::sort(matches.begin(), matches.end());
-  const bool othersMayWrite = (holder.value.mode & (kOthersWrite | kSticky)) != 0;
   for (std::string& match : matches) {
-    if (!othersMayWrite) return {std::move(match), 0};
+    if (!OthersMayWrite(holder.value)) return {std::move(match), 0};
     const IoResult<FileStatus> entry = LinkStatRetrying(fs_, JoinPath(fs_.Syntax(), dir, match));
     if (!entry.ok()) {
       if (MeansAbsent(entry.error)) continue;  // gone meanwhile
       return {"", entry.error};
     }
-    if (entry.value.owner == fs_.UserId() || entry.value.owner == holder.value.owner) return {std::move(match), 0};
+    if (!PutThereByAStranger(entry.value, holder.value, fs_.UserId())) return {std::move(match), 0};
   }
   return {};
 }
@@ -92,12 +83,11 @@ NameCache::NameLookup NameCache::FindName(const std::string& dir, const std::str
   return FindOtherCase(dir, spelling);
 }
 
-int NameCache::ResolveDirectory(std::string_view dosDir, std::string& dir) {
+int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir) {
   const PathSyntax& syntax = fs_.Syntax();
-  const DosPath path = SplitDosPath(dosDir, syntax);
-  dir = HostStart(syntax, path);
-  for (const std::string& spelling : Spellings(dosDir)) {
-    const NameLookup name = FindName(dir, spelling);
+  dir = path.start;
+  for (std::size_t i = 0; i < count; ++i) {
+    const NameLookup name = FindName(dir, path.spellings[i]);
     if (name.error != 0) return name.error;
     if (name.name.empty()) return ENOENT;
     dir = JoinPath(syntax, dir, name.name);
@@ -110,17 +100,17 @@ int NameCache::ResolveDirectory(std::string_view dosDir, std::string& dir) {
 FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
   const FileError absent{FileErrorKind::NotFound, ENOENT};
   if (dosPath.find('\0') != std::string_view::npos) return absent;
-  const DosFileName parts = SplitFileName(dosPath);
-  if (parts.name.empty()) return absent;
+  const SpeltPath path = Spell(dosPath);
+  if (path.dos.components.empty() || path.dos.trailingSeparator) return absent;  // names no file
+  const std::size_t last = path.dos.components.size() - 1;
 
   FoundFile found;
-  const int directory = ResolveDirectory(parts.directory, found.dir);
+  const int directory = ResolveDirectory(path, last, found.dir);
   if (directory == ENOENT) return absent;
   if (directory != 0) return FileError{FileErrorKind::IoError, directory};
-  const std::vector<std::string> spelt = Spellings(dosPath);
-  const NameLookup onDisk = FindName(found.dir, spelt.back());
+  const NameLookup onDisk = FindName(found.dir, path.spellings[last]);
   if (onDisk.error != 0) return FileError{FileErrorKind::IoError, onDisk.error};
-  found.name = std::string(parts.name);
+  found.name = std::string(path.dos.components[last]);
   found.exists = !onDisk.name.empty();
   found.hostPath = JoinPath(fs_.Syntax(), found.dir, found.exists ? onDisk.name : found.name);
   return found;
@@ -128,24 +118,24 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
 
 std::string NameCache::HostPath(std::string_view dosPath) {
   const PathSyntax& syntax = fs_.Syntax();
-  const DosPath path = SplitDosPath(dosPath, syntax);
-  std::string dir = HostStart(syntax, path);
-  std::vector<std::string> spelt;
+  const SpeltPath path = Spell(dosPath);
+  std::string dir = path.start;
   std::size_t found = 0;
-  if (dosPath.find('\0') == std::string_view::npos) {
-    spelt = Spellings(dosPath);
-    for (; found < spelt.size(); ++found) {
-      const NameLookup name = FindName(dir, spelt[found]);
+  // A path holding a NUL byte is not looked up at all, and shown as given.
+  const bool lookedUp = dosPath.find('\0') == std::string_view::npos;
+  if (lookedUp) {
+    for (; found < path.spellings.size(); ++found) {
+      const NameLookup name = FindName(dir, path.spellings[found]);
       if (name.name.empty()) break;
       dir = JoinPath(syntax, dir, name.name);
     }
   }
   // What is not there is shown as the user typed it.
-  for (std::size_t i = found; i < path.components.size(); ++i) {
-    dir = JoinPath(syntax, dir, i < spelt.size() ? std::string_view(spelt[i]) : path.components[i]);
+  for (std::size_t i = found; i < path.spellings.size(); ++i) {
+    dir = JoinPath(syntax, dir, lookedUp ? std::string_view(path.spellings[i]) : path.dos.components[i]);
   }
-  if (dir == ".") return path.components.empty() ? "" : ".";
-  if (path.trailingSeparator && !IsSeparator(syntax, dir.back())) dir += syntax.separator;
+  if (dir == ".") return path.dos.components.empty() ? "" : ".";
+  if (path.dos.trailingSeparator && !IsSeparator(syntax, dir.back())) dir += syntax.separator;
   return dir;
 }
 

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/dos_path.h"
 #include "files/file_system.h"
 
 namespace welkor {
@@ -73,13 +74,21 @@ class NameCache {
     int error = 0;
   };
 
-  // The spellings to try for the components of a DOS path, in its order.
-  std::vector<std::string> Spellings(std::string_view dosPath);
+  // A DOS path read once: its parts, where its components start on the
+  // host, and each component in the spelling to try first (as typed, when
+  // AddSpelling gave it, else as the path gives it).
+  struct SpeltPath {
+    DosPath dos;  // views into the path handed in
+    std::string start;
+    std::vector<std::string> spellings;
+  };
+
+  SpeltPath Spell(std::string_view dosPath) const;
   NameLookup FindName(const std::string& dir, const std::string& spelling);
   NameLookup FindOtherCase(const std::string& dir, const std::string& spelling);
-  // Follows the components of a directory; 0 when it leads to a directory,
-  // ENOENT when it does not, else the errno value of a failure.
-  int ResolveDirectory(std::string_view dosDir, std::string& dir);
+  // Follows the first `count` components of `path`; 0 when they lead to a
+  // directory, ENOENT when they do not, else the errno value of a failure.
+  int ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir);
 
   FileSystem& fs_;
   // Upper-cased start and components up to one ("/TMP/X") -> the typed

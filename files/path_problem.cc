@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "files/report_file.h"
+#include "files/safe_path.h"
 #include "process/process.h"
 
 namespace welkor {
@@ -23,6 +24,37 @@ std::optional<std::string> BrokenWay(FileSystem& fs, const std::string& director
     if (status.value.kind != FileKind::Directory) return step + " is not a directory";
   }
   return std::nullopt;
+}
+
+// The link on the way to `path` that the safe-path rule refuses, told with
+// its owner and where it leads.
+std::optional<std::string> UnsafeWay(FileSystem& fs, const std::string& path) {
+  UnsafeLink refused;
+  const FileResult<FollowedPath> way = FollowSafely(fs, path, &refused);
+  if (way || way.error().kind != FileErrorKind::Unsafe) return std::nullopt;
+  return refused.link + " is a symbolic link of " + OwnerText(refused.owner) + " that leads to " + refused.leadsTo +
+         ", which belongs to " + OwnerText(refused.endOwner) + ": not followed";
+}
+
+// The lock file in `directory` that a run may not take (MayBeLock).
+std::optional<std::string> RefusedLock(FileSystem& fs, const std::string& directory) {
+  const std::string lock = JoinPath(fs.Syntax(), directory, kReportLockName);
+  const IoResult<FileStatus> entry = LinkStatRetrying(fs, lock);
+  const IoResult<FileStatus> holder = StatRetrying(fs, directory);
+  if (!entry.ok() || !holder.ok() || MayBeLock(entry.value, holder.value, fs.UserId())) return std::nullopt;
+  const std::string owner = OwnerText(entry.value.owner);
+  const std::string refusal = ": refused as the lock of the reports";
+  switch (entry.value.kind) {
+    case FileKind::Regular:
+      return lock + " is a regular file of " + owner + ", neither this run's user nor the directory's owner" + refusal;
+    case FileKind::Directory:
+      return lock + " is a directory of " + owner + ", not a lock file" + refusal;
+    case FileKind::SymbolicLink:
+      return lock + " is a symbolic link of " + owner + ", not a lock file" + refusal;
+    case FileKind::Other:
+      break;
+  }
+  return lock + " is a special file (a FIFO or a device) of " + owner + ", not a lock file" + refusal;
 }
 
 // What stands in the way of the existing file `path` being used as a file.
@@ -68,6 +100,7 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failu
   }
   if (failure != 0 && !MeansAbsent(failure) && failure != EEXIST) return WithReason(path, failure);
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
+  if (std::optional<std::string> lock = RefusedLock(fs, directory)) return *lock;
   const IoResult<FileStatus> link = LinkStatRetrying(fs, path);
   if (link.ok()) {
     const IoResult<FileStatus> holder = StatRetrying(fs, directory);
@@ -81,6 +114,7 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failu
       return path + " is a symbolic link of another user";
     }
   }
+  if (std::optional<std::string> unsafe = UnsafeWay(fs, path)) return *unsafe;
   const IoResult<FileStatus> status = StatRetrying(fs, path);
   if (status.ok()) {
     if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;

@@ -26,17 +26,20 @@ std::size_t RootLength(const PathSyntax& syntax, std::string_view path) {
   const auto separatorAt = [&](std::size_t at) { return at < path.size() && IsSeparator(syntax, path[at]); };
   if (StartsWithDrive(syntax, path)) return separatorAt(2) ? 3 : 2;
   if (!separatorAt(0)) return 0;
-  if (syntax.shares && separatorAt(1) && path.size() > 2 && !separatorAt(2)) {
-    // "\\server\share\": the machine, then the share.
-    std::size_t at = 2;
-    while (at < path.size() && !separatorAt(at)) ++at;
-    if (at + 1 < path.size() && !separatorAt(at + 1)) {
-      ++at;
-      while (at < path.size() && !separatorAt(at)) ++at;
-      return separatorAt(at) ? at + 1 : at;
-    }
-  }
+  if (const std::size_t share = ShareLength(syntax, path)) return separatorAt(share) ? share + 1 : share;
   return 1;
+}
+
+std::size_t ShareLength(const PathSyntax& syntax, std::string_view path) {
+  const auto separatorAt = [&](std::size_t at) { return at < path.size() && IsSeparator(syntax, path[at]); };
+  if (!syntax.shares || !separatorAt(0) || !separatorAt(1) || path.size() <= 2 || separatorAt(2)) return 0;
+  // The machine, then the share.
+  std::size_t at = 2;
+  while (at < path.size() && !separatorAt(at)) ++at;
+  if (at + 1 >= path.size() || separatorAt(at + 1)) return 0;
+  ++at;
+  while (at < path.size() && !separatorAt(at)) ++at;
+  return at;
 }
 
 bool IsFullRoot(const PathSyntax& syntax, std::string_view path) {

@@ -51,6 +51,12 @@ bool StartsWithDriveLetter(std::string_view path);
 
 bool IsSeparator(const PathSyntax& syntax, char c);
 
+// How many bytes at the start of `path` name another machine's share
+// ("\\server\share", without the separator after it), on a host of `syntax`
+// that has shares; 0 when the path does not start so (also "\\server"
+// alone, or "\\server\" with no share after it).
+std::size_t ShareLength(const PathSyntax& syntax, std::string_view path);
+
 // How many bytes at the start of host path `path` are its root: "/" on
 // POSIX; "C:\", "C:", "\\server\share\" (or "\\server\share" at the end) and
 // "\" on Windows. 0 for a path relative to the current directory.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/leftovers.h"
+#include "files/report_commit.h"
 #include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
 #include "process/process.h"
@@ -123,23 +125,27 @@ TEST(ReportFile, TakesOverTheModeOwnerAndGroupOfTheReplacedFile) {
 }
 
 // A link is followed only when the user running the program or the owner of
-// the link's directory made it; nobody else can aim the report elsewhere.
+// the link's directory made it, and another user's link only onto that
+// user's own file; nobody else can aim the report elsewhere.
 TEST(ReportFile, SymbolicLinksAreFollowedOnlyWhenTrusted) {
   const uint32_t sysop = 1000, other = 1001;
   const struct {
     const char* what;
-    uint32_t user, dirOwner, linkOwner;
+    uint32_t user, dirOwner, linkOwner, targetOwner;
     bool written;
   } cases[] = {
-      {"the user's own link", sysop, other, sysop, true},
-      {"the directory owner's link", sysop, other, other, true},
-      {"a stranger's link in the user's directory", sysop, sysop, other, false},
-      {"a stranger's link, run by root", 0, sysop, other, false},
-      {"root's link, run by root", 0, other, 0, true},
+      {"the user's own link", sysop, other, sysop, 0, true},
+      {"the directory owner's link onto their own file", sysop, other, other, other, true},
+      {"the directory owner's link onto root's file", sysop, other, other, 0, false},
+      {"the directory owner's link onto root's file, run by root", 0, other, other, 0, false},
+      {"a stranger's link in the user's directory", sysop, sysop, other, other, false},
+      {"a stranger's link, run by root", 0, sysop, other, other, false},
+      {"root's link, run by root", 0, other, 0, 0, true},
   };
   for (const auto& c : cases) {
     MemoryFileSystem fs;
     fs.AddFile("/web/report.txt", "old", 0666);
+    fs.SetOwner("/web/report.txt", c.targetOwner, c.targetOwner);
     fs.AddDirectory("/stats", 01777);
     fs.SetOwner("/stats", c.dirOwner, c.dirOwner);
     fs.AddSymlink("/stats/F0000001.TXT", "../web/report.txt");
@@ -296,13 +302,13 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
     const char* what;
     FileOperation operation;
     int at;  // the k-th operation of the kind
-    int failed;
+    std::optional<std::size_t> failed;
   } cases[] = {
       {"the node report's rename", FileOperation::RenameAt, 2, 1},
       {"the file report's rename", FileOperation::RenameAt, 1, 0},
       {"keeping the older node report", FileOperation::LinkAt, 2, 1},
       {"syncing the directory", FileOperation::Sync, 3, 0},
-      {"none", FileOperation::Access, 0, -1},
+      {"none", FileOperation::Access, 0, std::nullopt},
   };
   for (const int linkError : {0, EPERM}) {
     for (const bool nodeReportBefore : {true, false}) {
@@ -329,9 +335,11 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
         file->WriteLine("new file report");
         node->WriteLine("new node report");
         ReportFile* const both[] = {&*file, &*node};
-        EXPECT_EQ(CommitReports(both), c.failed);
+        const CommitResult commit = CommitReports(both);
+        EXPECT_EQ(commit.failedReport, c.failed);
+        EXPECT_EQ(commit.placed(), !c.failed);
         EXPECT_EQ(fs.faultHit(), c.at != 0);
-        if (c.failed < 0) {
+        if (commit.placed()) {
           EXPECT_EQ(memory.Contents("/s/F0000001.TXT"), "new file report\r\n");
           EXPECT_EQ(memory.Contents("/s/N0000001.TXT"), "new node report\r\n");
         } else {
@@ -340,7 +348,7 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
                     nodeReportBefore ? std::optional<std::string>("old node report") : std::nullopt);
         }
         dir = FileError{};
-        const bool nodeThere = nodeReportBefore || c.failed < 0;
+        const bool nodeThere = nodeReportBefore || commit.placed();
         EXPECT_EQ(memory.Names("/s"), (nodeThere ? Names{"F0000001.TXT", "N0000001.TXT"} : Names{"F0000001.TXT"}));
         EXPECT_EQ(memory.OpenDescriptors(), 0);
       }

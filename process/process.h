@@ -34,6 +34,10 @@ std::vector<std::pair<std::string, std::string>> HostEnvironment();
 // The process's id.
 int ProcessId();
 
+// The name of the user of number `uid` on this host ("nobody"), or "" when
+// it has none (or the host numbers no users).
+std::string HostUserName(uint32_t uid);
+
 // 64 bits from the system's random source, for names no one can guess or
 // take beforehand.
 uint64_t RandomTag();

@@ -1,6 +1,7 @@
 #include "process/process.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/random.h>
 #include <time.h>
 #include <unistd.h>
@@ -47,6 +48,16 @@ std::vector<std::pair<std::string, std::string>> HostEnvironment() {
 }
 
 int ProcessId() { return static_cast<int>(getpid()); }
+
+std::string HostUserName(uint32_t uid) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return "";
+  }
+  return found->pw_name != nullptr ? found->pw_name : "";
+}
 
 uint64_t RandomTag() {
   uint64_t tag = 0;

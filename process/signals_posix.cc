@@ -21,17 +21,31 @@ EndingSignalsHeld::EndingSignalsHeld() : saved_(std::make_unique<Saved>()) {
 
 EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_->previous, nullptr); }
 
+namespace {
+
+// A signal held back while it is ignored (nohup, "&" in a script, trap '')
+// waits as pending all the same, and is dropped once let through: it ends
+// nothing.
+bool PendingAndEnding(const sigset_t& pending, int signal) {
+  if (sigismember(&pending, signal) != 1) return false;
+  struct sigaction current {};
+  if (sigaction(signal, nullptr, &current) != 0) return true;
+  return (current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_IGN;
+}
+
+}  // namespace
+
 bool EndingSignalPending() {
   sigset_t pending;
   if (sigpending(&pending) != 0) return false;
   for (const int signal : kEndingSignals) {
-    if (sigismember(&pending, signal) == 1) return true;
+    if (PendingAndEnding(pending, signal)) return true;
   }
   for (const int signal : kOtherEndingSignals) {
-    if (sigismember(&pending, signal) == 1) return true;
+    if (PendingAndEnding(pending, signal)) return true;
   }
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-    if (sigismember(&pending, signal) == 1) return true;
+    if (PendingAndEnding(pending, signal)) return true;
   }
   return false;
 }

@@ -81,15 +81,13 @@ void NoteArgumentProblems(Diagnostics& diagnostics, const CommandLine& commandLi
       if (!argument.option) NoteDoubt(diagnostics, argument.Label() + noOption + HintFor(arguments, i));
       continue;
     }
-    if (argument.typed.size() > kTextCapacity) {
-      std::string line = argument.Label() + " has " + std::to_string(argument.typed.size()) +
-                         " characters and is cut to " + std::to_string(kTextCapacity) + ", as on DOS";
-      if (argument.option == Option::AllfixPath || argument.option == Option::StatisticPath) {
-        line += ": the cut path may name another directory";
-      }
-      NoteDoubt(diagnostics, line);
+    const bool path = argument.option == Option::AllfixPath || argument.option == Option::StatisticPath;
+    // A path is never cut: the run refuses a path argument that long.
+    if (argument.typed.size() > kTextCapacity && !path) {
+      NoteDoubt(diagnostics, argument.Label() + " has " + std::to_string(argument.typed.size()) +
+                                 " characters and is cut to " + std::to_string(kTextCapacity) + ", as on DOS");
     }
-    if (argument.option == Option::AllfixPath || argument.option == Option::StatisticPath) {
+    if (path) {
       if (const std::string hint = QuotedPathHint(argument.typed); !hint.empty()) {
         Note(diagnostics, argument.Label() + hint);
       }

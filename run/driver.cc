@@ -7,6 +7,7 @@
 
 #include "run/argument_check.h"
 #include "run/header_block.h"
+#include "run/path_length.h"
 #include "run/run_end.h"
 #include "run/run_outcome.h"
 #include "run/statistics_run.h"
@@ -92,6 +93,10 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
   if (!options) {
     ShowCursor(toolkit);
     return kExitRefused;
+  }
+  if (const std::optional<std::string> cut = CutPathReason(commandLine, input, build.variant.findsAfInAnyCase)) {
+    return ShowOutcome(toolkit, diagnostics,
+                       RunOutcome::Refused("Path too long !", 12, *cut + ", so nothing was read or written"));
   }
   if (options->allfixPath.empty()) {
     return ShowOutcome(toolkit, diagnostics,

@@ -9,6 +9,8 @@
 #include "allfix/layout.h"
 #include "allfix/records.h"
 #include "files/path_problem.h"
+#include "files/report_commit.h"
+#include "files/report_file.h"
 #include "run/configuration_notes.h"
 #include "run/file_report.h"
 #include "run/node_report.h"
@@ -103,7 +105,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
     file.emplace(std::move(*opened));
     return RunOutcome::Ok();
   }
-  if (opened.error().kind == FileErrorKind::IoError) return FileNotRead(fileName, opened.error().code);
+  if (EndsTheRun(opened.error())) return FileNotRead(fileName, opened.error().code);
   return RunOutcome::Refused(std::string(fileName) + " not found !", kMissingColour,
                              WhyNotReadable(names_, options_.allfixPath + CountedString(fileName)),
                              std::string(fileName));
@@ -233,14 +235,13 @@ RunOutcome StatisticsRun::Publish() {
   ReportFile* const reports[] = {&report, nodeReport ? &*nodeReport : nullptr};
   const CountedString names[] = {reportName_, NodeReportName(options_.group)};
   const std::size_t count = nodeReport ? 2 : 1;
-  const int failedIndex = CommitReports(std::span<ReportFile* const>(reports, count));
+  const CommitResult commit = CommitReports(std::span<ReportFile* const>(reports, count));
   const int writeErrors[] = {report.WriteError(), nodeReport ? nodeReport->WriteError() : 0};
   report_.reset();
   nodeReport.reset();
   reportDirectory_.reset();
-  if (failedIndex < 0) return RunOutcome::Ok();
-  const auto failed = static_cast<std::size_t>(failedIndex);
-  return ReportNotWritten(names[failed], writeErrors[failed]);
+  if (commit.placed()) return RunOutcome::Ok();
+  return ReportNotWritten(names[*commit.failedReport], writeErrors[*commit.failedReport]);
 }
 
 }  // namespace welkor

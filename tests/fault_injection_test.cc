@@ -102,10 +102,13 @@ std::string WholeScreen(testing::ToolkitOnMachine& machine) {
   return text;
 }
 
-// The Allfix directory or a file in it: a directory taken for absent (its
+// The Allfix directory, a file in it or a directory on the way to it (each
+// is looked at as a path is followed): a directory taken for absent (its
 // status or its names failing) leaves its files absent too.
 bool InAllfixDirectory(const std::string& path) {
-  return UpperCopy(path + "/").rfind(UpperCopy("/fido/allfix/"), 0) == 0;
+  const std::string folded(UpperCopy(path + "/"));
+  const std::string allfix(UpperCopy("/fido/allfix/"));
+  return folded.rfind(allfix, 0) == 0 || allfix.rfind(folded, 0) == 0;
 }
 
 TEST(FaultInjection, EveryFileOperationFailingInTurnLosesNothing) {

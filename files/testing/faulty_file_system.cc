@@ -33,6 +33,7 @@ std::string_view OperationName(FileOperation operation) {
     case FileOperation::LinkAt: return "linkat";
     case FileOperation::UnlinkAt: return "unlinkat";
     case FileOperation::Lock: return "lock";
+    case FileOperation::ListDirectoryAt: return "listat";
   }
   return "?";
 }
@@ -194,6 +195,14 @@ IoResult<int> FaultyFileSystem::CreateExclusiveAt(int dirFd, const std::string& 
   NoteWrite(path);
   if (const int error = Injected(FileOperation::CreateExclusiveAt, path)) return IoFailure<int>(error);
   return Opened(base_.CreateExclusiveAt(dirFd, name, mode), path);
+}
+
+IoResult<std::vector<std::string>> FaultyFileSystem::ListDirectoryAt(int dirFd) {
+  const auto dir = paths_.find(dirFd);
+  if (const int error = Injected(FileOperation::ListDirectoryAt, dir == paths_.end() ? std::string() : dir->second)) {
+    return IoFailure<std::vector<std::string>>(error);
+  }
+  return base_.ListDirectoryAt(dirFd);
 }
 
 IoResult<FileStatus> FaultyFileSystem::LinkStatAt(int dirFd, const std::string& name) {

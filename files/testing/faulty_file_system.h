@@ -28,6 +28,7 @@ enum class FileOperation {
   Open, CreateExclusive, StatOpen, ReadAt, Write, Sync, ChangeMode, ChangeOwner, Close,
   Stat, LinkStat, ReadLink, ListDirectory, Rename, Unlink, Access,
   OpenDirectory, OpenAt, CreateExclusiveAt, LinkStatAt, ReadLinkAt, RenameAt, LinkAt, UnlinkAt, Lock,
+  ListDirectoryAt,
 };
 
 std::string_view OperationName(FileOperation operation);
@@ -82,6 +83,7 @@ class FaultyFileSystem : public FileSystem {
   IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
   IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
   IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
+  IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) override;
   IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
   int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
   int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
@@ -90,6 +92,7 @@ class FaultyFileSystem : public FileSystem {
   int Access(const std::string& path, int mode) override;
   uint32_t UserId() override { return base_.UserId(); }
   bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }
+  bool HasOwners() override { return base_.HasOwners(); }
   bool OnHost() override { return base_.OnHost(); }
   const PathSyntax& Syntax() override { return base_.Syntax(); }
 

@@ -378,14 +378,24 @@ IoResult<std::string> MemoryFileSystem::ReadLink(const std::string& path) {
 }
 
 IoResult<std::vector<std::string>> MemoryFileSystem::ListDirectory(const std::string& path) {
-  using Names = std::vector<std::string>;
   const Found found = Resolve(path, true, true);
-  if (found.error != 0) return IoFailure<Names>(found.error);
-  if (found.node->kind != FileKind::Directory) return IoFailure<Names>(ENOTDIR);
-  if (!Allowed(*found.node, kRead)) return IoFailure<Names>(EACCES);
+  if (found.error != 0) return IoFailure<std::vector<std::string>>(found.error);
+  return NamesIn(*found.node);
+}
+
+IoResult<std::vector<std::string>> MemoryFileSystem::ListDirectoryAt(int dirFd) {
+  const auto file = open_.find(dirFd);
+  if (file == open_.end()) return IoFailure<std::vector<std::string>>(EBADF);
+  return NamesIn(*file->second.node);
+}
+
+IoResult<std::vector<std::string>> MemoryFileSystem::NamesIn(const Node& dir) const {
+  using Names = std::vector<std::string>;
+  if (dir.kind != FileKind::Directory) return IoFailure<Names>(ENOTDIR);
+  if (!Allowed(dir, kRead)) return IoFailure<Names>(EACCES);
   Names names;
   // Not in byte order, as a real directory need not be.
-  for (const auto& [name, node] : found.node->entries) names.insert(names.begin(), name);
+  for (const auto& [name, node] : dir.entries) names.insert(names.begin(), name);
   return {std::move(names), 0};
 }
 

@@ -81,6 +81,7 @@ class MemoryFileSystem : public FileSystem {
   IoResult<FileStatus> LinkStat(const std::string& path) override;
   IoResult<std::string> ReadLink(const std::string& path) override;
   IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
+  IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
   IoResult<int> OpenDirectory(const std::string& path) override;
@@ -132,6 +133,7 @@ class MemoryFileSystem : public FileSystem {
   void Touch(Node& node);
   std::shared_ptr<Node> Place(std::string_view path, std::shared_ptr<Node> node);
   bool Allowed(const Node& node, uint32_t want) const;
+  IoResult<std::vector<std::string>> NamesIn(const Node& dir) const;
 
   std::shared_ptr<Node> root_;
   std::map<int, OpenFile> open_;

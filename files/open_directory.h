@@ -1,0 +1,33 @@
+#pragma once
+// A directory opened once and shared by what works in it (the lock, the
+// reports, their temporary files): it is closed with its last user, and
+// every name in it is looked at relative to it, never by its path again.
+
+#include <memory>
+#include <string>
+
+#include "files/file_system.h"
+
+namespace welkor {
+
+struct OpenDirectory {
+  FileSystem* fs = nullptr;
+  int fd = -1;
+  std::string path;  // its host path when opened, for links relative to it
+
+  OpenDirectory() = default;
+  OpenDirectory(const OpenDirectory&) = delete;
+  OpenDirectory& operator=(const OpenDirectory&) = delete;
+  ~OpenDirectory();
+};
+using DirectoryRef = std::shared_ptr<OpenDirectory>;
+
+// Opens the directory that host path `path` names.
+FileResult<DirectoryRef> OpenDirectoryAt(FileSystem& fs, const std::string& path);
+
+// Whether `name` in `dirFd` still names the open file `fd` (false: removed
+// or replaced), or the errno value of the look. A "no" or a failure is
+// looked at twice, so that a passing fault does not count as one.
+IoResult<bool> StillNamed(FileSystem& fs, int dirFd, const std::string& name, int fd);
+
+}  // namespace welkor

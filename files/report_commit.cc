@@ -1,0 +1,146 @@
+#include "files/report_commit.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "files/leftovers.h"
+#include "files/report_file_impl.h"
+#include "process/signals.h"
+
+namespace welkor {
+namespace {
+
+// One report's part in a commit.
+struct Placing {
+  ReportFile::Impl* report = nullptr;
+  std::string aside;         // the older report's second name
+  bool asideExists = false;  // the older report has it now
+  bool moved = false;        // it is renamed aside (no links here), not linked
+  bool placed = false;       // the new report is in place
+  int asideFd = -1;          // holds the older report's lock while it is aside
+};
+
+// Keeps the older report of `p` reachable under a second name: a hard link
+// (the report stays in place meanwhile) or, without links, a name chosen
+// for renaming it aside just before the new one comes. 0 or the errno value.
+int KeepAside(Placing& p) {
+  ReportFile::Impl& r = *p.report;
+  FileSystem& fs = *r.fs;
+  for (int attempt = 0; attempt < kMostTemporaryNameAttempts; ++attempt) {
+    const std::string name = TemporaryReportName(r.targetName);
+    const int linked = RetryInterrupted([&] { return fs.LinkAt(r.dir->fd, r.targetName, r.dir->fd, name); });
+    if (linked == EEXIST) continue;
+    if (linked != 0 && !LinksUnsupported(linked)) return linked;
+    p.aside = name;
+    p.moved = linked != 0;
+    p.asideExists = linked == 0;
+    return 0;
+  }
+  return EEXIST;
+}
+
+// Locks the older report under its second name, so that no other run takes
+// it for abandoned (where it may be opened at all).
+void HoldAside(Placing& p) {
+  FileSystem& fs = *p.report->fs;
+  const IoResult<int> fd = RetryInterrupted([&] { return fs.OpenAt(p.report->dir->fd, p.aside, false); });
+  if (!fd.ok()) return;
+  p.asideFd = fd.value;
+  LockRetrying(fs, p.asideFd, FileSystem::LockKind::Shared, false);
+}
+
+// Puts the older reports back where the new ones were placed and removes
+// what the commit made; the new reports are discarded.
+void Undo(std::vector<Placing>& placings) {
+  for (auto p = placings.rbegin(); p != placings.rend(); ++p) {
+    ReportFile::Impl& r = *p->report;
+    FileSystem& fs = *r.fs;
+    const int dirFd = r.dir->fd;
+    if (p->placed) {
+      if (p->asideExists) {
+        // Should this fail, the older report stays under its second name.
+        if (RenameAtRetrying(fs, dirFd, p->aside, dirFd, r.targetName) == 0) p->asideExists = false;
+      } else {
+        // There was none: the new one goes (when it is still the one there).
+        const IoResult<FileStatus> ours = StatOpenRetrying(fs, r.fd);
+        const IoResult<FileStatus> there = LinkStatAtRetrying(fs, dirFd, r.targetName);
+        if (ours.ok() && there.ok() && SameFile(ours.value, there.value)) RemoveAt(fs, dirFd, r.targetName);
+      }
+      r.temporaryName.clear();  // renamed away
+    } else if (p->asideExists && p->moved) {
+      if (RenameAtRetrying(fs, dirFd, p->aside, dirFd, r.targetName) == 0) p->asideExists = false;
+    } else if (p->asideExists) {
+      RemoveAt(fs, dirFd, p->aside);  // a second name: the report itself never left
+    }
+    if (p->asideFd >= 0) fs.Close(p->asideFd);
+    r.Discard();
+  }
+}
+
+}  // namespace
+
+CommitResult CommitReports(std::span<ReportFile* const> reports) {
+  std::vector<Placing> placings;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    ReportFile::Impl& r = *reports[i]->impl_;
+    if (!reports[i]->Finish()) {
+      for (ReportFile* other : reports) other->impl_->Discard();
+      return CommitResult{i};
+    }
+    placings.emplace_back();
+    placings.back().report = &r;
+  }
+  // From here until every report is in place or every older one back, a
+  // signal that ends the process waits.
+  const EndingSignalsHeld signalsHeld;
+  const auto fail = [&](std::size_t i) {
+    Undo(placings);
+    return CommitResult{i};
+  };
+  for (std::size_t i = 0; i < placings.size(); ++i) {
+    Placing& p = placings[i];
+    if (!p.report->replaced) continue;
+    if (KeepAside(p) != 0) return fail(i);
+    if (!p.moved) HoldAside(p);
+  }
+  for (std::size_t i = 0; i < placings.size(); ++i) {
+    Placing& p = placings[i];
+    ReportFile::Impl& r = *p.report;
+    FileSystem& fs = *r.fs;
+    const int dirFd = r.dir->fd;
+    if (p.moved) {
+      const int moved = RenameAtRetrying(fs, dirFd, r.targetName, dirFd, p.aside);
+      if (moved == 0) {
+        p.asideExists = true;
+        HoldAside(p);
+      } else if (moved != ENOENT) {  // ENOENT: gone meanwhile, nothing to put back
+        return fail(i);
+      }
+    }
+    if (RenameAtRetrying(fs, dirFd, r.temporaryName, dirFd, r.targetName) != 0) return fail(i);
+    p.placed = true;
+  }
+  // The renames last only once the directories are synced.
+  for (std::size_t i = 0; i < placings.size(); ++i) {
+    const OpenDirectory& dir = *placings[i].report->dir;
+    bool synced = false;
+    for (std::size_t j = 0; j < i; ++j) synced = synced || placings[j].report->dir.get() == &dir;
+    if (synced) continue;
+    const int error = SyncRetrying(*dir.fs, dir.fd);
+    // A directory that cannot be synced this way (opened only for searching,
+    // or a file system without it) is left to the system.
+    if (error != 0 && error != EINVAL && error != EBADF && error != EROFS) return fail(i);
+  }
+  // A signal that came meanwhile ends the process as soon as it is let
+  // through: the run has then failed, and the older reports go back.
+  if (EndingSignalPending()) return fail(0);
+  for (Placing& p : placings) {
+    ReportFile::Impl& r = *p.report;
+    if (p.asideExists) RemoveAt(*r.fs, r.dir->fd, p.aside);
+    if (p.asideFd >= 0) r.fs->Close(p.asideFd);
+    r.Placed();
+  }
+  return CommitResult{};
+}
+
+}  // namespace welkor

@@ -1,0 +1,52 @@
+#pragma once
+// The inside of the report directory and of a report under construction,
+// shared by report_file.cc, which makes and writes them, and
+// report_commit.cc, which puts reports in place. For these two only.
+
+#include <optional>
+#include <string>
+
+#include "files/open_directory.h"
+#include "files/report_file.h"
+#include "files/report_lock.h"
+
+namespace welkor {
+
+struct ReportDirectory::Impl {
+  NameCache* names = nullptr;
+  DirectoryRef dir;
+  std::optional<DirectoryLock> lock;
+};
+
+struct ReportFile::Impl {
+  FileSystem* fs = nullptr;
+  std::shared_ptr<ReportDirectory::Impl> reportDirectory;  // locked while the report lives
+  DirectoryRef dir;                                       // where the target's name is
+  int fd = -1;
+  std::string temporaryName;
+  std::string targetName;
+  std::string fileName;
+  std::optional<FileStatus> replaced;
+  std::string pending;
+  bool failed = false;
+  int error = 0;           // the errno value of the write or sync that failed, when one did
+  bool finished = false;   // flushed and synced
+  bool committed = false;  // in place, or given up
+  int slot = -1;           // the temporary file's registration (signal_cleanup.h)
+
+  ~Impl();
+  // Writes what is pending, unless a write failed before.
+  void Flush();
+  // Closes the temporary file (removing it first unless `temporaryName` is
+  // cleared: put in place, or not ours).
+  void DropTemporary();
+  // Done with: the temporary file goes, and so does the directory's lock
+  // when no one else holds the directory.
+  void Discard();
+  // Done with after its commit: the temporary file has become the report.
+  void Placed();
+  // A fresh temporary file, locked, with `mode`; 0 or the errno value.
+  int CreateTemporary(uint32_t mode);
+};
+
+}  // namespace welkor

@@ -1,0 +1,137 @@
+#include "files/report_lock.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "files/signal_cleanup.h"
+#include "process/process.h"
+#include "process/signals.h"
+
+namespace welkor {
+namespace {
+
+constexpr const char* kLockFileName = kReportLockName;
+constexpr uint32_t kLockFileMode = 0666;  // under the umask
+// Lock files found gone after they were locked, before giving up.
+constexpr int kMostLockAttempts = 100;
+constexpr int kTryEveryMs = 50;
+
+}  // namespace
+
+bool MayBeLock(const FileStatus& lock, const FileStatus& dir, uint32_t user) {
+  return lock.kind == FileKind::Regular && !PutThereByAStranger(lock, dir, user);
+}
+
+struct DirectoryLock::Held {
+  DirectoryRef dir;
+  int fd = -1;
+  int slot = -1;
+
+  ~Held() {
+    if (fd < 0) return;
+    FileSystem& fs = *dir->fs;
+    {
+      // Once it is removed, the name may be another run's lock file.
+      const EndingSignalsHeld signalsHeld;
+      ForgetForHandler(slot);
+    }
+    // The lock file goes while it is still locked: a run that waits for it
+    // then finds it gone and makes a new one.
+    const IoResult<bool> named = StillNamed(fs, dir->fd, kLockFileName, fd);
+    if (named.ok() && named.value) RemoveAt(fs, dir->fd, kLockFileName);
+    fs.Close(fd);
+  }
+};
+
+namespace {
+
+// Waits for the lock on `fd` that another run holds, trying again every
+// 50 ms, for `mostWaitMs` at most: ETIMEDOUT after that.
+int WaitForLock(FileSystem& fs, int fd, int mostWaitMs) {
+  for (int waited = 0;; waited += kTryEveryMs) {
+    const int locked = LockRetrying(fs, fd, FileSystem::LockKind::Exclusive, false);
+    if (locked != EWOULDBLOCK) return locked;
+    if (waited >= mostWaitMs) return ETIMEDOUT;
+    SleepMilliseconds(kTryEveryMs);
+  }
+}
+
+// After the lock on `fd` was had: true when it is the lock file's (then
+// `held` keeps it), false when the file was removed meanwhile by the run
+// that held it (try again), or the errno value of a failure (EISDIR: the
+// name is no regular file). A lock file this run `created` goes again when
+// it cannot be used.
+IoResult<bool> Keep(DirectoryLock::Held& held, int fd, bool created) {
+  FileSystem& fs = *held.dir->fs;
+  const int dirFd = held.dir->fd;
+  const IoResult<FileStatus> status = StatOpenRetrying(fs, fd);
+  const IoResult<bool> named = status.ok() ? StillNamed(fs, dirFd, kLockFileName, fd) : IoResult<bool>{false, status.error};
+  if (named.ok() && named.value && status.value.kind == FileKind::Regular) {
+    held.fd = fd;
+    held.slot = RememberForHandler(fs, dirFd, kLockFileName);
+    return {true, 0};
+  }
+  fs.Close(fd);
+  // Made by this run, and not yet another's.
+  if (created && (!named.ok() || named.value)) RemoveAt(fs, dirFd, kLockFileName);
+  if (!named.ok()) return named;
+  if (named.value) return {false, EISDIR};
+  return {false, 0};
+}
+
+}  // namespace
+
+DirectoryLock::DirectoryLock(std::unique_ptr<Held> held) : held_(std::move(held)) {}
+DirectoryLock::DirectoryLock(DirectoryLock&&) noexcept = default;
+DirectoryLock& DirectoryLock::operator=(DirectoryLock&&) noexcept = default;
+DirectoryLock::~DirectoryLock() = default;
+
+FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, int mostWaitMs) {
+  FileSystem& fs = *dir->fs;
+  auto held = std::make_unique<Held>();
+  held->dir = dir;
+  const IoResult<FileStatus> dirStatus = StatOpenRetrying(fs, dir->fd);
+  if (!dirStatus.ok()) return FileErrorFrom(dirStatus.error);
+  for (int attempt = 0; attempt < kMostLockAttempts; ++attempt) {
+    const IoResult<FileStatus> entry = LinkStatAtRetrying(fs, dir->fd, kLockFileName);
+    if (entry.ok() && !MayBeLock(entry.value, dirStatus.value, fs.UserId())) {
+      return FileError{FileErrorKind::Refused, EACCES};
+    }
+    IoResult<int> fd = IoFailure<int>(0);
+    bool created = false;
+    int locked = 0;
+    {
+      // Made and locked at once when no one else holds it, so that a
+      // signal cannot leave it behind.
+      const EndingSignalsHeld signalsHeld;
+      fd = RetryInterrupted([&] { return fs.OpenAt(dir->fd, kLockFileName, false); });
+      if (fd.error == ENOENT) {
+        fd = RetryInterrupted([&] { return fs.CreateExclusiveAt(dir->fd, kLockFileName, kLockFileMode); });
+        if (fd.error == EEXIST) continue;
+        created = fd.ok();
+      }
+      if (!fd.ok()) return FileErrorFrom(fd.error);
+      locked = LockRetrying(fs, fd.value, FileSystem::LockKind::Exclusive, false);
+      if (locked == 0 || LocksUnsupported(locked)) {
+        const IoResult<bool> kept = Keep(*held, fd.value, created);
+        if (!kept.ok()) return FileErrorFrom(kept.error);
+        if (kept.value) return DirectoryLock(std::move(held));
+        continue;
+      }
+    }
+    if (locked == EWOULDBLOCK) locked = WaitForLock(fs, fd.value, mostWaitMs);
+    if (locked == 0 || LocksUnsupported(locked)) {
+      const EndingSignalsHeld signalsHeld;
+      const IoResult<bool> kept = Keep(*held, fd.value, false);
+      if (!kept.ok()) return FileErrorFrom(kept.error);
+      if (kept.value) return DirectoryLock(std::move(held));
+      continue;
+    }
+    fs.Close(fd.value);
+    if (created) RemoveAt(fs, dir->fd, kLockFileName);
+    return FileErrorFrom(locked);
+  }
+  return FileErrorFrom(EAGAIN);
+}
+
+}  // namespace welkor
