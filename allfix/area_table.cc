@@ -128,18 +128,6 @@ void AddRecord(AreaTable& table, Bytes record, const AreaIndexLayout& layout, ui
 
 }  // namespace
 
-AreaTable BuildAreaTable(Bytes file, FormatGeneration generation) {
-  const AreaIndexLayout& layout = AreaIndexLayoutOf(generation);
-  const std::size_t records = file.size() / layout.bytes;
-  AreaTable table;
-  table.slots.resize(std::bit_ceil(std::max<std::size_t>(16, records * 2)));
-  for (std::size_t i = 0; i < records; ++i) {
-    const Bytes record = file.subspan(i * layout.bytes, layout.bytes);
-    AddRecord(table, record, layout, ReadU8(record, layout.groupNumber));
-  }
-  return table;
-}
-
 void AddAreaRecords(AreaTable& table, Bytes records, FormatGeneration generation, uint8_t group) {
   const AreaIndexLayout& layout = AreaIndexLayoutOf(generation);
   for (std::size_t at = 0; at + layout.bytes <= records.size(); at += layout.bytes) {

@@ -29,10 +29,6 @@ struct AreaTable {
   std::string tags;         // the upper-cased tags, back to back
 };
 
-// Every whole record of FAREAS.IDX's bytes, each tag upper-cased (a to z
-// only); a trailing partial record is left out.
-AreaTable BuildAreaTable(Bytes file, FormatGeneration generation);
-
 // Adds the whole records of `records` (a part of FAREAS.IDX read in order)
 // whose group number is `group`; the others are passed over, so a table
 // built for one group holds that group's tags only. A record that repeats

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "allfix/missing_file.h"
 #include "files/input_file.h"
 
 namespace welkor {
@@ -17,33 +18,44 @@ constexpr std::string_view kUnknownSysop = "Unknown";
 // records each but the last.
 constexpr std::size_t kBlockBytes = 1 << 20;
 
-void NoteFailure(AllfixLookups& lookups, std::string_view fileName, int error) {
-  if (!lookups.failure) lookups.failure = AllfixReadFailure{fileName, error};
-}
+// A group number fits GRPFILE.IDX's and FAREAS.IDX's one byte.
+constexpr bool IsGroupNumber(int16_t group) { return group >= 0 && group <= 255; }
+
+}  // namespace
+
+AllfixLookups::AllfixLookups(NameCache& names, std::string_view allfixPath, FormatGeneration generation)
+    : names_(names), allfixPath_(allfixPath), generation_(generation) {}
 
 // Reads Allfix's file `name` from its start in blocks of whole records of
 // `recordBytes` (the last block may end with a partial one), none past the
 // length it had when it was opened, handing each to `take` until it returns
 // false. True when the file was read so; false when it could not be opened
 // or read, and then what was handed counts for nothing (a failure other
-// than absence is noted).
+// than absence is kept). `seen` tells what the read met.
 template <typename Take>
-bool ReadBlocks(AllfixLookups& lookups, std::string_view name, std::size_t recordBytes, Take take) {
-  std::string path = lookups.allfixPath;
+bool AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, AllfixFileSeen& seen, Take take) {
+  seen = AllfixFileSeen{};
+  seen.asked = true;
+  std::string path = allfixPath_;
   path += name;
-  FileResult<InputFile> file = InputFile::Open(*lookups.names, path);
+  FileResult<InputFile> file = InputFile::Open(names_, path);
   if (!file) {
-    if (file.error().kind == FileErrorKind::IoError) NoteFailure(lookups, name, file.error().code);
+    if (file.error().kind == FileErrorKind::IoError) {
+      if (!failure_) failure_ = AllfixReadFailure{name, file.error().code};
+    } else {
+      seen.whyAbsent = WhyAllfixFileMissing(names_, allfixPath_, name, file.error());
+    }
     return false;
   }
   const std::size_t blockBytes = std::max<std::size_t>(1, kBlockBytes / recordBytes) * recordBytes;
   const int64_t size = std::max<int64_t>(0, file->Size());
+  seen.bytes = size;
   std::vector<uint8_t> block;
   for (int64_t at = 0; at < size;) {
     block.resize(static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(blockBytes), size - at)));
     const IoResult<std::size_t> got = file->Read(block.data(), block.size());
     if (!got.ok()) {
-      NoteFailure(lookups, name, got.error);
+      if (!failure_) failure_ = AllfixReadFailure{name, got.error};
       return false;
     }
     block.resize(got.value);  // fewer when the file got shorter
@@ -51,10 +63,82 @@ bool ReadBlocks(AllfixLookups& lookups, std::string_view name, std::size_t recor
     at += static_cast<int64_t>(got.value);
     if (got.value % recordBytes != 0) break;
   }
+  seen.present = true;
   return true;
 }
 
-void AddNodeFileBytes(NodeFileSnapshot& nodes, Bytes bytes) {
+CountedString AllfixLookups::GroupName(int16_t group) {
+  const auto known = groupNames_.find(group);
+  if (known != groupNames_.end()) return known->second;
+  CountedString name;
+  bool listed = false;
+  std::array<bool, 256> groups{};
+  const GroupIndexLayout& layout = GroupIndexLayoutOf(generation_);
+  const std::size_t recordBytes = layout.bytes;
+  seen_.group = group;
+  const bool read = ReadBlocks(kGroupIndexFile, recordBytes, seen_.groupIndex, [&](Bytes records) {
+    for (std::size_t at = 0; at + recordBytes <= records.size(); at += recordBytes) {
+      const uint8_t number = records[at + layout.groupNumber];  // the group number is one byte
+      groups[number] = true;
+      if (number != group) continue;
+      name = DecodeGroupIndexRecord(records.subspan(at, recordBytes), generation_).groupName;
+      listed = true;
+      return false;
+    }
+    return true;
+  });
+  if (!read) name.clear();
+  seen_.groupListed = read && listed;
+  seen_.listedGroups.clear();
+  if (read && !listed) {
+    for (std::size_t number = 0; number < groups.size(); ++number) {
+      if (groups[number]) seen_.listedGroups.push_back(static_cast<uint8_t>(number));
+    }
+  }
+  groupNames_.emplace(group, name);
+  return name;
+}
+
+const AreaTable& AllfixLookups::AreaTableOf(int16_t group) {
+  if (areas_ != nullptr && areasGroup_ == group) return *areas_;
+  auto known = areaTables_.find(group);
+  if (known == areaTables_.end()) {
+    AreaTable table;
+    const bool read = ReadBlocks(kAreaIndexFile, AreaIndexLayoutOf(generation_).bytes, seen_.areaIndex,
+                                 [&](Bytes records) {
+                                   if (IsGroupNumber(group)) {
+                                     AddAreaRecords(table, records, generation_, static_cast<uint8_t>(group));
+                                   }
+                                   return true;
+                                 });
+    known = areaTables_.emplace(group, read ? std::move(table) : AreaTable{}).first;
+  }
+  areas_ = &known->second;
+  areasGroup_ = group;
+  seen_.areasGroup = group;
+  seen_.groupAreas = areas_->used;
+  return known->second;
+}
+
+bool AllfixLookups::AreaInGroup(int16_t group, std::string_view areaName) {
+  const AreaTable& table = AreaTableOf(group);
+  return IsGroupNumber(group) && AreaListed(table, static_cast<uint8_t>(group), areaName);
+}
+
+bool AllfixLookups::AreaInGroupAnyCase(int16_t group, std::string_view areaName) {
+  const AreaTable& table = AreaTableOf(group);
+  return IsGroupNumber(group) && AreaListedAnyCase(table, static_cast<uint8_t>(group), areaName);
+}
+
+void AllfixLookups::PrefetchAreaInGroup(int16_t group, std::string_view areaName) const {
+  if (areas_ != nullptr && areasGroup_ == group && IsGroupNumber(group)) {
+    PrefetchArea(*areas_, static_cast<uint8_t>(group), areaName);
+  }
+}
+
+namespace {
+
+void AddNodeFileBytes(auto& nodes, Bytes bytes) {
   std::size_t at = 0;
   for (; at + kNodeRecordBytes <= bytes.size(); at += kNodeRecordBytes) {
     const Bytes record = bytes.subspan(at, kNodeRecordBytes);
@@ -64,142 +148,71 @@ void AddNodeFileBytes(NodeFileSnapshot& nodes, Bytes bytes) {
     }
     ++nodes.wholeRecords;
   }
-  if (at > 0) std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at - kNodeRecordBytes), kNodeRecordBytes,
-                          nodes.lastRecord.begin());
+  if (at > 0) {
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at - kNodeRecordBytes), kNodeRecordBytes,
+                nodes.lastRecord.begin());
+  }
   nodes.partial.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
 }
+
+}  // namespace
 
 // Reading NODEFILE.FIX 388 bytes at a time into the node buffer, comparing
 // each block's address, until a match or the end of the file: the first
 // block is compared even when the file is empty, and a partial last block
 // overwrites only the front of the buffer. Gives the matching name.
-std::optional<CountedString> SearchNodeFile(AllfixLookups& lookups, NodeAddress address) {
-  const NodeFileSnapshot& nodes = *lookups.nodes;
+std::optional<CountedString> AllfixLookups::SearchNodeFile(NodeAddress address) {
+  const NodeFileSnapshot& nodes = *nodes_;
   const auto first = nodes.firstRecord.find(AddressKey(address));
   if (first != nodes.firstRecord.end()) {
-    std::memcpy(lookups.nodeBuffer.data(), nodes.records.data() + first->second, kNodeRecordBytes);
-    return DecodeNodeConfigRecord(lookups.nodeBuffer).sysopName;
+    std::memcpy(nodeBuffer_.data(), nodes.records.data() + first->second, kNodeRecordBytes);
+    return DecodeNodeConfigRecord(nodeBuffer_).sysopName;
   }
   // No whole record matched: the buffer holds the last of them, then the
   // partial block (if any) over its front, and an empty file compares the
   // buffer as it stands.
-  if (nodes.wholeRecords > 0) lookups.nodeBuffer = nodes.lastRecord;
+  if (nodes.wholeRecords > 0) nodeBuffer_ = nodes.lastRecord;
   if (nodes.partial.empty() && nodes.wholeRecords > 0) return std::nullopt;
-  std::copy(nodes.partial.begin(), nodes.partial.end(), lookups.nodeBuffer.begin());
-  const NodeConfigRecord node = DecodeNodeConfigRecord(lookups.nodeBuffer);
+  std::copy(nodes.partial.begin(), nodes.partial.end(), nodeBuffer_.begin());
+  const NodeConfigRecord node = DecodeNodeConfigRecord(nodeBuffer_);
   if (!SameAddress(address, node.address)) return std::nullopt;
   return node.sysopName;
 }
 
-const AreaTable& AreaTableOf(AllfixLookups& lookups, int16_t group) {
-  if (lookups.areas != nullptr && lookups.areasGroup == group) return *lookups.areas;
-  auto known = lookups.areaTables.find(group);
-  if (known == lookups.areaTables.end()) {
-    AreaTable table;
-    const bool asked = group >= 0 && group <= 255;
-    const bool read =
-        ReadBlocks(lookups, "FAREAS.IDX", AreaIndexLayoutOf(lookups.generation).bytes, [&](Bytes records) {
-          if (asked) AddAreaRecords(table, records, lookups.generation, static_cast<uint8_t>(group));
-          return true;
-        });
-    known = lookups.areaTables.emplace(group, read ? std::move(table) : AreaTable{}).first;
-  }
-  lookups.areas = &known->second;
-  lookups.areasGroup = group;
-  return known->second;
-}
-
-// SETUP.FIX's first 17884 bytes into the setup buffer.
-std::optional<SetupImage> LoadSetupImage(AllfixLookups& lookups) {
+// SETUP.FIX's first 17884 bytes, decoded; bytes past a shorter file read
+// as 0.
+std::optional<SetupImage> AllfixLookups::LoadSetupImage() {
   std::vector<uint8_t> front;
-  const bool present = ReadBlocks(lookups, "SETUP.FIX", 1, [&](Bytes bytes) {
-    front.insert(front.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                              bytes.size(), kSetupImageBytes - front.size())));
+  const bool present = ReadBlocks(kSetupFile, 1, seen_.setup, [&](Bytes bytes) {
+    front.insert(front.end(), bytes.begin(),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kSetupImageBytes - front.size())));
     return front.size() < kSetupImageBytes;
   });
   if (!present) return std::nullopt;
-  lookups.setupBuffer.resize(kSetupImageBytes);
-  std::copy(front.begin(), front.end(), lookups.setupBuffer.begin());
-  return DecodeSetupImage(lookups.setupBuffer, lookups.generation);
+  front.resize(kSetupImageBytes, 0);
+  return DecodeSetupImage(front, generation_);
 }
 
-}  // namespace
-
-CountedString LookupGroupName(AllfixLookups& lookups, int16_t group) {
-  const auto known = lookups.groupNames.find(group);
-  if (known != lookups.groupNames.end()) return known->second;
-  CountedString name;
-  const GroupIndexLayout& layout = GroupIndexLayoutOf(lookups.generation);
-  const std::size_t recordBytes = layout.bytes;
-  const bool read = ReadBlocks(lookups, "GRPFILE.IDX", recordBytes, [&](Bytes records) {
-    for (std::size_t at = 0; at + recordBytes <= records.size(); at += recordBytes) {
-      if (records[at + layout.groupNumber] != group) continue;  // the group number is one byte
-      const GroupIndexRecord entry = DecodeGroupIndexRecord(records.subspan(at, recordBytes), lookups.generation);
-      if (entry.groupNumber == group) {
-        name = entry.groupName;
-        return false;
-      }
-    }
-    return true;
-  });
-  if (!read) name.clear();
-  lookups.groupNames.emplace(group, name);
-  return name;
-}
-
-std::optional<std::vector<uint8_t>> ListedGroups(AllfixLookups& lookups) {
-  const std::optional<AllfixReadFailure> failure = lookups.failure;
-  const GroupIndexLayout& layout = GroupIndexLayoutOf(lookups.generation);
-  std::array<bool, 256> listed{};
-  const bool read = ReadBlocks(lookups, "GRPFILE.IDX", layout.bytes, [&](Bytes records) {
-    for (std::size_t at = 0; at + layout.bytes <= records.size(); at += layout.bytes) {
-      listed[records[at + layout.groupNumber]] = true;
-    }
-    return true;
-  });
-  lookups.failure = failure;
-  if (!read) return std::nullopt;
-  std::vector<uint8_t> groups;
-  for (std::size_t group = 0; group < listed.size(); ++group) {
-    if (listed[group]) groups.push_back(static_cast<uint8_t>(group));
-  }
-  return groups;
-}
-
-bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName) {
-  const AreaTable& table = AreaTableOf(lookups, group);
-  return group >= 0 && group <= 255 && AreaListed(table, static_cast<uint8_t>(group), areaName);
-}
-
-bool AreaInGroupAnyCase(AllfixLookups& lookups, int16_t group, std::string_view areaName) {
-  const AreaTable& table = AreaTableOf(lookups, group);
-  return group >= 0 && group <= 255 && AreaListedAnyCase(table, static_cast<uint8_t>(group), areaName);
-}
-
-void PrefetchAreaInGroup(const AllfixLookups& lookups, int16_t group, std::string_view areaName) {
-  if (lookups.areas != nullptr && lookups.areasGroup == group && group >= 0 && group <= 255) {
-    PrefetchArea(*lookups.areas, static_cast<uint8_t>(group), areaName);
-  }
-}
-
-CountedString LookupSysopName(AllfixLookups& lookups, NodeAddress address) {
-  if (!lookups.nodes) {
+CountedString AllfixLookups::SysopName(NodeAddress address) {
+  if (!nodes_) {
     NodeFileSnapshot nodes;
-    const bool read = ReadBlocks(lookups, "NODEFILE.FIX", kNodeRecordBytes, [&](Bytes bytes) {
+    const bool read = ReadBlocks(kNodeConfigFile, kNodeRecordBytes, seen_.nodeConfig, [&](Bytes bytes) {
       AddNodeFileBytes(nodes, bytes);
       return true;
     });
-    nodes.present = read;
-    lookups.nodes = read ? std::move(nodes) : NodeFileSnapshot{};
+    nodes_ = read ? std::move(nodes) : NodeFileSnapshot{};
   }
-  if (lookups.nodes->present) {
-    std::optional<CountedString> name = SearchNodeFile(lookups, address);
+  if (seen_.nodeConfig.present) {
+    std::optional<CountedString> name = SearchNodeFile(address);
     if (name && *name != kUnknownSysop) return *name;
   }
-  if (!lookups.setup) lookups.setup = LoadSetupImage(lookups);
-  if (const std::optional<SetupImage>& image = *lookups.setup) {
-    for (NodeAddress aka : image->akaTable) {
-      if (SameAddress(address, aka)) return image->sysopName;
+  if (!setupRead_) {
+    setup_ = LoadSetupImage();
+    setupRead_ = true;
+  }
+  if (setup_) {
+    for (NodeAddress aka : setup_->akaTable) {
+      if (SameAddress(address, aka)) return setup_->sysopName;
     }
   }
   return CountedString(kUnknownSysop);

@@ -5,10 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "files/input_file.h"
-#include "files/path_problem.h"
-#include "files/path_syntax.h"
-#include "process/process.h"
+#include "allfix/layout.h"
 
 namespace welkor {
 namespace {
@@ -27,53 +24,45 @@ std::string GroupList(const std::vector<uint8_t>& groups) {
   return text;
 }
 
-// Asked only when the group has no name: GRPFILE.IDX is missing, does not
-// list the group, or lists it without a name (then nothing is said).
-void NoteGroup(Diagnostics& diagnostics, NameCache& names, AllfixLookups& lookups, const RunOptions& options) {
-  const auto known = lookups.groupNames.find(options.group);
-  if (known == lookups.groupNames.end() || !known->second.empty()) return;
-  const std::optional<std::vector<uint8_t>> groups = ListedGroups(lookups);
-  if (!groups) {
-    Note(diagnostics, WhyAllfixFileMissing(names, options.allfixPath, "GRPFILE.IDX") +
-                          ": the group's name in the reports is blank");
+// GRPFILE.IDX gave the group no name: it was missing, or did not list the
+// group (a group listed without a name says nothing).
+void NoteGroup(Diagnostics& diagnostics, const AllfixSeen& seen, const RunOptions& options) {
+  if (!seen.groupIndex.asked || seen.group != options.group || seen.groupListed) return;
+  if (!seen.groupIndex.present) {
+    NoteDoubt(diagnostics, seen.groupIndex.whyAbsent + ": the group's name in the reports is blank");
     return;
   }
-  if (std::find(groups->begin(), groups->end(), options.group) != groups->end()) return;
-  Note(diagnostics, "group " + std::to_string(options.group) + " is not listed in GRPFILE.IDX (" +
-                        GroupList(*groups) + ")");
+  NoteDoubt(diagnostics, "group " + std::to_string(options.group) + " is not listed in " +
+                             std::string(kGroupIndexFile) + " (" + GroupList(seen.listedGroups) + ")");
 }
 
-// Asked only when no record passed both filters, and only when some record
+// Said only when no record passed both filters, and only when some record
 // passed the date filter (else the areas were never asked about).
-void NoteAreas(Diagnostics& diagnostics, NameCache& names, const AllfixLookups& lookups, const RunOptions& options,
-               const RunTotals& totals) {
-  if (lookups.areas == nullptr || lookups.areasGroup != options.group || totals.fileCount > 0) return;
-  if (lookups.areas->used > 0) return;
-  // No area of the group: the file may also be missing or unreadable.
-  if (!InputFile::Open(names, options.allfixPath + "FAREAS.IDX")) {
-    Note(diagnostics, WhyAllfixFileMissing(names, options.allfixPath, "FAREAS.IDX") + ": no area can pass");
+void NoteAreas(Diagnostics& diagnostics, const AllfixSeen& seen, const RunOptions& options, const RunTotals& totals) {
+  if (!seen.areaIndex.asked || seen.areasGroup != options.group || totals.fileCount > 0) return;
+  if (seen.groupAreas > 0) return;
+  if (!seen.areaIndex.present) {
+    NoteDoubt(diagnostics, seen.areaIndex.whyAbsent + ": no area can pass");
     return;
   }
-  Note(diagnostics, "no area of group " + std::to_string(options.group) + " is in FAREAS.IDX");
+  NoteDoubt(diagnostics, "no area of group " + std::to_string(options.group) + " is in " +
+                             std::string(kAreaIndexFile));
 }
 
-void NoteSysops(Diagnostics& diagnostics, NameCache& names, const AllfixLookups& lookups, const RunOptions& options) {
-  if (!lookups.nodes) return;
-  const bool nodesPresent = lookups.nodes->present;
+void NoteSysops(Diagnostics& diagnostics, const AllfixSeen& seen) {
+  if (!seen.nodeConfig.asked) return;
+  const bool nodesPresent = seen.nodeConfig.present;
   // SETUP.FIX is read when NODEFILE.FIX does not name a sender.
-  const bool setupAsked = lookups.setup.has_value();
-  const bool setupPresent = setupAsked && lookups.setup->has_value();
+  const bool setupPresent = seen.setup.asked && seen.setup.present;
   if (!nodesPresent) {
-    std::string line = WhyAllfixFileMissing(names, options.allfixPath, "NODEFILE.FIX") +
-                       ": every sender's sysop shows as Unknown";
+    std::string line = seen.nodeConfig.whyAbsent + ": every sender's sysop shows as Unknown";
     if (setupPresent) line += ", but on this system's own addresses";
-    Note(diagnostics, line);
+    NoteDoubt(diagnostics, line);
   }
-  if (setupAsked && !setupPresent) {
-    std::string line = WhyAllfixFileMissing(names, options.allfixPath, "SETUP.FIX") +
-                       ": this system's own addresses show their sysop as Unknown";
-    if (nodesPresent) line += " unless NODEFILE.FIX names them";
-    Note(diagnostics, line);
+  if (seen.setup.asked && !setupPresent) {
+    std::string line = seen.setup.whyAbsent + ": this system's own addresses show their sysop as Unknown";
+    if (nodesPresent) line += " unless " + std::string(kNodeConfigFile) + " names them";
+    NoteDoubt(diagnostics, line);
   }
 }
 
@@ -81,34 +70,20 @@ void NoteLeftOutSenders(Diagnostics& diagnostics, const RunOptions& options, Nod
   if (!options.nodeReport) return;
   const int64_t leftOut = LeftOutSenders(tally);
   if (leftOut == 0) return;
-  Note(diagnostics, "the node report lists " + CountText(tally.nodeCount) +
+  NoteDoubt(diagnostics, "the node report lists " + CountText(tally.nodeCount) +
                         " sending nodes, the most it holds; " + CountText(leftOut) +
                         " more sent files in these days (their files are in the file report and its totals)");
 }
 
 }  // namespace
 
-void NoteConfigurationProblems(Diagnostics& diagnostics, NameCache& names, AllfixLookups& lookups,
-                               const RunOptions& options, const RunTotals& totals, NodeTallyList& tally) {
-  NoteGroup(diagnostics, names, lookups, options);
-  NoteAreas(diagnostics, names, lookups, options, totals);
-  NoteSysops(diagnostics, names, lookups, options);
+void NoteConfigurationProblems(Diagnostics& diagnostics, const AllfixLookups& lookups, const RunOptions& options,
+                               const RunTotals& totals, NodeTallyList& tally) {
+  const AllfixSeen& seen = lookups.Seen();
+  NoteGroup(diagnostics, seen, options);
+  NoteAreas(diagnostics, seen, options, totals);
+  NoteSysops(diagnostics, seen);
   NoteLeftOutSenders(diagnostics, options, tally);
-}
-
-std::string HostDirectoryText(NameCache& names, std::string_view directory) {
-  const PathSyntax& syntax = names.fileSystem().Syntax();
-  // A name after the directory is not looked for; it stays as given and
-  // leaves the directory before it.
-  const std::string path = names.HostPath(std::string(directory) + "X");
-  return DirectoryOf(syntax, FromCurrentDirectory(syntax, HostCurrentDirectory(), path));
-}
-
-std::string WhyAllfixFileMissing(NameCache& names, std::string_view directory, std::string_view fileName) {
-  const std::string dosPath = std::string(directory) + std::string(fileName);
-  FileResult<FoundFile> found = names.Find(dosPath);
-  if (!found || !found->exists) return std::string(fileName) + " not found in " + HostDirectoryText(names, directory);
-  return WhyNotReadable(names, dosPath);
 }
 
 std::string CountText(int64_t count) {

@@ -194,7 +194,8 @@ TEST(ConfigurationNotes, CountsAndDirectories) {
   // A directory that exists is spelt as on disk, one that does not as typed.
   EXPECT_EQ(HostDirectoryText(names, "/fido/allfix\\"), "/Fido/AllFix");
   EXPECT_EQ(HostDirectoryText(names, "/fido/allfix/Missing\\"), "/Fido/AllFix/Missing");
-  EXPECT_EQ(WhyAllfixFileMissing(names, "/fido/allfix\\", "FAREAS.IDX"), "FAREAS.IDX not found in /Fido/AllFix");
+  EXPECT_EQ(WhyAllfixFileMissing(names, "/fido/allfix\\", "FAREAS.IDX", {FileErrorKind::NotFound, ENOENT}),
+            "FAREAS.IDX not found in /Fido/AllFix");
 }
 
 }  // namespace

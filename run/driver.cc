@@ -126,12 +126,9 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
   if (failure) return FileNotRead(toolkit, diagnostics, failure->fileName, failure->error);
   if (generation.conclusive) return RefuseOtherGeneration(toolkit, diagnostics, build, names, *options, generation);
   NoteOtherGenerationFiles(diagnostics, build, generation.mismatches);
-  AllfixLookups lookups;
-  lookups.allfixPath = options->allfixPath;
-  lookups.generation = build.generation;
-  lookups.names = &names;
-  const CountedString groupName = LookupGroupName(lookups, options->group);
-  if (lookups.failure) return FileNotRead(toolkit, diagnostics, lookups.failure->fileName, lookups.failure->error);
+  AllfixLookups lookups(names, options->allfixPath, build.generation);
+  const CountedString groupName = lookups.GroupName(options->group);
+  if (lookups.Failure()) return FileNotRead(toolkit, diagnostics, lookups.Failure()->fileName, lookups.Failure()->error);
   const int exitCode =
       RunStatistics(toolkit, diagnostics, build, *options, names, lookups, groupName, input.today);
   if (exitCode != 0) return exitCode;

@@ -56,7 +56,7 @@ void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sende
   if (tally.nodeCount >= kMaxNodes) return NoteLeftOut(tally, key);
   ++tally.nodeCount;
   tally.order[tally.nodeCount] = static_cast<uint16_t>(tally.entries.size());
-  tally.entries.push_back({sender, LookupSysopName(lookups, sender), 1, size});
+  tally.entries.push_back({sender, lookups.SysopName(sender), 1, size});
   tally.indexAddress[slot] = key;
   tally.indexEntry[slot] = static_cast<uint16_t>(tally.entries.size());
 }

@@ -59,9 +59,8 @@ TEST(NodeTally, TieOrderIsTheExchangeSortsOwn) {
 TEST(NodeTally, CountsPerSenderInSixtyFourBitsAndStopsAt1000Entries) {
   testing::MemoryFileSystem files;
   NameCache names(files);
-  AllfixLookups lookups;  // no Allfix directory: every name is "Unknown"
-  lookups.allfixPath = "/nonexistent-welkor-dir\\";
-  lookups.names = &names;
+  // No Allfix directory: every name is "Unknown".
+  AllfixLookups lookups(names, "/nonexistent-welkor-dir\\", FormatGeneration::Pre500);
   NodeTallyList tally;
   for (int i = 0; i < 3; ++i) TallySender(tally, lookups, {2, 240, 1, 0}, 100);
   TallySender(tally, lookups, {2, 240, 1, 1}, 5);

@@ -61,8 +61,8 @@ struct AreaFilter {
   AllfixLookups& lookups;
   int16_t group;
 
-  bool Passes(std::string_view areaName) const { return AreaInGroupAnyCase(lookups, group, areaName); }
-  void Prefetch(std::string_view areaName) const { PrefetchAreaInGroup(lookups, group, areaName); }
+  bool Passes(std::string_view areaName) const { return lookups.AreaInGroupAnyCase(group, areaName); }
+  void Prefetch(std::string_view areaName) const { lookups.PrefetchAreaInGroup(group, areaName); }
 };
 
 // The files a run holds open: the two statistics files it reads, the
@@ -130,7 +130,7 @@ std::optional<int> Scan(Toolkit& toolkit, Diagnostics& diagnostics, const BuildC
   LineBuilder row;
   StatSourceEntry entry;
   int64_t recordsRead = 0;
-  while (!lookups.failure && source.Next(entry)) {
+  while (!lookups.Failure() && source.Next(entry)) {
     progress.Update(++recordsRead, totals);
     if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
       areaFilter.Prefetch(DecodeStatRecordView(ahead, build.generation).areaName);
@@ -147,7 +147,9 @@ std::optional<int> Scan(Toolkit& toolkit, Diagnostics& diagnostics, const BuildC
   }
   if (source.IndexError() != 0) return FileNotRead(toolkit, diagnostics, "STATFILE.IDX", source.IndexError());
   if (source.DataError() != 0) return FileNotRead(toolkit, diagnostics, "STATFILE.FIX", source.DataError());
-  if (lookups.failure) return FileNotRead(toolkit, diagnostics, lookups.failure->fileName, lookups.failure->error);
+  if (const std::optional<AllfixReadFailure>& failure = lookups.Failure()) {
+    return FileNotRead(toolkit, diagnostics, failure->fileName, failure->error);
+  }
   progress.Finish();
   return std::nullopt;
 }
@@ -208,7 +210,7 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
   if (const std::optional<int> failed = Scan(toolkit, diagnostics, build, options, lookups, date, files, result)) {
     return *failed;
   }
-  NoteConfigurationProblems(diagnostics, names, lookups, options, result.totals, result.tally);
+  NoteConfigurationProblems(diagnostics, lookups, options, result.totals, result.tally);
   WriteFileTableBottom(*files.report);
   FinishTotals(result.totals);
   const std::array<std::string, 3> totalsBox = FileTotalsBox(result.totals);
