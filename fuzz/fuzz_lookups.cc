@@ -142,11 +142,11 @@ void AskAll(std::string_view questions, const Files& files) {
   // The files in a file system in memory, read by the lookups as in a run.
   testing::MemoryFileSystem fs;
   fs.AddDirectory("/allfix");
-  constexpr const char* kNames[] = {"GRPFILE.IDX", "FAREAS.IDX", "NODEFILE.FIX", "SETUP.FIX"};
+  constexpr std::string_view kNames[] = {kGroupIndexFile, kAreaIndexFile, kNodeConfigFile, kSetupFile};
   for (std::size_t i = 0; i < files.files.size(); ++i) {
     const FileSnapshot& file = files.files[i];
     if (!file.present) continue;
-    fs.AddFile(std::string("/allfix/") + kNames[i],
+    fs.AddFile("/allfix/" + std::string(kNames[i]),
                std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
   }
   NameCache names(fs);

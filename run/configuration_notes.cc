@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "allfix/layout.h"
+#include "run/build_config.h"
 
 namespace welkor {
 namespace {
@@ -49,19 +50,45 @@ void NoteAreas(Diagnostics& diagnostics, const AllfixSeen& seen, const RunOption
                              std::string(kAreaIndexFile));
 }
 
-void NoteSysops(Diagnostics& diagnostics, const AllfixSeen& seen) {
-  if (!seen.nodeConfig.asked) return;
-  const bool nodesPresent = seen.nodeConfig.present;
-  // SETUP.FIX is read when NODEFILE.FIX does not name a sender.
-  const bool setupPresent = seen.setup.asked && seen.setup.present;
-  if (!nodesPresent) {
-    std::string line = seen.nodeConfig.whyAbsent + ": every sender's sysop shows as Unknown";
-    if (setupPresent) line += ", but on this system's own addresses";
+// The bytes of SETUP.FIX that hold this system's sysop and AKAs.
+int64_t SetupBytesNeeded(FormatGeneration generation) {
+  return static_cast<int64_t>(SetupImageLayoutOf(generation).akaTable + kAkaCount * kNodeAddressBytes);
+}
+
+// Said only when some sender's sysop was looked up (-N and a kept record).
+void NoteSysops(Diagnostics& diagnostics, const AllfixSeen& seen, FormatGeneration generation) {
+  const AllfixFileSeen& nodes = seen.nodeConfig;
+  const AllfixFileSeen& setup = seen.setup;
+  if (!nodes.asked) return;
+  const std::string nodeFile(kNodeConfigFile);
+  const std::string setupFile(kSetupFile);
+  // An empty NODEFILE.FIX names no sysop, as a missing one; SETUP.FIX is
+  // read when NODEFILE.FIX does not name a sender.
+  const bool nodesName = nodes.present && nodes.bytes > 0;
+  const bool setupNames = setup.asked && setup.present && setup.bytes >= SetupBytesNeeded(generation);
+  if (!nodesName) {
+    std::string line = (nodes.present ? nodeFile + " is empty" : nodes.whyAbsent) +
+                       ": every sender's sysop shows as Unknown";
+    if (setupNames) line += ", but on this system's own addresses";
     NoteDoubt(diagnostics, line);
+  } else if (const int64_t cut = nodes.bytes % static_cast<int64_t>(kNodeRecordBytes); cut != 0) {
+    NoteDoubt(diagnostics, nodeFile + " ends inside a record (the last " + CountText(cut) + " of its " +
+                               CountText(nodes.bytes) + " bytes are not a whole " +
+                               std::to_string(kNodeRecordBytes) +
+                               "-byte record): the node in that part may show a wrong sysop");
   }
-  if (seen.setup.asked && !setupPresent) {
-    std::string line = seen.setup.whyAbsent + ": this system's own addresses show their sysop as Unknown";
-    if (nodesPresent) line += " unless " + std::string(kNodeConfigFile) + " names them";
+  if (setup.asked && !setupNames) {
+    std::string line;
+    if (!setup.present) {
+      line = setup.whyAbsent + ": this system's own addresses show their sysop as Unknown";
+    } else if (setup.bytes == 0) {
+      line = setupFile + " is empty: this system's own addresses show their sysop as Unknown";
+    } else {
+      line = setupFile + " is " + CountText(setup.bytes) + " bytes, too short for " +
+             std::string(AllfixVersionsText(generation)) + " (its addresses end at byte " +
+             CountText(SetupBytesNeeded(generation)) + "): this system's own addresses may show their sysop as Unknown";
+    }
+    if (nodesName) line += " unless " + nodeFile + " names them";
     NoteDoubt(diagnostics, line);
   }
 }
@@ -82,8 +109,33 @@ void NoteConfigurationProblems(Diagnostics& diagnostics, const AllfixLookups& lo
   const AllfixSeen& seen = lookups.Seen();
   NoteGroup(diagnostics, seen, options);
   NoteAreas(diagnostics, seen, options, totals);
-  NoteSysops(diagnostics, seen);
+  NoteSysops(diagnostics, seen, lookups.Generation());
   NoteLeftOutSenders(diagnostics, options, tally);
+}
+
+void NoteStatisticsDamage(Diagnostics& diagnostics, const StatSourceSeen& seen, FormatGeneration generation) {
+  const std::string indexFile(kStatIndexFile);
+  const std::string dataFile(kStatDataFile);
+  const auto entryBytes = static_cast<int64_t>(kStatIndexRecordBytes);
+  if (const int64_t rest = seen.indexBytes % entryBytes; rest != 0) {
+    NoteDoubt(diagnostics, indexFile + " is " + CountText(seen.indexBytes) + " bytes, not a whole number of " +
+                               std::to_string(entryBytes) + "-byte entries: the last " + CountText(rest) +
+                               (rest == 1 ? " byte was" : " bytes were") + " ignored");
+  }
+  if (seen.entries == 0 && seen.dataBytes >= static_cast<int64_t>(StatRecordLayoutOf(generation).bytes)) {
+    NoteDoubt(diagnostics, indexFile + " lists no entry, but " + dataFile + " is " + CountText(seen.dataBytes) +
+                               " bytes: none of its records is in the reports");
+  }
+  if (seen.pastEnd > 0) {
+    NoteDoubt(diagnostics, dataFile + " ends at byte " + CountText(seen.dataBytes) + ": " + CountText(seen.pastEnd) +
+                               " of the " + CountText(seen.entries) + " entries that " + indexFile +
+                               " lists lie past its end and were left out");
+  }
+  if (seen.beforeStart > 0) {
+    NoteDoubt(diagnostics, CountText(seen.beforeStart) + " of the " + CountText(seen.entries) + " entries that " +
+                               indexFile + " lists point before the start of " + dataFile +
+                               " and were left out");
+  }
 }
 
 std::string CountText(int64_t count) {

@@ -18,6 +18,7 @@
 #include "run/node_tally.h"
 #include "run/run_options.h"
 #include "run/run_totals.h"
+#include "run/stat_source.h"
 
 namespace welkor {
 
@@ -26,6 +27,12 @@ namespace welkor {
 // nothing).
 void NoteConfigurationProblems(Diagnostics& diagnostics, const AllfixLookups& lookups, const RunOptions& options,
                                const RunTotals& totals, NodeTallyList& tally);
+
+// The lines for damage the scan met in STATFILE.IDX and STATFILE.FIX: an
+// index that is not a whole number of entries, an empty index beside
+// records, entries whose records lie past the end of STATFILE.FIX or
+// before its start. Sound files (also both empty) add nothing.
+void NoteStatisticsDamage(Diagnostics& diagnostics, const StatSourceSeen& seen, FormatGeneration generation);
 
 // A count with a comma between each group of three digits: "1,000".
 std::string CountText(int64_t count);

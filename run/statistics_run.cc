@@ -80,14 +80,14 @@ struct RunFiles {
 // exit code of the refusal when one of them fails, else nothing.
 std::optional<int> OpenRunFiles(Toolkit& toolkit, Diagnostics& diagnostics, const RunOptions& options,
                                 NameCache& names, RunFiles& files) {
-  FileResult<InputFile> index = InputFile::Open(names, options.allfixPath + "STATFILE.IDX");
+  FileResult<InputFile> index = InputFile::Open(names, options.allfixPath + CountedString(kStatIndexFile));
   if (!index) {
-    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.IDX", index.error());
+    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, kStatIndexFile, index.error());
   }
   files.index.emplace(std::move(*index));
-  FileResult<InputFile> data = InputFile::Open(names, options.allfixPath + "STATFILE.FIX");
+  FileResult<InputFile> data = InputFile::Open(names, options.allfixPath + CountedString(kStatDataFile));
   if (!data) {
-    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, "STATFILE.FIX", data.error());
+    return StatisticsFileNotOpened(toolkit, diagnostics, names, options.allfixPath, kStatDataFile, data.error());
   }
   files.data.emplace(std::move(*data));
   files.reportName = FileReportName(options.group);
@@ -110,6 +110,7 @@ std::optional<int> OpenRunFiles(Toolkit& toolkit, Diagnostics& diagnostics, cons
 struct ScanResult {
   RunTotals totals;
   NodeTallyList tally;
+  StatSourceSeen statistics;  // what the scan met in STATFILE.IDX and STATFILE.FIX
 };
 
 // The scan: a source of records, two filters, and what a kept record feeds
@@ -145,8 +146,9 @@ std::optional<int> Scan(Toolkit& toolkit, Diagnostics& diagnostics, const BuildC
     if (options.nodeReport) TallySender(result.tally, lookups, record.sender, record.size);
     WriteFileRow(*files.report, row, record, received);
   }
-  if (source.IndexError() != 0) return FileNotRead(toolkit, diagnostics, "STATFILE.IDX", source.IndexError());
-  if (source.DataError() != 0) return FileNotRead(toolkit, diagnostics, "STATFILE.FIX", source.DataError());
+  result.statistics = source.Seen();
+  if (source.IndexError() != 0) return FileNotRead(toolkit, diagnostics, kStatIndexFile, source.IndexError());
+  if (source.DataError() != 0) return FileNotRead(toolkit, diagnostics, kStatDataFile, source.DataError());
   if (const std::optional<AllfixReadFailure>& failure = lookups.Failure()) {
     return FileNotRead(toolkit, diagnostics, failure->fileName, failure->error);
   }
@@ -210,6 +212,7 @@ int RunStatistics(Toolkit& toolkit, Diagnostics& diagnostics, const BuildConfig&
   if (const std::optional<int> failed = Scan(toolkit, diagnostics, build, options, lookups, date, files, result)) {
     return *failed;
   }
+  NoteStatisticsDamage(diagnostics, result.statistics, build.generation);
   NoteConfigurationProblems(diagnostics, lookups, options, result.totals, result.tally);
   WriteFileTableBottom(*files.report);
   FinishTotals(result.totals);
