@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <string_view>
 #include <utility>
 
@@ -136,49 +137,6 @@ void AllfixLookups::PrefetchAreaInGroup(int16_t group, std::string_view areaName
   }
 }
 
-namespace {
-
-void AddNodeFileBytes(auto& nodes, Bytes bytes) {
-  std::size_t at = 0;
-  for (; at + kNodeRecordBytes <= bytes.size(); at += kNodeRecordBytes) {
-    const Bytes record = bytes.subspan(at, kNodeRecordBytes);
-    const NodeAddress address = DecodeNodeAddress(record, kNodeAddress);
-    if (nodes.firstRecord.emplace(AddressKey(address), nodes.records.size()).second) {
-      nodes.records.insert(nodes.records.end(), record.begin(), record.end());
-    }
-    ++nodes.wholeRecords;
-  }
-  if (at > 0) {
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at - kNodeRecordBytes), kNodeRecordBytes,
-                nodes.lastRecord.begin());
-  }
-  nodes.partial.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
-}
-
-}  // namespace
-
-// Reading NODEFILE.FIX 388 bytes at a time into the node buffer, comparing
-// each block's address, until a match or the end of the file: the first
-// block is compared even when the file is empty, and a partial last block
-// overwrites only the front of the buffer. Gives the matching name.
-std::optional<CountedString> AllfixLookups::SearchNodeFile(NodeAddress address) {
-  const NodeFileSnapshot& nodes = *nodes_;
-  const auto first = nodes.firstRecord.find(AddressKey(address));
-  if (first != nodes.firstRecord.end()) {
-    std::memcpy(nodeBuffer_.data(), nodes.records.data() + first->second, kNodeRecordBytes);
-    return DecodeNodeConfigRecord(nodeBuffer_).sysopName;
-  }
-  // No whole record matched: the buffer holds the last of them, then the
-  // partial block (if any) over its front, and an empty file compares the
-  // buffer as it stands.
-  if (nodes.wholeRecords > 0) nodeBuffer_ = nodes.lastRecord;
-  if (nodes.partial.empty() && nodes.wholeRecords > 0) return std::nullopt;
-  std::copy(nodes.partial.begin(), nodes.partial.end(), nodeBuffer_.begin());
-  const NodeConfigRecord node = DecodeNodeConfigRecord(nodeBuffer_);
-  if (!SameAddress(address, node.address)) return std::nullopt;
-  return node.sysopName;
-}
-
 // SETUP.FIX's first 17884 bytes, decoded; bytes past a shorter file read
 // as 0.
 std::optional<SetupImage> AllfixLookups::LoadSetupImage() {
@@ -193,19 +151,9 @@ std::optional<SetupImage> AllfixLookups::LoadSetupImage() {
   return DecodeSetupImage(front, generation_);
 }
 
-CountedString AllfixLookups::SysopName(NodeAddress address) {
-  if (!nodes_) {
-    NodeFileSnapshot nodes;
-    const bool read = ReadBlocks(kNodeConfigFile, kNodeRecordBytes, seen_.nodeConfig, [&](Bytes bytes) {
-      AddNodeFileBytes(nodes, bytes);
-      return true;
-    });
-    nodes_ = read ? std::move(nodes) : NodeFileSnapshot{};
-  }
-  if (seen_.nodeConfig.present) {
-    std::optional<CountedString> name = SearchNodeFile(address);
-    if (name && *name != kUnknownSysop) return *name;
-  }
+// This system's sysop when `address` is one of its AKAs, else "Unknown".
+// SETUP.FIX is read at the first call.
+CountedString AllfixLookups::OwnSysopOr(NodeAddress address) {
   if (!setupRead_) {
     setup_ = LoadSetupImage();
     setupRead_ = true;
@@ -216,6 +164,59 @@ CountedString AllfixLookups::SysopName(NodeAddress address) {
     }
   }
   return CountedString(kUnknownSysop);
+}
+
+std::vector<CountedString> AllfixLookups::SysopNames(std::span<const NodeAddress> senders) {
+  // NODEFILE.FIX, read once through, keeping only the first record of each
+  // address asked, the last whole record and the bytes after it.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::unordered_map<uint64_t, std::size_t> first;  // by address: where in `records`, or kNone
+  first.reserve(senders.size());
+  for (const NodeAddress address : senders) first.emplace(AddressKey(address), kNone);
+  std::vector<uint8_t> records;
+  std::array<uint8_t, kNodeRecordBytes> last{};
+  std::vector<uint8_t> partial;
+  std::size_t wholeRecords = 0;
+  const bool read = ReadBlocks(kNodeConfigFile, kNodeRecordBytes, seen_.nodeConfig, [&](Bytes bytes) {
+    std::size_t at = 0;
+    for (; at + kNodeRecordBytes <= bytes.size(); at += kNodeRecordBytes) {
+      const Bytes record = bytes.subspan(at, kNodeRecordBytes);
+      const auto asked = first.find(AddressKey(DecodeNodeAddress(record, kNodeAddress)));
+      if (asked != first.end() && asked->second == kNone) {
+        asked->second = records.size();
+        records.insert(records.end(), record.begin(), record.end());
+      }
+      ++wholeRecords;
+    }
+    if (at > 0) std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at - kNodeRecordBytes), kNodeRecordBytes, last.begin());
+    partial.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+    return true;
+  });
+  // What the node buffer holds after a search that matched no whole record:
+  // the last of them (all zero when there is none), the partial block over
+  // its front. It is compared like a record, unless the search ended on a
+  // whole record.
+  std::optional<NodeConfigRecord> afterLast;
+  if (read && (wholeRecords == 0 || !partial.empty())) {
+    std::array<uint8_t, kNodeRecordBytes> buffer = last;
+    std::copy(partial.begin(), partial.end(), buffer.begin());
+    afterLast = DecodeNodeConfigRecord(buffer);
+  }
+  std::vector<CountedString> names;
+  names.reserve(senders.size());
+  for (const NodeAddress address : senders) {
+    std::optional<CountedString> name;
+    if (read) {
+      const std::size_t at = first.at(AddressKey(address));
+      if (at != kNone) {
+        name = DecodeNodeConfigRecord(Bytes(records).subspan(at, kNodeRecordBytes)).sysopName;
+      } else if (afterLast && SameAddress(address, afterLast->address)) {
+        name = afterLast->sysopName;
+      }
+    }
+    names.push_back(name && *name != kUnknownSysop ? *name : OwnSysopOr(address));
+  }
+  return names;
 }
 
 }  // namespace welkor

@@ -6,7 +6,7 @@
 // per run, at the first question that needs it, in blocks, and only what
 // the questions need is kept: the name of the group asked for (the read
 // stops at its first record), the tags of the group asked for, the first
-// record of each node address, SETUP.FIX's first 17884 bytes. Every later
+// record of each sender asked about, SETUP.FIX's first 17884 bytes. Every later
 // question is answered from what was kept, so a run sees one version of each
 // file even when Allfix rewrites it meanwhile (a question about another
 // group reads FAREAS.IDX again for that group; a run asks about one). The
@@ -21,13 +21,12 @@
 // answer with the defaults; the run ends with that failure before it
 // publishes a report built on them.
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "allfix/area_table.h"
@@ -85,12 +84,15 @@ class AllfixLookups {
   // starts fetching its answer into the processor's cache. Reads no file.
   void PrefetchAreaInGroup(int16_t group, std::string_view areaName) const;
 
-  // The sysop of `address` from NODEFILE.FIX, else this system's sysop when
-  // the address is one of SETUP.FIX's AKAs (entries 0 to 40), else
-  // "Unknown". NODEFILE.FIX is compared 388 bytes at a time through the node
-  // buffer, its first block even when the file is empty; a name of exactly
-  // "Unknown" there counts as no name.
-  CountedString SysopName(NodeAddress address);
+  // The sysop of each of `senders` from NODEFILE.FIX, else this system's
+  // sysop when the address is one of SETUP.FIX's AKAs (entries 0 to 40),
+  // else "Unknown". NODEFILE.FIX is read through once for the call,
+  // keeping only the first record of each address asked, so it costs no
+  // memory per address it holds; a run asks once, for the senders its node
+  // report lists. The answers are those of comparing the file 388 bytes at
+  // a time through the node buffer, its first block even when the file is
+  // empty; a name of exactly "Unknown" there counts as no name.
+  std::vector<CountedString> SysopNames(std::span<const NodeAddress> senders);
 
   // The first failure met that was not a file's absence, if any.
   const std::optional<AllfixReadFailure>& Failure() const { return failure_; }
@@ -98,37 +100,22 @@ class AllfixLookups {
   FormatGeneration Generation() const { return generation_; }
 
  private:
-  // NODEFILE.FIX as the sysop lookup needs it: the first whole record of
-  // each address, the last whole record and a trailing partial one.
-  struct NodeFileSnapshot {
-    std::size_t wholeRecords = 0;
-    std::unordered_map<uint64_t, std::size_t> firstRecord;  // by address: where in `records`
-    std::vector<uint8_t> records;  // the first record of each address, back to back
-    std::array<uint8_t, kNodeRecordBytes> lastRecord{};
-    std::vector<uint8_t> partial;  // the bytes after the last whole record
-  };
-
   template <typename Take>
   bool ReadBlocks(std::string_view name, std::size_t recordBytes, AllfixFileSeen& seen, Take take);
   const AreaTable& AreaTableOf(int16_t group);
-  std::optional<CountedString> SearchNodeFile(NodeAddress address);
   std::optional<SetupImage> LoadSetupImage();
+  CountedString OwnSysopOr(NodeAddress address);
 
   NameCache& names_;
   CountedString allfixPath_;  // ends with "\"; the file name is appended directly
   FormatGeneration generation_;
   std::optional<AllfixReadFailure> failure_;
   AllfixSeen seen_;
-  // The node record buffer: all zero at start and never cleared; each read
-  // overwrites it from its first byte, so a short read leaves the rest as
-  // it was.
-  std::array<uint8_t, kNodeRecordBytes> nodeBuffer_{};
 
   std::map<int16_t, CountedString> groupNames_;  // GRPFILE.IDX, by group asked
   std::map<int16_t, AreaTable> areaTables_;      // FAREAS.IDX, the areas of each group asked
   const AreaTable* areas_ = nullptr;             // the table of the group asked last,
   int16_t areasGroup_ = 0;                       // this one
-  std::optional<NodeFileSnapshot> nodes_;        // NODEFILE.FIX, once read
   bool setupRead_ = false;
   std::optional<SetupImage> setup_;              // SETUP.FIX, once read; nothing when it is missing
 };

@@ -44,6 +44,11 @@ struct AllfixDir {
   AllfixLookups NewRun() { return AllfixLookups(names, kPath, generation); }
 };
 
+// The sysop of one sender, asked alone.
+CountedString SysopOf(AllfixLookups& lookups, NodeAddress address) {
+  return lookups.SysopNames(std::span<const NodeAddress>(&address, 1)).front();
+}
+
 TEST(Lookups, GroupName) {
   for (FormatGeneration generation : kGenerations) {
     SCOPED_TRACE(Name(generation));
@@ -168,11 +173,11 @@ TEST(Lookups, SysopOfANodeFileOfManyBlocks) {
   allfix.options.File(AllfixFile::NodeConfig).trailing =
       testing::EncodeNodeConfigRecord({{7, 7, 7, 7}, "Bob Smith"}, allfix.options).substr(0, 12);
   allfix.Write(data);
-  EXPECT_EQ(allfix.lookups.SysopName({2, 280, 17, 0}), "Sysop 17");
-  EXPECT_EQ(allfix.lookups.SysopName({2, 280, static_cast<uint16_t>(perBlock), 0}),
+  EXPECT_EQ(SysopOf(allfix.lookups, {2, 280, 17, 0}), "Sysop 17");
+  EXPECT_EQ(SysopOf(allfix.lookups, {2, 280, static_cast<uint16_t>(perBlock), 0}),
             "Sysop " + std::to_string(perBlock));
-  EXPECT_EQ(allfix.lookups.SysopName({2, 280, 5999, 0}), "Sysop 5999");
-  EXPECT_EQ(allfix.lookups.SysopName({7, 7, 7, 7}), "Bobin and");  // "Bob" over the last one
+  EXPECT_EQ(SysopOf(allfix.lookups, {2, 280, 5999, 0}), "Sysop 5999");
+  EXPECT_EQ(SysopOf(allfix.lookups, {7, 7, 7, 7}), "Bobin and");  // "Bob" over the last one
   EXPECT_EQ(allfix.lookups.Seen().nodeConfig.bytes, static_cast<int64_t>(6001 * kNodeRecordBytes + 12));
 }
 
@@ -238,7 +243,7 @@ class SysopLookup : public ::testing::TestWithParam<FormatGeneration> {
     data.akas[39] = {2, 280, 3, 0};
     data.akas[40] = {2, 280, 100, 7};
   }
-  CountedString Lookup(NodeAddress address) { return allfix.lookups.SysopName(address); }
+  CountedString Lookup(NodeAddress address) { return SysopOf(allfix.lookups, address); }
 
   AllfixDir allfix;
   AllfixData data;
@@ -277,7 +282,7 @@ TEST_P(SysopLookup, MissingFiles) {
   EXPECT_EQ(Lookup({2, 280, 100, 7}), "Own Sysop");
   allfix.Remove(AllfixFile::Setup);
   AllfixLookups next = allfix.NewRun();
-  EXPECT_EQ(next.SysopName({2, 280, 100, 7}), "Unknown");
+  EXPECT_EQ(SysopOf(next, {2, 280, 100, 7}), "Unknown");
 }
 
 TEST_P(SysopLookup, DirectoryInPlaceOfNodeFile) {
@@ -297,22 +302,25 @@ TEST_P(SysopLookup, EmptyNodeFileComparesTheBuffer) {
   EXPECT_EQ(Lookup({2, 280, 1, 0}), "Unknown");
 }
 
-// Each file is read once, at its first use: a run keeps the answers of the
-// files as they were then, also when Allfix rewrites or removes them later.
+// SETUP.FIX is read once, at its first use: a run keeps its answers as
+// they were then, also when Allfix rewrites or removes it later.
+// NODEFILE.FIX is read once for each question, which names every sender
+// the run needs (the node report's): a run asks once.
 TEST_P(SysopLookup, FilesAreReadOncePerRun) {
   allfix.Write(data);
-  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
-  EXPECT_EQ(Lookup({2, 280, 100, 0}), "Own Sysop");
+  const NodeAddress senders[] = {{2, 280, 4, 1}, {2, 280, 100, 0}, {2, 280, 9, 9}, {2, 280, 4, 1}, {2, 280, 1, 0}};
+  EXPECT_EQ(allfix.lookups.SysopNames(senders),
+            (std::vector<CountedString>{"Point Sysop", "Own Sysop", "Unknown", "Point Sysop", "Hub Sysop"}));
   data.nodes = {{{2, 280, 4, 1}, "New Sysop"}};
   data.setupSysopName = "New Own Sysop";
   allfix.Write(data);
-  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
   EXPECT_EQ(Lookup({2, 280, 100, 7}), "Own Sysop");
+  EXPECT_EQ(Lookup({2, 280, 4, 1}), "New Sysop");
   allfix.Remove(AllfixFile::NodeConfig);
   allfix.Remove(AllfixFile::Setup);
-  EXPECT_EQ(Lookup({2, 280, 1, 0}), "Hub Sysop");
+  EXPECT_EQ(Lookup({2, 280, 100, 0}), "Own Sysop");
   AllfixLookups next = allfix.NewRun();
-  EXPECT_EQ(next.SysopName({2, 280, 4, 1}), "Unknown");
+  EXPECT_EQ(SysopOf(next, {2, 280, 100, 0}), "Unknown");
 }
 
 // The node buffer keeps what the last read left in it, for the whole run: a
@@ -354,13 +362,13 @@ TEST_P(SysopLookup, ShortSetupFile) {
   allfix.Write(data);
   allfix.Remove(AllfixFile::NodeConfig);  // keep 0:0/0.0 away from the node buffer
   AllfixLookups fresh = allfix.NewRun();
-  EXPECT_EQ(fresh.SysopName({2, 280, 100, 0}), "Unknown");
-  EXPECT_EQ(fresh.SysopName({0, 0, 0, 0}), "");  // AKA 0, name beyond the end
+  EXPECT_EQ(SysopOf(fresh, {2, 280, 100, 0}), "Unknown");
+  EXPECT_EQ(SysopOf(fresh, {0, 0, 0, 0}), "");  // AKA 0, name beyond the end
 
   allfix.options.setupLength = 30000;  // only the first 17884 bytes count
   allfix.Write(data);
   AllfixLookups longer = allfix.NewRun();
-  EXPECT_EQ(longer.SysopName({2, 280, 100, 7}), "Own Sysop");
+  EXPECT_EQ(SysopOf(longer, {2, 280, 100, 7}), "Own Sysop");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, SysopLookup, ::testing::ValuesIn(kGenerations),
@@ -387,8 +395,8 @@ TEST(Lookups, MixedCaseFilesThroughAnUpperCasePath) {
   allfix.files.SetMode("/fido/allfix", 0555);
   EXPECT_EQ(allfix.lookups.GroupName(5), "Utilities");
   EXPECT_TRUE(allfix.lookups.AreaInGroup(5, "UTILS"));
-  EXPECT_EQ(allfix.lookups.SysopName({1, 2, 3, 0}), "Node Sysop");
-  EXPECT_EQ(allfix.lookups.SysopName({1, 2, 100, 0}), "Own Sysop");
+  EXPECT_EQ(SysopOf(allfix.lookups, {1, 2, 3, 0}), "Node Sysop");
+  EXPECT_EQ(SysopOf(allfix.lookups, {1, 2, 100, 0}), "Own Sysop");
   for (const char* name : {"STATFILE.IDX", "STATFILE.FIX"}) {
     FileResult<InputFile> file = InputFile::Open(allfix.names, std::string(AllfixDir::kPath) + name);
     ASSERT_TRUE(file) << name;
@@ -451,10 +459,10 @@ TEST(Lookups, FailingFilesAreNotTakenForMissingOnes) {
         EXPECT_EQ(lookups.AreaInGroup(5, "UTILS"), !absent && !c.failingFile);
         break;
       case Sysop:
-        EXPECT_EQ(lookups.SysopName({1, 2, 3, 0}), absent || c.failingFile ? "Unknown" : "Node Sysop");
+        EXPECT_EQ(SysopOf(lookups, {1, 2, 3, 0}), absent || c.failingFile ? "Unknown" : "Node Sysop");
         break;
       case OwnSysop:
-        EXPECT_EQ(lookups.SysopName({1, 2, 100, 0}), absent || c.failingFile ? "Unknown" : "Own Sysop");
+        EXPECT_EQ(SysopOf(lookups, {1, 2, 100, 0}), absent || c.failingFile ? "Unknown" : "Own Sysop");
         break;
     }
     EXPECT_TRUE(faulty.faultHit());

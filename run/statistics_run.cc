@@ -143,12 +143,13 @@ std::optional<int> Scan(Toolkit& toolkit, Diagnostics& diagnostics, const BuildC
 
     ++totals.fileCount;
     totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
-    if (options.nodeReport) TallySender(result.tally, lookups, record.sender, record.size);
+    if (options.nodeReport) TallySender(result.tally, record.sender, record.size);
     WriteFileRow(*files.report, row, record, received);
   }
   result.statistics = source.Seen();
   if (source.IndexError() != 0) return FileNotRead(toolkit, diagnostics, kStatIndexFile, source.IndexError());
   if (source.DataError() != 0) return FileNotRead(toolkit, diagnostics, kStatDataFile, source.DataError());
+  if (!lookups.Failure() && result.tally.nodeCount > 0) NameSenders(result.tally, lookups);
   if (const std::optional<AllfixReadFailure>& failure = lookups.Failure()) {
     return FileNotRead(toolkit, diagnostics, failure->fileName, failure->error);
   }
