@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "allfix/layout.h"
 #include "allfix/lookups.h"
 #include "allfix/records.h"
+#include "allfix/testing/whole_records.h"
 #include "files/name_cache.h"
 #include "files/testing/memory_file_system.h"
 #include "fuzz/fuzz_check.h"
@@ -162,7 +164,8 @@ void AskAll(std::string_view questions, const Files& files) {
 
   Operands operands(questions);
   auto askSysop = [&](NodeAddress address) {
-    Check(lookups.SysopName(address) == plain.SysopName(address), "the sysop's name");
+    Check(lookups.SysopNames(std::span<const NodeAddress>(&address, 1)).front() == plain.SysopName(address),
+          "the sysop's name");
   };
   auto askArea = [&](int16_t group, std::string_view areaName) {
     lookups.PrefetchAreaInGroup(group, areaName);
