@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "allfix/records.h"
+#include "allfix/testing/whole_records.h"
 #include "tests/testing/temp_dir.h"
 
 namespace welkor::testing {

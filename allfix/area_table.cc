@@ -69,76 +69,80 @@ Key MakeKey(uint8_t group, std::string_view tag, bool upperCase) {
   return key;
 }
 
-// What a slot holding `key` in `group` has in its second word.
-uint64_t RestOf(const Key& key, uint8_t group) {
-  std::array<uint8_t, 8> rest;
-  std::memcpy(rest.data(), key.Bytes() + 8, AreaTable::kHeadBytes - 8);
-  rest[5] = static_cast<uint8_t>(key.length);
-  rest[6] = group;
-  rest[7] = 1;
-  return std::bit_cast<uint64_t>(rest);
+// A held tag: its hash, group and length, then its bytes.
+constexpr std::size_t kEntryHead = 6;
+
+const uint8_t* EntryAt(const AreaTable& table, uint32_t offset) {
+  return table.blocks[offset / AreaTable::kBlockBytes].get() + offset % AreaTable::kBlockBytes;
 }
 
-bool Used(const AreaTable::Slot& slot) { return slot.rest != 0; }
+uint32_t HashOf(const uint8_t* entry) {
+  uint32_t hash;
+  std::memcpy(&hash, entry, sizeof hash);
+  return hash;
+}
 
-bool SlotHolds(const AreaTable& table, const AreaTable::Slot& slot, const Key& key, uint64_t rest) {
-  if (slot.head != key.words[0] || slot.rest != rest || slot.hash != key.hash) return false;
-  return key.length <= AreaTable::kHeadBytes ||
-         std::memcmp(table.tags.data() + slot.offset + AreaTable::kHeadBytes, key.Bytes() + AreaTable::kHeadBytes,
-                     key.length - AreaTable::kHeadBytes) == 0;
+bool Holds(const AreaTable& table, uint32_t offset, const Key& key, uint8_t group) {
+  const uint8_t* entry = EntryAt(table, offset);
+  return HashOf(entry) == key.hash && entry[4] == group && entry[5] == key.length &&
+         std::memcmp(entry + kEntryHead, key.Bytes(), key.length) == 0;
 }
 
 // The slot that holds (group, key), or the free slot where it belongs.
 std::size_t Probe(const AreaTable& table, const Key& key, uint8_t group) {
-  const uint64_t rest = RestOf(key, group);
   const std::size_t mask = table.slots.size() - 1;
   std::size_t at = key.hash & mask;
-  while (Used(table.slots[at]) && !SlotHolds(table, table.slots[at], key, rest)) at = (at + 1) & mask;
+  while (table.slots[at] != AreaTable::kFree && !Holds(table, table.slots[at], key, group)) at = (at + 1) & mask;
   return at;
 }
 
 bool Listed(const AreaTable& table, uint8_t group, std::string_view tag, bool upperCase) {
   if (table.slots.empty() || tag.size() > 255) return false;
-  return Used(table.slots[Probe(table, MakeKey(group, tag, upperCase), group)]);
+  return table.slots[Probe(table, MakeKey(group, tag, upperCase), group)] != AreaTable::kFree;
 }
-
 
 // Doubles the slots, placing every used one again.
 void Grow(AreaTable& table) {
-  std::vector<AreaTable::Slot> old(std::max<std::size_t>(16, table.slots.size() * 2));
+  std::vector<uint32_t> old(std::max<std::size_t>(16, table.slots.size() * 2), AreaTable::kFree);
   old.swap(table.slots);
   const std::size_t mask = table.slots.size() - 1;
-  for (const AreaTable::Slot& slot : old) {
-    if (!Used(slot)) continue;
-    std::size_t at = slot.hash & mask;
-    while (Used(table.slots[at])) at = (at + 1) & mask;
-    table.slots[at] = slot;
+  for (const uint32_t offset : old) {
+    if (offset == AreaTable::kFree) continue;
+    std::size_t at = HashOf(EntryAt(table, offset)) & mask;
+    while (table.slots[at] != AreaTable::kFree) at = (at + 1) & mask;
+    table.slots[at] = offset;
   }
+}
+
+// Room for `bytes` more at the end of the last block, or in a new one; false
+// when the offsets would run out (4 GiB of tags).
+bool MakeRoom(AreaTable& table, std::size_t bytes) {
+  if (!table.blocks.empty() && table.lastBlockUsed + bytes <= AreaTable::kBlockBytes) return true;
+  if ((table.blocks.size() + 1) * AreaTable::kBlockBytes > AreaTable::kFree) return false;
+  table.blocks.push_back(std::make_unique_for_overwrite<uint8_t[]>(AreaTable::kBlockBytes));
+  table.lastBlockUsed = 0;
+  return true;
 }
 
 void AddRecord(AreaTable& table, Bytes record, const AreaIndexLayout& layout, uint8_t group) {
   if ((table.used + 1) * 2 > table.slots.size()) Grow(table);
   const Key key = MakeKey(group, ReadText(record, layout.areaName), true);
-  AreaTable::Slot& slot = table.slots[Probe(table, key, group)];
-  if (Used(slot)) return;  // listed before
-  slot = {key.words[0], RestOf(key, group), key.hash, static_cast<uint32_t>(table.tags.size())};
-  table.tags.append(key.Bytes(), key.length);
+  const std::size_t slot = Probe(table, key, group);
+  if (table.slots[slot] != AreaTable::kFree) return;  // listed before
+  const std::size_t bytes = kEntryHead + key.length;
+  if (!MakeRoom(table, bytes)) return;
+  const auto offset = static_cast<uint32_t>((table.blocks.size() - 1) * AreaTable::kBlockBytes + table.lastBlockUsed);
+  uint8_t* entry = table.blocks.back().get() + table.lastBlockUsed;
+  std::memcpy(entry, &key.hash, sizeof key.hash);
+  entry[4] = group;
+  entry[5] = static_cast<uint8_t>(key.length);
+  std::memcpy(entry + kEntryHead, key.Bytes(), key.length);
+  table.lastBlockUsed += bytes;
+  table.slots[slot] = offset;
   ++table.used;
 }
 
 }  // namespace
-
-AreaTable BuildAreaTable(Bytes file, FormatGeneration generation) {
-  const AreaIndexLayout& layout = AreaIndexLayoutOf(generation);
-  const std::size_t records = file.size() / layout.bytes;
-  AreaTable table;
-  table.slots.resize(std::bit_ceil(std::max<std::size_t>(16, records * 2)));
-  for (std::size_t i = 0; i < records; ++i) {
-    const Bytes record = file.subspan(i * layout.bytes, layout.bytes);
-    AddRecord(table, record, layout, ReadU8(record, layout.groupNumber));
-  }
-  return table;
-}
 
 void AddAreaRecords(AreaTable& table, Bytes records, FormatGeneration generation, uint8_t group) {
   const AreaIndexLayout& layout = AreaIndexLayoutOf(generation);
@@ -158,9 +162,7 @@ bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view t
 
 void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view tag) {
   if (table.slots.empty() || tag.size() > 255) return;
-  const AreaTable::Slot* slot = &table.slots[MakeKey(group, tag, true).hash & (table.slots.size() - 1)];
-  __builtin_prefetch(slot);
-  __builtin_prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
+  __builtin_prefetch(&table.slots[MakeKey(group, tag, true).hash & (table.slots.size() - 1)]);
 }
 
 }  // namespace welkor

@@ -2,9 +2,15 @@
 // The areas of FAREAS.IDX as a hash table on (group, upper-cased tag), so
 // that asking whether an area belongs to a group costs one probe instead of
 // a pass over the file.
+//
+// The table stays small beside the records it holds: each different tag
+// once (six bytes and the tag), in blocks that are never moved, and eight
+// to sixteen bytes of slots per tag (with the old slots while they double).
+// A group's table takes about twice the bytes of its records in FAREAS.IDX
+// at most.
 
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -14,24 +20,15 @@
 namespace welkor {
 
 struct AreaTable {
-  // A slot holds the first 13 bytes of its tag, so that a tag of up to 13
-  // characters (all of them before 5.00) is answered from the slot alone;
-  // the rest of a longer tag is in `tags`.
-  static constexpr std::size_t kHeadBytes = 13;
-  struct Slot {
-    uint64_t head = 0;  // the tag's bytes 0 to 7, zero after its end
-    uint64_t rest = 0;  // its bytes 8 to 12, then its length, the group and 1 when used
-    uint32_t hash = 0;
-    uint32_t offset = 0;  // of the whole tag in `tags`
-  };
-  std::vector<Slot> slots;  // a power of two in size, at most half used
+  // A tag as held: its hash (4 bytes), its group, its length, its bytes,
+  // in blocks of kBlockBytes; a tag never spans two blocks.
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  static constexpr uint32_t kFree = 0xFFFFFFFF;
+  std::vector<uint32_t> slots;  // where each tag is held; kFree; a power of two in size, at most half used
   std::size_t used = 0;
-  std::string tags;         // the upper-cased tags, back to back
+  std::vector<std::unique_ptr<uint8_t[]>> blocks;
+  std::size_t lastBlockUsed = 0;  // bytes in the last block
 };
-
-// Every whole record of FAREAS.IDX's bytes, each tag upper-cased (a to z
-// only); a trailing partial record is left out.
-AreaTable BuildAreaTable(Bytes file, FormatGeneration generation);
 
 // Adds the whole records of `records` (a part of FAREAS.IDX read in order)
 // whose group number is `group`; the others are passed over, so a table

@@ -139,9 +139,9 @@ struct Positions {
 
 Positions ReadPositions(Reader& reader) {
   Positions positions;
-  std::optional<InputFile> index = reader.Open("STATFILE.IDX");
+  std::optional<InputFile> index = reader.Open(kStatIndexFile);
   if (!index) return positions;
-  const std::vector<uint8_t> head = reader.ReadHead(*index, "STATFILE.IDX", kSampleRecords * kStatIndexRecordBytes);
+  const std::vector<uint8_t> head = reader.ReadHead(*index, kStatIndexFile, kSampleRecords * kStatIndexRecordBytes);
   for (std::size_t at = 0; at + kStatIndexRecordBytes <= head.size(); at += kStatIndexRecordBytes) {
     const Bytes entry = Bytes(head).subspan(at, kStatIndexRecordBytes);
     positions.sample.push_back(DecodeStatIndexRecord(entry).dataPosition);
@@ -210,18 +210,12 @@ GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath
     evidence.mismatches.push_back(*verdict.mismatch);
     if (verdict.soundInOther) ++strong;
   };
-  add(CheckFile(reader, "FAREAS.IDX", AreaIndexRules(generation), AreaIndexRules(other), nullptr));
-  add(CheckFile(reader, "GRPFILE.IDX", GroupIndexRules(generation), GroupIndexRules(other), nullptr));
+  add(CheckFile(reader, kAreaIndexFile, AreaIndexRules(generation), AreaIndexRules(other), nullptr));
+  add(CheckFile(reader, kGroupIndexFile, GroupIndexRules(generation), GroupIndexRules(other), nullptr));
   const Positions positions = ReadPositions(reader);
-  add(CheckFile(reader, "STATFILE.FIX", StatRecordRules(generation), StatRecordRules(other), &positions));
+  add(CheckFile(reader, kStatDataFile, StatRecordRules(generation), StatRecordRules(other), &positions));
   evidence.conclusive = strong >= 2 && !anyOnlyMine;
   return evidence;
-}
-
-std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
-                                                         FormatGeneration generation,
-                                                         std::optional<AllfixReadFailure>& failure) {
-  return CheckGeneration(names, allfixPath, generation, failure).mismatches;
 }
 
 }  // namespace welkor

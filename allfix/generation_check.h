@@ -63,9 +63,4 @@ struct GenerationEvidence {
 GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath, FormatGeneration generation,
                                    std::optional<AllfixReadFailure>& failure);
 
-// CheckGeneration's mismatches alone.
-std::vector<GenerationMismatch> FindOtherGenerationFiles(NameCache& names, std::string_view allfixPath,
-                                                         FormatGeneration generation,
-                                                         std::optional<AllfixReadFailure>& failure);
-
 }  // namespace welkor

@@ -38,6 +38,15 @@ struct TextField {
   constexpr std::size_t End() const { return offset + 1 + capacity; }
 };
 
+// The six files' names, as Allfix writes them; DOS finds them in any
+// letter case.
+inline constexpr std::string_view kStatIndexFile = "STATFILE.IDX";
+inline constexpr std::string_view kStatDataFile = "STATFILE.FIX";
+inline constexpr std::string_view kAreaIndexFile = "FAREAS.IDX";
+inline constexpr std::string_view kGroupIndexFile = "GRPFILE.IDX";
+inline constexpr std::string_view kNodeConfigFile = "NODEFILE.FIX";
+inline constexpr std::string_view kSetupFile = "SETUP.FIX";
+
 inline constexpr std::size_t kNodeAddressBytes = 8;
 
 // STATFILE.IDX: StatIndexRecord, 8 bytes in both generations, one per

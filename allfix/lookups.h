@@ -1,30 +1,32 @@
 #pragma once
-// The three questions the statistics run asks of Allfix's configuration.
+// The questions the statistics run asks of Allfix's configuration, and what
+// the lookups saw of each file while answering them.
 //
 // Each file (GRPFILE.IDX, FAREAS.IDX, NODEFILE.FIX, SETUP.FIX) is read once
 // per run, at the first question that needs it, in blocks, and only what
 // the questions need is kept: the name of the group asked for (the read
 // stops at its first record), the tags of the group asked for, the first
-// record of each node address, SETUP.FIX's first 17884 bytes. Every later
+// record of each sender asked about, SETUP.FIX's first 17884 bytes. Every later
 // question is answered from what was kept, so a run sees one version of each
 // file even when Allfix rewrites it meanwhile (a question about another
-// group reads FAREAS.IDX again for that group; a run asks about one). The answers are those of
-// reading the file record by record: the first match wins, a file that
-// cannot be opened gives the default, and the node record buffer keeps what
-// the last record read left in it. Files are opened for reading only and
-// never written or locked.
+// group reads FAREAS.IDX again for that group; a run asks about one). The
+// answers are those of reading the file record by record: the first match
+// wins, a file that cannot be opened gives the default, and the node record
+// buffer keeps what the last record read left in it. Files are opened for
+// reading only and never written or locked.
 //
-// A file that is missing or may not be read gives the defaults. Any other
-// failure to open or read one (an I/O error, too many open files) is kept in
-// `failure`, and the lookups then answer with the defaults; the run ends
-// with that failure before it publishes a report built on them.
+// A file that is missing or may not be read gives the defaults, and the
+// lookups keep why (Seen). Any other failure to open or read one (an I/O
+// error, too many open files) is kept as the failure, and the lookups then
+// answer with the defaults; the run ends with that failure before it
+// publishes a report built on them.
 
-#include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "allfix/area_table.h"
@@ -38,64 +40,84 @@
 
 namespace welkor {
 
-// NODEFILE.FIX as the sysop lookup needs it: the first whole record of each
-// address, the last whole record and a trailing partial one.
-struct NodeFileSnapshot {
-  bool present = false;
-  std::size_t wholeRecords = 0;
-  std::unordered_map<uint64_t, std::size_t> firstRecord;  // by address: where in `records`
-  std::vector<uint8_t> records;  // the first record of each address, back to back
-  std::array<uint8_t, kNodeRecordBytes> lastRecord{};
-  std::vector<uint8_t> partial;  // the bytes after the last whole record
+// What a question saw of one of Allfix's files, at the moment it read it.
+struct AllfixFileSeen {
+  bool asked = false;     // a question needed the file
+  bool present = false;   // it was opened and read
+  std::string whyAbsent;  // when asked and missing: "NODEFILE.FIX not found in /srv/fido/allfix", ...
+  int64_t bytes = 0;      // its size when it was opened
 };
 
-// The lookups' state for one run: where Allfix's files are, their
-// generation, the snapshots read so far, and the two read buffers of the
-// run. Both buffers are all zero at start and never cleared: each read
-// overwrites them from their first byte, so a short read leaves the rest as
-// it was.
-struct AllfixLookups {
-  CountedString allfixPath;  // ends with "\"; the file name is appended directly
-  FormatGeneration generation = FormatGeneration::Pre500;
-  NameCache* names = nullptr;  // where the files are found; the run's
-  std::optional<AllfixReadFailure> failure;  // the first, when one was met
-  std::array<uint8_t, kNodeRecordBytes> nodeBuffer{};
-  std::vector<uint8_t> setupBuffer = std::vector<uint8_t>(kSetupImageBytes, 0);
-
-  std::map<int16_t, CountedString> groupNames;  // GRPFILE.IDX, by group asked
-  std::map<int16_t, AreaTable> areaTables;  // FAREAS.IDX, the areas of each group asked
-  const AreaTable* areas = nullptr;          // the table of the group asked last,
-  int16_t areasGroup = 0;                    // this one
-  std::optional<NodeFileSnapshot> nodes;    // NODEFILE.FIX
-  std::optional<std::optional<SetupImage>> setup;  // SETUP.FIX; nothing inside when it is missing
+// What the lookups saw of each file, for the notes after the scan.
+struct AllfixSeen {
+  // GRPFILE.IDX, for the group asked last.
+  AllfixFileSeen groupIndex;
+  int16_t group = 0;
+  bool groupListed = false;            // a record of the group was found
+  std::vector<uint8_t> listedGroups;   // when not: the file's groups, ascending, each once
+  // FAREAS.IDX, for the group asked last.
+  AllfixFileSeen areaIndex;
+  int16_t areasGroup = 0;
+  std::size_t groupAreas = 0;  // the different tags of that group
+  // NODEFILE.FIX and SETUP.FIX, asked for sysops.
+  AllfixFileSeen nodeConfig;
+  AllfixFileSeen setup;
 };
 
-// The name of the first GRPFILE.IDX record of `group`, or the empty text. A
-// group outside 0 to 255 matches no record.
-CountedString LookupGroupName(AllfixLookups& lookups, int16_t group);
+class AllfixLookups {
+ public:
+  // The lookups of the Allfix directory `allfixPath` (a DOS path ending with
+  // "\"), whose files are found through `names`, read in `generation`'s
+  // layouts.
+  AllfixLookups(NameCache& names, std::string_view allfixPath, FormatGeneration generation);
 
-// The group numbers of GRPFILE.IDX's records, each once, in ascending
-// order, for a message about a group it does not name; nothing when the file
-// cannot be read. Reads the file again, whole, in blocks; a failure to read
-// it is not kept.
-std::optional<std::vector<uint8_t>> ListedGroups(AllfixLookups& lookups);
+  // The name of the first GRPFILE.IDX record of `group`, or the empty text.
+  // A group outside 0 to 255 matches no record.
+  CountedString GroupName(int16_t group);
 
-// True when some FAREAS.IDX record of `group` has an area tag that,
-// upper-cased, equals `areaName` exactly (which the caller has upper-cased).
-bool AreaInGroup(AllfixLookups& lookups, int16_t group, std::string_view areaName);
+  // True when some FAREAS.IDX record of `group` has an area tag that,
+  // upper-cased, equals `areaName` exactly (which the caller has upper-cased).
+  bool AreaInGroup(int16_t group, std::string_view areaName);
+  // AreaInGroup(group, areaName upper-cased), for a name as a record has it.
+  bool AreaInGroupAnyCase(int16_t group, std::string_view areaName);
+  // A hint that AreaInGroupAnyCase(group, areaName) will be asked soon:
+  // starts fetching its answer into the processor's cache. Reads no file.
+  void PrefetchAreaInGroup(int16_t group, std::string_view areaName) const;
 
-// AreaInGroup(group, areaName upper-cased), for a name as a record has it.
-bool AreaInGroupAnyCase(AllfixLookups& lookups, int16_t group, std::string_view areaName);
+  // The sysop of each of `senders` from NODEFILE.FIX, else this system's
+  // sysop when the address is one of SETUP.FIX's AKAs (entries 0 to 40),
+  // else "Unknown". NODEFILE.FIX is read through once for the call,
+  // keeping only the first record of each address asked, so it costs no
+  // memory per address it holds; a run asks once, for the senders its node
+  // report lists. The answers are those of comparing the file 388 bytes at
+  // a time through the node buffer, its first block even when the file is
+  // empty; a name of exactly "Unknown" there counts as no name.
+  std::vector<CountedString> SysopNames(std::span<const NodeAddress> senders);
 
-// A hint that AreaInGroupAnyCase(group, areaName) will be asked soon: starts
-// fetching its answer into the processor's cache. Reads no file.
-void PrefetchAreaInGroup(const AllfixLookups& lookups, int16_t group, std::string_view areaName);
+  // The first failure met that was not a file's absence, if any.
+  const std::optional<AllfixReadFailure>& Failure() const { return failure_; }
+  const AllfixSeen& Seen() const { return seen_; }
+  FormatGeneration Generation() const { return generation_; }
 
-// The sysop of `address` from NODEFILE.FIX, else this system's sysop when the
-// address is one of SETUP.FIX's AKAs (entries 0 to 40), else "Unknown".
-// NODEFILE.FIX is compared 388 bytes at a time through the node buffer, its
-// first block even when the file is empty; a name of exactly "Unknown" there
-// counts as no name.
-CountedString LookupSysopName(AllfixLookups& lookups, NodeAddress address);
+ private:
+  template <typename Take>
+  bool ReadBlocks(std::string_view name, std::size_t recordBytes, AllfixFileSeen& seen, Take take);
+  const AreaTable& AreaTableOf(int16_t group);
+  std::optional<SetupImage> LoadSetupImage();
+  CountedString OwnSysopOr(NodeAddress address);
+
+  NameCache& names_;
+  CountedString allfixPath_;  // ends with "\"; the file name is appended directly
+  FormatGeneration generation_;
+  std::optional<AllfixReadFailure> failure_;
+  AllfixSeen seen_;
+
+  std::map<int16_t, CountedString> groupNames_;  // GRPFILE.IDX, by group asked
+  std::map<int16_t, AreaTable> areaTables_;      // FAREAS.IDX, the areas of each group asked
+  const AreaTable* areas_ = nullptr;             // the table of the group asked last,
+  int16_t areasGroup_ = 0;                       // this one
+  bool setupRead_ = false;
+  std::optional<SetupImage> setup_;              // SETUP.FIX, once read; nothing when it is missing
+};
 
 }  // namespace welkor

@@ -27,28 +27,27 @@ const char* Name(FormatGeneration generation) {
 
 // An Allfix directory "/fido/allfix" in memory, and the lookups reading it.
 struct AllfixDir {
+  static constexpr const char* kPath = "C:\\FIDO\\ALLFIX\\";
   MemoryFileSystem files;
   NameCache names{files};
+  FormatGeneration generation;
   AllfixLookups lookups;
   WriterOptions options;
 
-  explicit AllfixDir(FormatGeneration generation) {
-    options.generation = generation;
-    lookups.generation = generation;
-    lookups.allfixPath = "C:\\FIDO\\ALLFIX\\";
-    lookups.names = &names;
+  explicit AllfixDir(FormatGeneration generation_)
+      : generation(generation_), lookups(names, kPath, generation_) {
+    options.generation = generation_;
   }
   void Write(const AllfixData& data) { testing::AddAllfixDirectory(files, "/fido/allfix", data, options); }
   void Remove(AllfixFile file) { files.Remove("/fido/allfix/" + std::string(testing::AllfixFileName(file))); }
   // The lookups of a new run, which reads the files as they are now.
-  AllfixLookups NewRun() {
-    AllfixLookups fresh;
-    fresh.generation = lookups.generation;
-    fresh.allfixPath = lookups.allfixPath;
-    fresh.names = &names;
-    return fresh;
-  }
+  AllfixLookups NewRun() { return AllfixLookups(names, kPath, generation); }
 };
+
+// The sysop of one sender, asked alone.
+CountedString SysopOf(AllfixLookups& lookups, NodeAddress address) {
+  return lookups.SysopNames(std::span<const NodeAddress>(&address, 1)).front();
+}
 
 TEST(Lookups, GroupName) {
   for (FormatGeneration generation : kGenerations) {
@@ -74,12 +73,12 @@ TEST(Lookups, GroupName) {
         {-1, ""},
     };
     for (const auto& c : cases) {
-      EXPECT_EQ(LookupGroupName(allfix.lookups, c.group), c.name) << c.group;
+      EXPECT_EQ(allfix.lookups.GroupName(c.group), c.name) << c.group;
     }
     allfix.Remove(AllfixFile::GroupIndex);
-    EXPECT_EQ(LookupGroupName(allfix.lookups, 5), "Utilities");  // the run keeps what it read
+    EXPECT_EQ(allfix.lookups.GroupName(5), "Utilities");  // the run keeps what it read
     AllfixLookups next = allfix.NewRun();
-    EXPECT_EQ(LookupGroupName(next, 5), "");
+    EXPECT_EQ(next.GroupName(5), "");
   }
 }
 
@@ -89,7 +88,7 @@ TEST(Lookups, GroupNameCutAtItsField) {
   AllfixData data;
   data.groups = {{7, std::string(40, 'G')}};
   allfix.Write(data);
-  EXPECT_EQ(LookupGroupName(allfix.lookups, 7), std::string(27, 'G'));
+  EXPECT_EQ(allfix.lookups.GroupName(7), std::string(27, 'G'));
 }
 
 TEST(Lookups, AreaInGroup) {
@@ -118,13 +117,13 @@ TEST(Lookups, AreaInGroup) {
         {261, "UTILS", false},   {-1, "TOP", false},  {256, "MIXED.TAG", false},
     };
     for (const auto& c : cases) {
-      EXPECT_EQ(AreaInGroup(allfix.lookups, c.group, c.area), c.expected)
+      EXPECT_EQ(allfix.lookups.AreaInGroup(c.group, c.area), c.expected)
           << c.group << " " << c.area;
     }
     allfix.Remove(AllfixFile::AreaIndex);
-    EXPECT_TRUE(AreaInGroup(allfix.lookups, 5, "UTILS"));  // the run keeps what it read
+    EXPECT_TRUE(allfix.lookups.AreaInGroup(5, "UTILS"));  // the run keeps what it read
     AllfixLookups next = allfix.NewRun();
-    EXPECT_FALSE(AreaInGroup(next, 5, "UTILS"));
+    EXPECT_FALSE(next.AreaInGroup(5, "UTILS"));
   }
 }
 
@@ -145,19 +144,19 @@ TEST(Lookups, AreaInGroupKeepsOnlyTheGroupAskedFor) {
     allfix.Write(data);
     const std::size_t perBlock = (1 << 20) / AreaIndexLayoutOf(generation).bytes;
     for (std::size_t i : {std::size_t{0}, perBlock - 1, perBlock, std::min<std::size_t>(2 * perBlock, 69999)}) {
-      EXPECT_TRUE(AreaInGroup(allfix.lookups, 1, "AREA" + std::to_string(i))) << i;
+      EXPECT_TRUE(allfix.lookups.AreaInGroup(1, "AREA" + std::to_string(i))) << i;
     }
-    EXPECT_FALSE(AreaInGroup(allfix.lookups, 1, "AREA70000"));
-    EXPECT_EQ(allfix.lookups.areas->used, 70000u);
+    EXPECT_FALSE(allfix.lookups.AreaInGroup(1, "AREA70000"));
+    EXPECT_EQ(allfix.lookups.Seen().groupAreas, 70000u);
     const std::string cut = generation == FormatGeneration::V500
                                 ? "LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.C"
                                 : "LAST.AREA.WI";
-    EXPECT_TRUE(AreaInGroup(allfix.lookups, 2, cut));
-    EXPECT_FALSE(AreaInGroup(allfix.lookups, 2, "LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.CHARACTERS"));
-    EXPECT_FALSE(AreaInGroup(allfix.lookups, 2, "AREA1"));
-    EXPECT_EQ(allfix.lookups.areas->used, 1u);
-    EXPECT_FALSE(AreaInGroup(allfix.lookups, 3, "AREA1"));
-    EXPECT_EQ(allfix.lookups.areas->used, 0u);
+    EXPECT_TRUE(allfix.lookups.AreaInGroup(2, cut));
+    EXPECT_FALSE(allfix.lookups.AreaInGroup(2, "LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.CHARACTERS"));
+    EXPECT_FALSE(allfix.lookups.AreaInGroup(2, "AREA1"));
+    EXPECT_EQ(allfix.lookups.Seen().groupAreas, 1u);
+    EXPECT_FALSE(allfix.lookups.AreaInGroup(3, "AREA1"));
+    EXPECT_EQ(allfix.lookups.Seen().groupAreas, 0u);
   }
 }
 
@@ -174,13 +173,12 @@ TEST(Lookups, SysopOfANodeFileOfManyBlocks) {
   allfix.options.File(AllfixFile::NodeConfig).trailing =
       testing::EncodeNodeConfigRecord({{7, 7, 7, 7}, "Bob Smith"}, allfix.options).substr(0, 12);
   allfix.Write(data);
-  EXPECT_EQ(LookupSysopName(allfix.lookups, {2, 280, 17, 0}), "Sysop 17");
-  EXPECT_EQ(LookupSysopName(allfix.lookups, {2, 280, static_cast<uint16_t>(perBlock), 0}),
+  EXPECT_EQ(SysopOf(allfix.lookups, {2, 280, 17, 0}), "Sysop 17");
+  EXPECT_EQ(SysopOf(allfix.lookups, {2, 280, static_cast<uint16_t>(perBlock), 0}),
             "Sysop " + std::to_string(perBlock));
-  EXPECT_EQ(LookupSysopName(allfix.lookups, {2, 280, 5999, 0}), "Sysop 5999");
-  EXPECT_EQ(LookupSysopName(allfix.lookups, {7, 7, 7, 7}), "Bobin and");  // "Bob" over the last one
-  EXPECT_EQ(allfix.lookups.nodes->wholeRecords, 6001u);
-  EXPECT_EQ(allfix.lookups.nodes->firstRecord.size(), 5999u);
+  EXPECT_EQ(SysopOf(allfix.lookups, {2, 280, 5999, 0}), "Sysop 5999");
+  EXPECT_EQ(SysopOf(allfix.lookups, {7, 7, 7, 7}), "Bobin and");  // "Bob" over the last one
+  EXPECT_EQ(allfix.lookups.Seen().nodeConfig.bytes, static_cast<int64_t>(6001 * kNodeRecordBytes + 12));
 }
 
 // The scan asks with a record's tag as it stands. Asking that way must give
@@ -224,8 +222,8 @@ TEST(Lookups, AreaInGroupAnyCaseIsAreaInGroupOfTheUpperCasedTag) {
     int listed = 0;
     for (const std::string& tag : asked) {
       for (int16_t group : {1, 2, 3}) {
-        const bool expected = AreaInGroup(allfix.lookups, group, upper(tag));
-        EXPECT_EQ(AreaInGroupAnyCase(allfix.lookups, group, tag), expected) << group << " \"" << tag << "\"";
+        const bool expected = allfix.lookups.AreaInGroup(group, upper(tag));
+        EXPECT_EQ(allfix.lookups.AreaInGroupAnyCase(group, tag), expected) << group << " \"" << tag << "\"";
         listed += expected;
       }
     }
@@ -245,7 +243,7 @@ class SysopLookup : public ::testing::TestWithParam<FormatGeneration> {
     data.akas[39] = {2, 280, 3, 0};
     data.akas[40] = {2, 280, 100, 7};
   }
-  CountedString Lookup(NodeAddress address) { return LookupSysopName(allfix.lookups, address); }
+  CountedString Lookup(NodeAddress address) { return SysopOf(allfix.lookups, address); }
 
   AllfixDir allfix;
   AllfixData data;
@@ -284,7 +282,7 @@ TEST_P(SysopLookup, MissingFiles) {
   EXPECT_EQ(Lookup({2, 280, 100, 7}), "Own Sysop");
   allfix.Remove(AllfixFile::Setup);
   AllfixLookups next = allfix.NewRun();
-  EXPECT_EQ(LookupSysopName(next, {2, 280, 100, 7}), "Unknown");
+  EXPECT_EQ(SysopOf(next, {2, 280, 100, 7}), "Unknown");
 }
 
 TEST_P(SysopLookup, DirectoryInPlaceOfNodeFile) {
@@ -304,39 +302,40 @@ TEST_P(SysopLookup, EmptyNodeFileComparesTheBuffer) {
   EXPECT_EQ(Lookup({2, 280, 1, 0}), "Unknown");
 }
 
-// Each file is read once, at its first use: a run keeps the answers of the
-// files as they were then, also when Allfix rewrites or removes them later.
+// SETUP.FIX is read once, at its first use: a run keeps its answers as
+// they were then, also when Allfix rewrites or removes it later.
+// NODEFILE.FIX is read once for each question, which names every sender
+// the run needs (the node report's): a run asks once.
 TEST_P(SysopLookup, FilesAreReadOncePerRun) {
   allfix.Write(data);
-  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
-  EXPECT_EQ(Lookup({2, 280, 100, 0}), "Own Sysop");
+  const NodeAddress senders[] = {{2, 280, 4, 1}, {2, 280, 100, 0}, {2, 280, 9, 9}, {2, 280, 4, 1}, {2, 280, 1, 0}};
+  EXPECT_EQ(allfix.lookups.SysopNames(senders),
+            (std::vector<CountedString>{"Point Sysop", "Own Sysop", "Unknown", "Point Sysop", "Hub Sysop"}));
   data.nodes = {{{2, 280, 4, 1}, "New Sysop"}};
   data.setupSysopName = "New Own Sysop";
   allfix.Write(data);
-  EXPECT_EQ(Lookup({2, 280, 4, 1}), "Point Sysop");
   EXPECT_EQ(Lookup({2, 280, 100, 7}), "Own Sysop");
+  EXPECT_EQ(Lookup({2, 280, 4, 1}), "New Sysop");
   allfix.Remove(AllfixFile::NodeConfig);
   allfix.Remove(AllfixFile::Setup);
-  EXPECT_EQ(Lookup({2, 280, 1, 0}), "Hub Sysop");
+  EXPECT_EQ(Lookup({2, 280, 100, 0}), "Own Sysop");
   AllfixLookups next = allfix.NewRun();
-  EXPECT_EQ(LookupSysopName(next, {2, 280, 4, 1}), "Unknown");
+  EXPECT_EQ(SysopOf(next, {2, 280, 100, 0}), "Unknown");
 }
 
 // The node buffer keeps what the last read left in it, for the whole run: a
-// search that reads no whole record compares what an earlier one left.
+// search that reads no whole record compares the buffer as the run found
+// it, all zero, with the partial record over its front.
 TEST_P(SysopLookup, NodeBufferLastsForTheRun) {
   data.nodes.clear();
   allfix.options.File(AllfixFile::NodeConfig).trailing =
       testing::EncodeNodeConfigRecord({{7, 7, 7, 7}, "Bob Smith"}, allfix.options).substr(0, 4);
   allfix.Write(data);
   // Only the zone and net of 7:7/7.7 are in the file; node and point come
-  // from the buffer as the run found it.
-  allfix.lookups.nodeBuffer.fill(0);
+  // from the buffer.
+  EXPECT_EQ(Lookup({7, 7, 7, 7}), "Unknown");
   EXPECT_EQ(Lookup({7, 7, 0, 0}), "");
-  allfix.lookups.nodeBuffer[4] = 7;
-  allfix.lookups.nodeBuffer[6] = 7;
-  EXPECT_EQ(Lookup({7, 7, 7, 7}), "");
-  EXPECT_EQ(Lookup({7, 7, 0, 0}), "Unknown");
+  EXPECT_EQ(Lookup({7, 7, 7, 7}), "Unknown");
 }
 
 // A partial last record is read into the front of the buffer and compared
@@ -361,15 +360,15 @@ TEST_P(SysopLookup, ShortSetupFile) {
 
   allfix.options.setupLength = 1099;  // ends before the sysop name
   allfix.Write(data);
+  allfix.Remove(AllfixFile::NodeConfig);  // keep 0:0/0.0 away from the node buffer
   AllfixLookups fresh = allfix.NewRun();
-  fresh.nodeBuffer.fill(0xFF);  // keep 0:0/0.0 away from the node buffer
-  EXPECT_EQ(LookupSysopName(fresh, {2, 280, 100, 0}), "Unknown");
-  EXPECT_EQ(LookupSysopName(fresh, {0, 0, 0, 0}), "");  // AKA 0, name beyond the end
+  EXPECT_EQ(SysopOf(fresh, {2, 280, 100, 0}), "Unknown");
+  EXPECT_EQ(SysopOf(fresh, {0, 0, 0, 0}), "");  // AKA 0, name beyond the end
 
   allfix.options.setupLength = 30000;  // only the first 17884 bytes count
   allfix.Write(data);
   AllfixLookups longer = allfix.NewRun();
-  EXPECT_EQ(LookupSysopName(longer, {2, 280, 100, 7}), "Own Sysop");
+  EXPECT_EQ(SysopOf(longer, {2, 280, 100, 7}), "Own Sysop");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, SysopLookup, ::testing::ValuesIn(kGenerations),
@@ -394,12 +393,12 @@ TEST(Lookups, MixedCaseFilesThroughAnUpperCasePath) {
   allfix.Write(data);
   for (const char* name : names) allfix.files.SetMode("/fido/allfix/" + std::string(name), 0400);
   allfix.files.SetMode("/fido/allfix", 0555);
-  EXPECT_EQ(LookupGroupName(allfix.lookups, 5), "Utilities");
-  EXPECT_TRUE(AreaInGroup(allfix.lookups, 5, "UTILS"));
-  EXPECT_EQ(LookupSysopName(allfix.lookups, {1, 2, 3, 0}), "Node Sysop");
-  EXPECT_EQ(LookupSysopName(allfix.lookups, {1, 2, 100, 0}), "Own Sysop");
+  EXPECT_EQ(allfix.lookups.GroupName(5), "Utilities");
+  EXPECT_TRUE(allfix.lookups.AreaInGroup(5, "UTILS"));
+  EXPECT_EQ(SysopOf(allfix.lookups, {1, 2, 3, 0}), "Node Sysop");
+  EXPECT_EQ(SysopOf(allfix.lookups, {1, 2, 100, 0}), "Own Sysop");
   for (const char* name : {"STATFILE.IDX", "STATFILE.FIX"}) {
-    FileResult<InputFile> file = InputFile::Open(allfix.names, allfix.lookups.allfixPath + name);
+    FileResult<InputFile> file = InputFile::Open(allfix.names, std::string(AllfixDir::kPath) + name);
     ASSERT_TRUE(file) << name;
     EXPECT_EQ(file->Size(), name[9] == 'I' ? 8 : 76) << name;
   }
@@ -450,28 +449,27 @@ TEST(Lookups, FailingFilesAreNotTakenForMissingOnes) {
     faulty.counted = {c.operation};
     faulty.fault = {c.at, c.error};
     NameCache names(faulty);
-    AllfixLookups lookups = allfix.NewRun();
-    lookups.names = &names;
+    AllfixLookups lookups(names, AllfixDir::kPath, FormatGeneration::Pre500);
     const bool absent = c.failingFile == nullptr && c.error != EINTR;
     switch (c.question) {
       case Group:
-        EXPECT_EQ(LookupGroupName(lookups, 5), absent || c.failingFile ? "" : "Utilities");
+        EXPECT_EQ(lookups.GroupName(5), absent || c.failingFile ? "" : "Utilities");
         break;
       case Area:
-        EXPECT_EQ(AreaInGroup(lookups, 5, "UTILS"), !absent && !c.failingFile);
+        EXPECT_EQ(lookups.AreaInGroup(5, "UTILS"), !absent && !c.failingFile);
         break;
       case Sysop:
-        EXPECT_EQ(LookupSysopName(lookups, {1, 2, 3, 0}), absent || c.failingFile ? "Unknown" : "Node Sysop");
+        EXPECT_EQ(SysopOf(lookups, {1, 2, 3, 0}), absent || c.failingFile ? "Unknown" : "Node Sysop");
         break;
       case OwnSysop:
-        EXPECT_EQ(LookupSysopName(lookups, {1, 2, 100, 0}), absent || c.failingFile ? "Unknown" : "Own Sysop");
+        EXPECT_EQ(SysopOf(lookups, {1, 2, 100, 0}), absent || c.failingFile ? "Unknown" : "Own Sysop");
         break;
     }
     EXPECT_TRUE(faulty.faultHit());
-    ASSERT_EQ(lookups.failure.has_value(), c.failingFile != nullptr);
+    ASSERT_EQ(lookups.Failure().has_value(), c.failingFile != nullptr);
     if (c.failingFile) {
-      EXPECT_EQ(lookups.failure->fileName, c.failingFile);
-      EXPECT_EQ(lookups.failure->error, c.error);
+      EXPECT_EQ(lookups.Failure()->fileName, c.failingFile);
+      EXPECT_EQ(lookups.Failure()->error, c.error);
     }
     EXPECT_EQ(allfix.files.OpenDescriptors(), 0);
   }

@@ -49,17 +49,6 @@ StatRecordView DecodeStatRecordView(Bytes bytes, FormatGeneration generation) {
   return decoded;
 }
 
-StatRecord DecodeStatRecord(Bytes bytes, FormatGeneration generation) {
-  const StatRecordView view = DecodeStatRecordView(bytes, generation);
-  return {CountedString(view.areaName), view.received, CountedString(view.fileName), view.size, view.sender};
-}
-
-AreaIndexRecord DecodeAreaIndexRecord(Bytes bytes, FormatGeneration generation) {
-  const AreaIndexLayout& layout = AreaIndexLayoutOf(generation);
-  Bytes record = OneRecord(bytes, layout.bytes);
-  return {TextOf(record, layout.areaName), ReadU8(record, layout.groupNumber)};
-}
-
 GroupIndexRecord DecodeGroupIndexRecord(Bytes bytes, FormatGeneration generation) {
   const GroupIndexLayout& layout = GroupIndexLayoutOf(generation);
   Bytes record = OneRecord(bytes, layout.bytes);

@@ -28,6 +28,8 @@ struct StatIndexRecord {
   int32_t dataPosition = 0;  // byte offset of the StatRecord in STATFILE.FIX
 };
 
+// StatRecord and AreaIndexRecord, whole copies, are decoded for the tests
+// (allfix/testing/whole_records.h): the run reads them in place.
 struct StatRecord {
   CountedString areaName;  // at most 12 (Pre500) or 40 (V500) characters
   DosDateTime received = 0;
@@ -71,10 +73,8 @@ struct SetupImage {
 // than its field's capacity gives a text cut at the field's capacity.
 NodeAddress DecodeNodeAddress(Bytes bytes, std::size_t offset);
 StatIndexRecord DecodeStatIndexRecord(Bytes bytes);
-StatRecord DecodeStatRecord(Bytes bytes, FormatGeneration generation);
 // The same fields without a copy; valid as long as `bytes`.
 StatRecordView DecodeStatRecordView(Bytes bytes, FormatGeneration generation);
-AreaIndexRecord DecodeAreaIndexRecord(Bytes bytes, FormatGeneration generation);
 GroupIndexRecord DecodeGroupIndexRecord(Bytes bytes, FormatGeneration generation);
 NodeConfigRecord DecodeNodeConfigRecord(Bytes bytes);
 SetupImage DecodeSetupImage(Bytes bytes, FormatGeneration generation);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "allfix/testing/whole_records.h"
+
 namespace welkor {
 namespace {
 

@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "allfix/layout.h"
 #include "allfix/lookups.h"
 #include "allfix/records.h"
+#include "allfix/testing/whole_records.h"
 #include "files/name_cache.h"
 #include "files/testing/memory_file_system.h"
 #include "fuzz/fuzz_check.h"
@@ -142,18 +144,15 @@ void AskAll(std::string_view questions, const Files& files) {
   // The files in a file system in memory, read by the lookups as in a run.
   testing::MemoryFileSystem fs;
   fs.AddDirectory("/allfix");
-  constexpr const char* kNames[] = {"GRPFILE.IDX", "FAREAS.IDX", "NODEFILE.FIX", "SETUP.FIX"};
+  constexpr std::string_view kNames[] = {kGroupIndexFile, kAreaIndexFile, kNodeConfigFile, kSetupFile};
   for (std::size_t i = 0; i < files.files.size(); ++i) {
     const FileSnapshot& file = files.files[i];
     if (!file.present) continue;
-    fs.AddFile(std::string("/allfix/") + kNames[i],
+    fs.AddFile("/allfix/" + std::string(kNames[i]),
                std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
   }
   NameCache names(fs);
-  AllfixLookups lookups;
-  lookups.allfixPath = "\\ALLFIX\\";
-  lookups.names = &names;
-  lookups.generation = files.generation;
+  AllfixLookups lookups(names, "\\ALLFIX\\", files.generation);
   // SETUP.FIX is read at the first question that needs it (the plain
   // reading fills its buffer there too).
   PlainLookups plain{files};
@@ -165,13 +164,13 @@ void AskAll(std::string_view questions, const Files& files) {
 
   Operands operands(questions);
   auto askSysop = [&](NodeAddress address) {
-    Check(LookupSysopName(lookups, address) == plain.SysopName(address), "the sysop's name");
-    Check(lookups.nodeBuffer == plain.nodeBuffer, "the node buffer holds what the last record read left");
+    Check(lookups.SysopNames(std::span<const NodeAddress>(&address, 1)).front() == plain.SysopName(address),
+          "the sysop's name");
   };
   auto askArea = [&](int16_t group, std::string_view areaName) {
-    PrefetchAreaInGroup(lookups, group, areaName);
-    Check(AreaInGroup(lookups, group, areaName) == plain.AreaInGroup(group, areaName), "an area in a group");
-    Check(AreaInGroupAnyCase(lookups, group, areaName) == plain.AreaInGroup(group, UpperCopy(CountedString(areaName))),
+    lookups.PrefetchAreaInGroup(group, areaName);
+    Check(lookups.AreaInGroup(group, areaName) == plain.AreaInGroup(group, areaName), "an area in a group");
+    Check(lookups.AreaInGroupAnyCase(group, areaName) == plain.AreaInGroup(group, UpperCopy(CountedString(areaName))),
           "an area in a group, asked in any letter case");
   };
   const std::size_t groupBytes = GroupIndexLayoutOf(files.generation).bytes;
@@ -180,13 +179,13 @@ void AskAll(std::string_view questions, const Files& files) {
     switch (operands.U8() % 7) {
       case 0: {
         const auto group = static_cast<int16_t>(operands.U16());
-        Check(LookupGroupName(lookups, group) == plain.GroupName(group), "a group's name");
+        Check(lookups.GroupName(group) == plain.GroupName(group), "a group's name");
         break;
       }
       case 1: {
         if (const std::optional<Bytes> record = RecordOf(files.groups(), groupBytes, operands.U8())) {
           const int16_t group = DecodeGroupIndexRecord(*record, files.generation).groupNumber;
-          Check(LookupGroupName(lookups, group) == plain.GroupName(group), "a listed group's name");
+          Check(lookups.GroupName(group) == plain.GroupName(group), "a listed group's name");
         }
         break;
       }
@@ -228,7 +227,6 @@ void AskAll(std::string_view questions, const Files& files) {
       }
     }
   }
-  Check(lookups.setupBuffer == plain.setupBuffer, "the setup buffer holds SETUP.FIX's front");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "allfix/layout.h"
 #include "allfix/records.h"
+#include "allfix/testing/whole_records.h"
 #include "fuzz/fuzz_check.h"
 
 namespace welkor::fuzz {

@@ -31,6 +31,7 @@
 #include "allfix/generation_check.h"
 #include "allfix/layout.h"
 #include "allfix/records.h"
+#include "allfix/testing/whole_records.h"
 #include "files/file_system.h"
 #include "files/name_cache.h"
 #include "files/testing/memory_file_system.h"

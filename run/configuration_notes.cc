@@ -5,10 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "files/input_file.h"
-#include "files/path_problem.h"
-#include "files/path_syntax.h"
-#include "process/process.h"
+#include "allfix/layout.h"
+#include "run/build_config.h"
 
 namespace welkor {
 namespace {
@@ -27,52 +25,70 @@ std::string GroupList(const std::vector<uint8_t>& groups) {
   return text;
 }
 
-// Asked only when the group has no name: GRPFILE.IDX is missing, does not
-// list the group, or lists it without a name (then nothing is said).
-void NoteGroup(Diagnostics& diagnostics, NameCache& names, AllfixLookups& lookups, const RunOptions& options) {
-  const auto known = lookups.groupNames.find(options.group);
-  if (known == lookups.groupNames.end() || !known->second.empty()) return;
-  const std::optional<std::vector<uint8_t>> groups = ListedGroups(lookups);
-  if (!groups) {
-    NoteDoubt(diagnostics, WhyAllfixFileMissing(names, options.allfixPath, "GRPFILE.IDX") +
-                          ": the group's name in the reports is blank");
+// GRPFILE.IDX gave the group no name: it was missing, or did not list the
+// group (a group listed without a name says nothing).
+void NoteGroup(Diagnostics& diagnostics, const AllfixSeen& seen, const RunOptions& options) {
+  if (!seen.groupIndex.asked || seen.group != options.group || seen.groupListed) return;
+  if (!seen.groupIndex.present) {
+    NoteDoubt(diagnostics, seen.groupIndex.whyAbsent + ": the group's name in the reports is blank");
     return;
   }
-  if (std::find(groups->begin(), groups->end(), options.group) != groups->end()) return;
-  NoteDoubt(diagnostics, "group " + std::to_string(options.group) + " is not listed in GRPFILE.IDX (" +
-                        GroupList(*groups) + ")");
+  NoteDoubt(diagnostics, "group " + std::to_string(options.group) + " is not listed in " +
+                             std::string(kGroupIndexFile) + " (" + GroupList(seen.listedGroups) + ")");
 }
 
-// Asked only when no record passed both filters, and only when some record
+// Said only when no record passed both filters, and only when some record
 // passed the date filter (else the areas were never asked about).
-void NoteAreas(Diagnostics& diagnostics, NameCache& names, const AllfixLookups& lookups, const RunOptions& options,
-               const RunTotals& totals) {
-  if (lookups.areas == nullptr || lookups.areasGroup != options.group || totals.fileCount > 0) return;
-  if (lookups.areas->used > 0) return;
-  // No area of the group: the file may also be missing or unreadable.
-  if (!InputFile::Open(names, options.allfixPath + "FAREAS.IDX")) {
-    NoteDoubt(diagnostics, WhyAllfixFileMissing(names, options.allfixPath, "FAREAS.IDX") + ": no area can pass");
+void NoteAreas(Diagnostics& diagnostics, const AllfixSeen& seen, const RunOptions& options, const RunTotals& totals) {
+  if (!seen.areaIndex.asked || seen.areasGroup != options.group || totals.fileCount > 0) return;
+  if (seen.groupAreas > 0) return;
+  if (!seen.areaIndex.present) {
+    NoteDoubt(diagnostics, seen.areaIndex.whyAbsent + ": no area can pass");
     return;
   }
-  NoteDoubt(diagnostics, "no area of group " + std::to_string(options.group) + " is in FAREAS.IDX");
+  NoteDoubt(diagnostics, "no area of group " + std::to_string(options.group) + " is in " +
+                             std::string(kAreaIndexFile));
 }
 
-void NoteSysops(Diagnostics& diagnostics, NameCache& names, const AllfixLookups& lookups, const RunOptions& options) {
-  if (!lookups.nodes) return;
-  const bool nodesPresent = lookups.nodes->present;
-  // SETUP.FIX is read when NODEFILE.FIX does not name a sender.
-  const bool setupAsked = lookups.setup.has_value();
-  const bool setupPresent = setupAsked && lookups.setup->has_value();
-  if (!nodesPresent) {
-    std::string line = WhyAllfixFileMissing(names, options.allfixPath, "NODEFILE.FIX") +
+// The bytes of SETUP.FIX that hold this system's sysop and AKAs.
+int64_t SetupBytesNeeded(FormatGeneration generation) {
+  return static_cast<int64_t>(SetupImageLayoutOf(generation).akaTable + kAkaCount * kNodeAddressBytes);
+}
+
+// Said only when some sender's sysop was looked up (-N and a kept record).
+void NoteSysops(Diagnostics& diagnostics, const AllfixSeen& seen, FormatGeneration generation) {
+  const AllfixFileSeen& nodes = seen.nodeConfig;
+  const AllfixFileSeen& setup = seen.setup;
+  if (!nodes.asked) return;
+  const std::string nodeFile(kNodeConfigFile);
+  const std::string setupFile(kSetupFile);
+  // An empty NODEFILE.FIX names no sysop, as a missing one; SETUP.FIX is
+  // read when NODEFILE.FIX does not name a sender.
+  const bool nodesName = nodes.present && nodes.bytes > 0;
+  const bool setupNames = setup.asked && setup.present && setup.bytes >= SetupBytesNeeded(generation);
+  if (!nodesName) {
+    std::string line = (nodes.present ? nodeFile + " is empty" : nodes.whyAbsent) +
                        ": every sender's sysop shows as Unknown";
-    if (setupPresent) line += ", but on this system's own addresses";
+    if (setupNames) line += ", but on this system's own addresses";
     NoteDoubt(diagnostics, line);
+  } else if (const int64_t cut = nodes.bytes % static_cast<int64_t>(kNodeRecordBytes); cut != 0) {
+    NoteDoubt(diagnostics, nodeFile + " ends inside a record (the last " + CountText(cut) + " of its " +
+                               CountText(nodes.bytes) + " bytes are not a whole " +
+                               std::to_string(kNodeRecordBytes) +
+                               "-byte record): the node in that part may show a wrong sysop");
   }
-  if (setupAsked && !setupPresent) {
-    std::string line = WhyAllfixFileMissing(names, options.allfixPath, "SETUP.FIX") +
-                       ": this system's own addresses show their sysop as Unknown";
-    if (nodesPresent) line += " unless NODEFILE.FIX names them";
+  if (setup.asked && !setupNames) {
+    std::string line;
+    if (!setup.present) {
+      line = setup.whyAbsent + ": this system's own addresses show their sysop as Unknown";
+    } else if (setup.bytes == 0) {
+      line = setupFile + " is empty: this system's own addresses show their sysop as Unknown";
+    } else {
+      line = setupFile + " is " + CountText(setup.bytes) + " bytes, too short for " +
+             std::string(AllfixVersionsText(generation)) + " (its addresses end at byte " +
+             CountText(SetupBytesNeeded(generation)) + "): this system's own addresses may show their sysop as Unknown";
+    }
+    if (nodesName) line += " unless " + nodeFile + " names them";
     NoteDoubt(diagnostics, line);
   }
 }
@@ -88,27 +104,38 @@ void NoteLeftOutSenders(Diagnostics& diagnostics, const RunOptions& options, Nod
 
 }  // namespace
 
-void NoteConfigurationProblems(Diagnostics& diagnostics, NameCache& names, AllfixLookups& lookups,
-                               const RunOptions& options, const RunTotals& totals, NodeTallyList& tally) {
-  NoteGroup(diagnostics, names, lookups, options);
-  NoteAreas(diagnostics, names, lookups, options, totals);
-  NoteSysops(diagnostics, names, lookups, options);
+void NoteConfigurationProblems(Diagnostics& diagnostics, const AllfixLookups& lookups, const RunOptions& options,
+                               const RunTotals& totals, NodeTallyList& tally) {
+  const AllfixSeen& seen = lookups.Seen();
+  NoteGroup(diagnostics, seen, options);
+  NoteAreas(diagnostics, seen, options, totals);
+  NoteSysops(diagnostics, seen, lookups.Generation());
   NoteLeftOutSenders(diagnostics, options, tally);
 }
 
-std::string HostDirectoryText(NameCache& names, std::string_view directory) {
-  const PathSyntax& syntax = names.fileSystem().Syntax();
-  // A name after the directory is not looked for; it stays as given and
-  // leaves the directory before it.
-  const std::string path = names.HostPath(std::string(directory) + "X");
-  return DirectoryOf(syntax, FromCurrentDirectory(syntax, HostCurrentDirectory(), path));
-}
-
-std::string WhyAllfixFileMissing(NameCache& names, std::string_view directory, std::string_view fileName) {
-  const std::string dosPath = std::string(directory) + std::string(fileName);
-  FileResult<FoundFile> found = names.Find(dosPath);
-  if (!found || !found->exists) return std::string(fileName) + " not found in " + HostDirectoryText(names, directory);
-  return WhyNotReadable(names, dosPath);
+void NoteStatisticsDamage(Diagnostics& diagnostics, const StatSourceSeen& seen, FormatGeneration generation) {
+  const std::string indexFile(kStatIndexFile);
+  const std::string dataFile(kStatDataFile);
+  const auto entryBytes = static_cast<int64_t>(kStatIndexRecordBytes);
+  if (const int64_t rest = seen.indexBytes % entryBytes; rest != 0) {
+    NoteDoubt(diagnostics, indexFile + " is " + CountText(seen.indexBytes) + " bytes, not a whole number of " +
+                               std::to_string(entryBytes) + "-byte entries: the last " + CountText(rest) +
+                               (rest == 1 ? " byte was" : " bytes were") + " ignored");
+  }
+  if (seen.entries == 0 && seen.dataBytes >= static_cast<int64_t>(StatRecordLayoutOf(generation).bytes)) {
+    NoteDoubt(diagnostics, indexFile + " lists no entry, but " + dataFile + " is " + CountText(seen.dataBytes) +
+                               " bytes: none of its records is in the reports");
+  }
+  if (seen.pastEnd > 0) {
+    NoteDoubt(diagnostics, dataFile + " ends at byte " + CountText(seen.dataBytes) + ": " + CountText(seen.pastEnd) +
+                               " of the " + CountText(seen.entries) + " entries that " + indexFile +
+                               " lists lie past its end and were left out");
+  }
+  if (seen.beforeStart > 0) {
+    NoteDoubt(diagnostics, CountText(seen.beforeStart) + " of the " + CountText(seen.entries) + " entries that " +
+                               indexFile + " lists point before the start of " + dataFile +
+                               " and were left out");
+  }
 }
 
 std::string CountText(int64_t count) {

@@ -9,6 +9,8 @@
 
 #include "allfix/testing/allfix_writer.h"
 #include "allfix/testing/random_data.h"
+#include "files/testing/faulty_file_system.h"
+#include "run/build_config.h"
 #include "tests/testing/in_process.h"
 #include "tests/testing/nodelist_fixture.h"
 #include "textutil/strings.h"
@@ -27,7 +29,9 @@ constexpr const char* kAllfix = "/fido/allfix";
 struct Change {
   std::function<void(AllfixData&)> data = [](AllfixData&) {};
   std::function<void(MemoryFileSystem&)> files = [](MemoryFileSystem&) {};
-  bool ownIndex = false;  // STATFILE.IDX lists the changed records in order, not the fixture's positions
+  // STATFILE.IDX lists the records in order, not the fixture's positions
+  // (one past the end of STATFILE.FIX, one before its start).
+  bool ownIndex = true;
 };
 
 struct Outcome {
@@ -137,6 +141,121 @@ TEST(ConfigurationNotes, EachMisconfigurationGetsOneLine) {
   }
 }
 
+// Allfix's file `name` cut to `size` bytes, or with `bytes` added at its end.
+Change Cut(const std::string& name, std::size_t size) {
+  return {.files = [name, size](MemoryFileSystem& f) {
+    const std::string path = OnDisk(f, name);
+    f.AddFile(path, f.Contents(path).value_or("").substr(0, size));
+  }};
+}
+Change Appended(const std::string& name, std::size_t bytes) {
+  return {.files = [name, bytes](MemoryFileSystem& f) {
+    const std::string path = OnDisk(f, name);
+    f.AddFile(path, f.Contents(path).value_or("") + std::string(bytes, '\x01'));
+  }};
+}
+
+// Files that Allfix left damaged (a crash, a full disk, a copy cut short)
+// each get one line that names the file, what is wrong and what it cost;
+// the exit code stays 0 and the reports are written. What a sound system
+// can hold (a new Allfix's empty statistics files) says nothing.
+TEST(ConfigurationNotes, DamagedFilesGetOneLineEach) {
+  for (const FormatGeneration generation : {FormatGeneration::Pre500, FormatGeneration::V500}) {
+    const std::size_t record = StatRecordLayoutOf(generation).bytes;
+    const std::string statSize = CountText(static_cast<int64_t>(8 * record));
+    const std::string setupEnd = generation == FormatGeneration::V500 ? "17,432" : "9,805";
+    const std::string versions(AllfixVersionsText(generation));
+    struct Case {
+      const char* what;
+      Change change;
+      Lines lines;
+    };
+    Change bothEmpty = Cut("STATFILE.IDX", 0);
+    bothEmpty.files = [](MemoryFileSystem& f) {
+      f.AddFile(OnDisk(f, "STATFILE.IDX"), "");
+      f.AddFile(OnDisk(f, "STATFILE.FIX"), "");
+    };
+    Change fixtureIndex;
+    fixtureIndex.ownIndex = false;  // one entry past the end of STATFILE.FIX, one before its start
+    const Case cases[] = {
+        {"sound", {}, {}},
+        {"both statistics files empty", bothEmpty, {}},
+        {"STATFILE.FIX cut", Cut("STATFILE.FIX", 3 * record + 10),
+         {"STATFILE.FIX ends at byte " + std::to_string(3 * record + 10) +
+          ": 5 of the 8 entries that STATFILE.IDX lists lie past its end and were left out"}},
+        {"entries past the end and before the start", fixtureIndex,
+         {"STATFILE.FIX ends at byte " + statSize +
+              ": 1 of the 10 entries that STATFILE.IDX lists lie past its end and were left out",
+          "1 of the 10 entries that STATFILE.IDX lists point before the start of STATFILE.FIX and were left out"}},
+        {"STATFILE.IDX empty", Cut("STATFILE.IDX", 0),
+         {"STATFILE.IDX lists no entry, but STATFILE.FIX is " + statSize +
+          " bytes: none of its records is in the reports"}},
+        {"STATFILE.IDX not whole entries", Appended("STATFILE.IDX", 3),
+         {"STATFILE.IDX is 67 bytes, not a whole number of 8-byte entries: the last 3 bytes were ignored"}},
+        {"SETUP.FIX of 5,000 bytes", Cut("SETUP.FIX", 5000),
+         {"SETUP.FIX is 5,000 bytes, too short for " + versions + " (its addresses end at byte " + setupEnd +
+          "): this system's own addresses may show their sysop as Unknown unless NODEFILE.FIX names them"}},
+        {"SETUP.FIX empty", Cut("SETUP.FIX", 0),
+         {"SETUP.FIX is empty: this system's own addresses show their sysop as Unknown unless NODEFILE.FIX "
+          "names them"}},
+        {"NODEFILE.FIX empty", Cut("NODEFILE.FIX", 0),
+         {"NODEFILE.FIX is empty: every sender's sysop shows as Unknown, but on this system's own addresses"}},
+        {"NODEFILE.FIX cut inside a record", Appended("NODEFILE.FIX", 100),
+         {"NODEFILE.FIX ends inside a record (the last 100 of its 488 bytes are not a whole 388-byte record): "
+          "the node in that part may show a wrong sysop"}},
+        {"NODEFILE.FIX cut inside its only record", Cut("NODEFILE.FIX", 200),
+         {"NODEFILE.FIX ends inside a record (the last 200 of its 200 bytes are not a whole 388-byte record): "
+          "the node in that part may show a wrong sysop"}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (generation == FormatGeneration::V500 ? " V500" : " Pre500"));
+      const Outcome run = RunOn(generation, c.change);
+      Lines expected;
+      for (const std::string& line : c.lines) {
+        expected.push_back(std::string(ProgramName({ProgramTag::Dos, generation})) + ": " + line);
+      }
+      EXPECT_EQ(run.errors, expected);
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_FALSE(run.reports.empty());
+    }
+  }
+}
+
+// A note tells what the lookup saw when it read the file, not what is there
+// when the scan ends: GRPFILE.IDX missing (Allfix rewriting it) or refused
+// for a moment when the group's name was looked up, and back afterwards.
+TEST(ConfigurationNotes, NotesSayWhatTheLookupSaw) {
+  const struct {
+    int error;
+    std::string line;
+  } cases[] = {
+      {ENOENT, "welkor: GRPFILE.IDX not found in /fido/allfix: the group's name in the reports is blank"},
+      {EACCES, "welkor: /fido/allfix/GRPFILE.IDX: Permission denied: the group's name in the reports is blank"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    testing::ToolkitOnMachine machine;
+    testing::WriterOptions options = testing::NodelistFixtureOptions(FormatGeneration::Pre500);
+    options.indexPositions.reset();
+    testing::AddAllfixDirectory(machine.files, kAllfix, testing::NodelistFixture(), options);
+    machine.files.AddDirectory("/fido/stats");
+    testing::FaultyFileSystem faulty(machine.files);
+    faulty.onlyFile = "GRPFILE.IDX";
+    faulty.counted = {testing::FileOperation::Open};
+    faulty.fault = {2, c.error};  // the generation check opens it first, the group's lookup next
+    Lines errors;
+    const int exitCode = testing::RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500},
+                                               {"-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats"}, "/fido",
+                                               &faulty, &errors);
+    EXPECT_TRUE(faulty.faultHit());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(errors, Lines{c.line});
+    const std::optional<std::string> report = machine.files.Contents("/fido/stats/F0000005.TXT");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->find("Nodelists"), std::string::npos);  // the name the run did not see
+  }
+}
+
 TEST(ConfigurationNotes, SendersBeyondTheNodeReportsRoomAreCounted) {
   const auto senders = [](int count) {
     return Change{.data = [count](AllfixData& data) {
@@ -148,7 +267,7 @@ TEST(ConfigurationNotes, SendersBeyondTheNodeReportsRoomAreCounted) {
           data.stats.push_back({"NODELIST", testing::PackDosDateTime(1997, 3, 5), "N.ZIP", 1, {2, 2, node, 0}});
         }
       }
-    }, .ownIndex = true};
+    }};
   };
   const std::string full =
       "welkor: the node report lists 1,000 sending nodes, the most it holds; ";
@@ -194,7 +313,8 @@ TEST(ConfigurationNotes, CountsAndDirectories) {
   // A directory that exists is spelt as on disk, one that does not as typed.
   EXPECT_EQ(HostDirectoryText(names, "/fido/allfix\\"), "/Fido/AllFix");
   EXPECT_EQ(HostDirectoryText(names, "/fido/allfix/Missing\\"), "/Fido/AllFix/Missing");
-  EXPECT_EQ(WhyAllfixFileMissing(names, "/fido/allfix\\", "FAREAS.IDX"), "FAREAS.IDX not found in /Fido/AllFix");
+  EXPECT_EQ(WhyAllfixFileMissing(names, "/fido/allfix\\", "FAREAS.IDX", {FileErrorKind::NotFound, ENOENT}),
+            "FAREAS.IDX not found in /Fido/AllFix");
 }
 
 }  // namespace

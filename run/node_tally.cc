@@ -44,7 +44,7 @@ const NodeTally& TallyAt(const NodeTallyList& tally, int position) {
   return tally.entries[tally.order[static_cast<std::size_t>(position)]];
 }
 
-void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sender, int32_t size) {
+void TallySender(NodeTallyList& tally, NodeAddress sender, int32_t size) {
   const uint64_t key = AddressKey(sender);
   const std::size_t slot = IndexSlot(tally, key);
   if (tally.indexEntry[slot] != 0) {
@@ -56,9 +56,17 @@ void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sende
   if (tally.nodeCount >= kMaxNodes) return NoteLeftOut(tally, key);
   ++tally.nodeCount;
   tally.order[tally.nodeCount] = static_cast<uint16_t>(tally.entries.size());
-  tally.entries.push_back({sender, LookupSysopName(lookups, sender), 1, size});
+  tally.entries.push_back({sender, {}, 1, size});
   tally.indexAddress[slot] = key;
   tally.indexEntry[slot] = static_cast<uint16_t>(tally.entries.size());
+}
+
+void NameSenders(NodeTallyList& tally, AllfixLookups& lookups) {
+  std::vector<NodeAddress> senders;
+  senders.reserve(tally.entries.size());
+  for (const NodeTally& entry : tally.entries) senders.push_back(entry.address);
+  std::vector<CountedString> names = lookups.SysopNames(senders);
+  for (std::size_t i = 0; i < names.size(); ++i) tally.entries[i].sysopName = std::move(names[i]);
 }
 
 int64_t LeftOutSenders(NodeTallyList& tally) {

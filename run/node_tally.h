@@ -16,7 +16,7 @@ inline constexpr uint16_t kMaxNodes = 1000;
 
 struct NodeTally {
   NodeAddress address;
-  CountedString sysopName;  // looked up once, when the entry is made
+  CountedString sysopName;  // looked up after the scan (NameSenders)
   int64_t files = 0;
   int64_t bytes = 0;
 };
@@ -41,10 +41,14 @@ struct NodeTallyList {
 
 const NodeTally& TallyAt(const NodeTallyList& tally, int position);
 
-// Counts one kept file of `sender`. A new sender gets an entry (and its
-// sysop's name) while the tally has room; with 1000 entries it is left out,
-// and only counted among the senders left out.
-void TallySender(NodeTallyList& tally, AllfixLookups& lookups, NodeAddress sender, int32_t size);
+// Counts one kept file of `sender`. A new sender gets an entry while the
+// tally has room; with 1000 entries it is left out, and only counted among
+// the senders left out.
+void TallySender(NodeTallyList& tally, NodeAddress sender, int32_t size);
+
+// Looks up the sysop of every entry's sender, all in one question: only
+// the senders the node report lists cost a look-up.
+void NameSenders(NodeTallyList& tally, AllfixLookups& lookups);
 
 // How many different senders were left out for want of room.
 int64_t LeftOutSenders(NodeTallyList& tally);

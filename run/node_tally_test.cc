@@ -59,15 +59,15 @@ TEST(NodeTally, TieOrderIsTheExchangeSortsOwn) {
 TEST(NodeTally, CountsPerSenderInSixtyFourBitsAndStopsAt1000Entries) {
   testing::MemoryFileSystem files;
   NameCache names(files);
-  AllfixLookups lookups;  // no Allfix directory: every name is "Unknown"
-  lookups.allfixPath = "/nonexistent-welkor-dir\\";
-  lookups.names = &names;
+  // No Allfix directory: every name is "Unknown".
+  AllfixLookups lookups(names, "/nonexistent-welkor-dir\\", FormatGeneration::Pre500);
   NodeTallyList tally;
-  for (int i = 0; i < 3; ++i) TallySender(tally, lookups, {2, 240, 1, 0}, 100);
-  TallySender(tally, lookups, {2, 240, 1, 1}, 5);
+  for (int i = 0; i < 3; ++i) TallySender(tally, {2, 240, 1, 0}, 100);
+  TallySender(tally, {2, 240, 1, 1}, 5);
   ASSERT_EQ(tally.nodeCount, 2);
   EXPECT_EQ(TallyAt(tally, 1).files, 3);
   EXPECT_EQ(TallyAt(tally, 1).bytes, 300);
+  NameSenders(tally, lookups);
   EXPECT_EQ(TallyAt(tally, 1).sysopName, "Unknown");
   EXPECT_EQ(TallyAt(tally, 2).files, 1);
 
@@ -76,7 +76,7 @@ TEST(NodeTally, CountsPerSenderInSixtyFourBitsAndStopsAt1000Entries) {
   // get an entry, 102 are left out and counted once each.
   for (int round = 0; round < 2; ++round) {
     for (uint16_t node = 0; node < 1100; ++node) {
-      for (int i = 0; i < (node % 7 == 0 ? 600 : 1); ++i) TallySender(tally, lookups, {3, 3, node, 0}, 1);
+      for (int i = 0; i < (node % 7 == 0 ? 600 : 1); ++i) TallySender(tally, {3, 3, node, 0}, 1);
     }
   }
   EXPECT_EQ(tally.nodeCount, 1000);
@@ -84,7 +84,7 @@ TEST(NodeTally, CountsPerSenderInSixtyFourBitsAndStopsAt1000Entries) {
   EXPECT_EQ(LeftOutSenders(tally), 102);
   EXPECT_EQ(LeftOutSenders(tally), 102);
   // Existing senders still count, past 32 bits.
-  for (int i = 0; i < 3; ++i) TallySender(tally, lookups, {2, 240, 1, 0}, 2147483647);
+  for (int i = 0; i < 3; ++i) TallySender(tally, {2, 240, 1, 0}, 2147483647);
   EXPECT_EQ(TallyAt(tally, 1).bytes, 300 + 3 * int64_t{2147483647});
   EXPECT_EQ(TallyAt(tally, 1).files, 6);
 }

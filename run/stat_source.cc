@@ -45,7 +45,13 @@ bool StatSource::Next(StatSourceEntry& entry) {
   const std::size_t at = next_++;
   entry.readable = readable_[at] != 0;
   entry.record = entry.readable ? Bytes(records_.data() + at * recordBytes_, recordBytes_) : Bytes();
+  ++entries_;
+  if (!entry.readable) ++(positions_[at] < 0 ? beforeStart_ : pastEnd_);
   return true;
+}
+
+StatSourceSeen StatSource::Seen() const {
+  return {index_.Size(), data_.Size(), entries_, pastEnd_, beforeStart_};
 }
 
 Bytes StatSource::Peek(std::size_t ahead) const {

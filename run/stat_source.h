@@ -23,6 +23,16 @@ struct StatSourceEntry {
   Bytes record;           // the record's bytes when readable; valid until the next entry
 };
 
+// What the source met in the two files, for a note on damage: entries that
+// gave no record, and the files' sizes when they were opened.
+struct StatSourceSeen {
+  int64_t indexBytes = 0;
+  int64_t dataBytes = 0;
+  int64_t entries = 0;      // whole index entries given out
+  int64_t pastEnd = 0;      // of them, records not whole in STATFILE.FIX
+  int64_t beforeStart = 0;  // of them, negative positions
+};
+
 struct StatSourceTuning {
   std::size_t entriesPerBlock = 128 * 1024;
   // Records at most this far apart are fetched in one read...
@@ -46,6 +56,8 @@ class StatSource {
   // The record of the entry `ahead` entries after the last one given, when
   // it is already fetched and readable; empty otherwise.
   Bytes Peek(std::size_t ahead) const;
+  // What was met so far.
+  StatSourceSeen Seen() const;
 
  private:
   bool ReadBlock();
@@ -58,6 +70,9 @@ class StatSource {
   bool indexEnded_ = false;
   int indexError_ = 0;
   int dataError_ = 0;
+  int64_t entries_ = 0;
+  int64_t pastEnd_ = 0;
+  int64_t beforeStart_ = 0;
   std::size_t count_ = 0;  // entries in the block
   std::size_t next_ = 0;   // the next one to give out
   std::vector<uint8_t> indexBytes_;

@@ -50,8 +50,8 @@ struct AreaFilter {
   AllfixLookups& lookups;
   int16_t group;
 
-  bool Passes(std::string_view areaName) const { return AreaInGroupAnyCase(lookups, group, areaName); }
-  void Prefetch(std::string_view areaName) const { PrefetchAreaInGroup(lookups, group, areaName); }
+  bool Passes(std::string_view areaName) const { return lookups.AreaInGroupAnyCase(group, areaName); }
+  void Prefetch(std::string_view areaName) const { lookups.PrefetchAreaInGroup(group, areaName); }
 };
 
 }  // namespace
@@ -62,13 +62,11 @@ StatisticsRun::StatisticsRun(Toolkit& toolkit, Diagnostics& diagnostics, const B
       diagnostics_(diagnostics),
       build_(build),
       options_(std::move(options)),
-      names_(fileSystem) {
+      names_(fileSystem),
+      lookups_(names_, options_.allfixPath, build_.generation) {
   // Directories of the paths typed on the command line are found in the
   // spelling typed first.
   for (const CountedString& typed : options_.typedPaths) names_.AddSpelling(typed);
-  lookups_.allfixPath = options_.allfixPath;
-  lookups_.generation = build_.generation;
-  lookups_.names = &names_;
 }
 
 // The Allfix directory holds the other generation's files beyond doubt:
@@ -121,12 +119,14 @@ RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
   facts_.tag = build_.tag;
   facts_.group = options_.group;
   facts_.days = options_.days;
-  facts_.groupName = LookupGroupName(lookups_, options_.group);
-  if (lookups_.failure) return FileNotRead(lookups_.failure->fileName, lookups_.failure->error);
+  facts_.groupName = lookups_.GroupName(options_.group);
+  if (const std::optional<AllfixReadFailure>& failed = lookups_.Failure()) {
+    return FileNotRead(failed->fileName, failed->error);
+  }
   facts_.today = today();
 
-  if (RunOutcome opened = OpenStatisticsFile("STATFILE.IDX", index_); !opened.ok()) return opened;
-  if (RunOutcome opened = OpenStatisticsFile("STATFILE.FIX", data_); !opened.ok()) return opened;
+  if (RunOutcome opened = OpenStatisticsFile(kStatIndexFile, index_); !opened.ok()) return opened;
+  if (RunOutcome opened = OpenStatisticsFile(kStatDataFile, data_); !opened.ok()) return opened;
   reportName_ = FileReportName(options_.group);
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names_, options_.statisticPath + reportName_);
   if (!directory) return ReportNotWritten(reportName_, directory.error().code);
@@ -158,7 +158,7 @@ RunOutcome StatisticsRun::Scan() {
   LineBuilder row;
   StatSourceEntry entry;
   int64_t recordsRead = 0;
-  while (!lookups_.failure && source.Next(entry)) {
+  while (!lookups_.Failure() && source.Next(entry)) {
     progress.Update(++recordsRead, totals);
     if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
       areaFilter.Prefetch(DecodeStatRecordView(ahead, build_.generation).areaName);
@@ -170,18 +170,24 @@ RunOutcome StatisticsRun::Scan() {
 
     ++totals.fileCount;
     totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
-    if (options_.nodeReport) TallySender(tally_, lookups_, record.sender, record.size);
+    if (options_.nodeReport) TallySender(tally_, record.sender, record.size);
     WriteFileRow(report, row, record, received);
   }
-  if (source.IndexError() != 0) return FileNotRead("STATFILE.IDX", source.IndexError());
-  if (source.DataError() != 0) return FileNotRead("STATFILE.FIX", source.DataError());
-  if (lookups_.failure) return FileNotRead(lookups_.failure->fileName, lookups_.failure->error);
+  statistics_ = source.Seen();
+  if (source.IndexError() != 0) return FileNotRead(kStatIndexFile, source.IndexError());
+  if (source.DataError() != 0) return FileNotRead(kStatDataFile, source.DataError());
+  // The senders the node report lists are named once the scan has found them.
+  if (!lookups_.Failure() && tally_.nodeCount > 0) NameSenders(tally_, lookups_);
+  if (const std::optional<AllfixReadFailure>& failed = lookups_.Failure()) {
+    return FileNotRead(failed->fileName, failed->error);
+  }
   progress.Finish();
   return RunOutcome::Ok();
 }
 
 void StatisticsRun::Note() {
-  NoteConfigurationProblems(diagnostics_, names_, lookups_, options_, totals_, tally_);
+  NoteStatisticsDamage(diagnostics_, statistics_, build_.generation);
+  NoteConfigurationProblems(diagnostics_, lookups_, options_, totals_, tally_);
   // Without a sender there is no node report, and an older one stays: it
   // tells of another run, beside a file report of this one.
   if (options_.nodeReport && tally_.nodeCount == 0) {

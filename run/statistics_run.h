@@ -39,6 +39,7 @@
 #include "run/run_options.h"
 #include "run/run_outcome.h"
 #include "run/run_totals.h"
+#include "run/stat_source.h"
 #include "screen/toolkit.h"
 #include "textutil/counted_string.h"
 
@@ -90,9 +91,11 @@ class StatisticsRun {
   std::optional<ReportFile> report_;
   CountedString reportName_;  // the file report's name as the run gives it
 
-  // What the scan gathers from the kept records.
+  // What the scan gathers from the kept records, and what it met in
+  // STATFILE.IDX and STATFILE.FIX.
   RunTotals totals_;
   NodeTallyList tally_;
+  StatSourceSeen statistics_;
 };
 
 }  // namespace welkor

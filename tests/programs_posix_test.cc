@@ -66,6 +66,14 @@ class Programs : public ::testing::TestWithParam<Program> {
   }
   // "welkor5: " and so on.
   std::string Prefix() const { return std::string(GetParam().name) + ": "; }
+  // What a completed run says of the fixture's two damaged index entries
+  // (one past the end of STATFILE.FIX, one before its start).
+  std::string FixtureDamage() const {
+    const std::size_t bytes = data_.stats.size() * StatRecordLayoutOf(GetParam().generation).bytes;
+    return Prefix() + "STATFILE.FIX ends at byte " + std::to_string(bytes) +
+           ": 1 of the 10 entries that STATFILE.IDX lists lie past its end and were left out\n" + Prefix() +
+           "1 of the 10 entries that STATFILE.IDX lists point before the start of STATFILE.FIX and were left out\n";
+  }
 
   TempDir dir_;
   fs::path allfix_ = dir_ / "AllFix";
@@ -83,7 +91,7 @@ TEST_P(Programs, CompletedRunWritesBothReports) {
   ExpectGolden(ReportAsText(ReadWholeFile(reports_ / "F0000005.TXT")), "F0000005.TXT", Values());
   ExpectGolden(ReportAsText(ReadWholeFile(reports_ / "N0000005.TXT")), "N0000005.TXT", Values());
   EXPECT_EQ(std::distance(fs::directory_iterator(reports_), fs::directory_iterator()), 2);
-  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.errors, FixtureDamage());
 }
 
 TEST_P(Programs, AllfixFromTheEnvironmentAndReportsInTheCurrentDirectory) {
@@ -319,8 +327,8 @@ TEST_P(Programs, AReportThatCannotBeWrittenIsAFailure) {
   ProgramResult result = Run({"-G5", "-D7", "-N", "-A" + allfix_.string(), "-S" + reports_.string()});
   EXPECT_EQ(result.exitCode, 99);
   ExpectGolden(result.output, "screen-no-node-report.txt", Values());
-  EXPECT_EQ(result.errors, Prefix() + "N0000005.TXT could not be written: " + (reports_ / "N0000005.TXT").string() +
-                               " is a directory\n");
+  EXPECT_EQ(result.errors, FixtureDamage() + Prefix() + "N0000005.TXT could not be written: " +
+                               (reports_ / "N0000005.TXT").string() + " is a directory\n");
   EXPECT_FALSE(fs::exists(reports_ / "F0000005.TXT"));
 
   // A read-only file report stays as it was; the run stops before the header.

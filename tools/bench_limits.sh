@@ -11,7 +11,9 @@
 # (`cat FILE >/dev/null`). Then the same small directory inside a parent of
 # 300,000 entries against inside an empty one. Prints medians, the median
 # of the pairwise ratios and the peak resident memory (GNU time's maximum
-# resident set size).
+# resident set size). Then NODEFILE.FIX of 3,000,000 different addresses
+# and FAREAS.IDX of 5,000,000 different tags of group 1 (python3 writes
+# them), likewise against reading the file once.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-5}
@@ -53,6 +55,48 @@ for file in FAREAS.IDX GRPFILE.IDX NODEFILE.FIX; do
   rm "$dir/$file"
   truncate -s 2G "$dir/$file"
   compare "welkor5, $file of 2 GiB" "$(run_in "$dir")" "cat '$dir/$file' >/dev/null"
+  rm -rf "$dir"
+done
+
+# many_records DIR FILE COUNT: adds to FILE in DIR COUNT records, each of a
+# different key: NODEFILE.FIX of COUNT addresses (a name each), or
+# FAREAS.IDX (V500 layout) of COUNT tags of group 1.
+many_records() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import os, struct, sys
+directory, name, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+kept = b""
+for entry in os.listdir(directory):
+    if entry.upper() == name:
+        with open(os.path.join(directory, entry), "rb") as old:
+            kept = old.read()
+        os.remove(os.path.join(directory, entry))
+with open(os.path.join(directory, name), "wb", buffering=1 << 20) as out:
+    out.write(kept)
+    if name == "NODEFILE.FIX":
+        record = bytearray(388)
+        record[8:20] = bytes([11]) + b"Sysop Mayer"
+        for i in range(count):
+            struct.pack_into("<HHHH", record, 0, 3, i >> 16, i & 0xFFFF, 0)
+            out.write(record)
+    else:
+        record = bytearray(44)
+        record[41] = 1
+        for i in range(count):
+            tag = b"MANY.%09d" % i
+            record[0] = len(tag)
+            record[1:1 + len(tag)] = tag
+            out.write(record)
+PY
+}
+
+echo "Configuration files of many different records against reading the file once (target: peak at most 64 MB for NODEFILE.FIX):"
+for spec in NODEFILE.FIX:3000000 FAREAS.IDX:5000000; do
+  file=${spec%%:*}
+  dir=$work/many-${file%%.*}
+  cp -r "$work/small" "$dir"
+  many_records "$dir" "$file" "${spec#*:}"
+  compare "welkor5, $file of ${spec#*:} keys" "$(run_in "$dir")" "cat '$dir/$file' >/dev/null"
   rm -rf "$dir"
 done
 

@@ -122,12 +122,12 @@ DosDateTime PackDosDateTime(int year, int month, int day, int hour, int minute, 
 
 std::string_view AllfixFileName(AllfixFile file) {
   switch (file) {
-    case AllfixFile::StatIndex: return "STATFILE.IDX";
-    case AllfixFile::StatData: return "STATFILE.FIX";
-    case AllfixFile::AreaIndex: return "FAREAS.IDX";
-    case AllfixFile::GroupIndex: return "GRPFILE.IDX";
-    case AllfixFile::NodeConfig: return "NODEFILE.FIX";
-    case AllfixFile::Setup: return "SETUP.FIX";
+    case AllfixFile::StatIndex: return kStatIndexFile;
+    case AllfixFile::StatData: return kStatDataFile;
+    case AllfixFile::AreaIndex: return kAreaIndexFile;
+    case AllfixFile::GroupIndex: return kGroupIndexFile;
+    case AllfixFile::NodeConfig: return kNodeConfigFile;
+    case AllfixFile::Setup: return kSetupFile;
   }
   return {};
 }
