@@ -68,10 +68,10 @@ bool AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, A
   return true;
 }
 
-CountedString AllfixLookups::GroupName(int16_t group) {
+std::string AllfixLookups::GroupName(int16_t group) {
   const auto known = groupNames_.find(group);
   if (known != groupNames_.end()) return known->second;
-  CountedString name;
+  std::string name;
   bool listed = false;
   std::array<bool, 256> groups{};
   const GroupIndexLayout& layout = GroupIndexLayoutOf(generation_);
@@ -153,7 +153,7 @@ std::optional<SetupImage> AllfixLookups::LoadSetupImage() {
 
 // This system's sysop when `address` is one of its AKAs, else "Unknown".
 // SETUP.FIX is read at the first call.
-CountedString AllfixLookups::OwnSysopOr(NodeAddress address) {
+std::string AllfixLookups::OwnSysopOr(NodeAddress address) {
   if (!setupRead_) {
     setup_ = LoadSetupImage();
     setupRead_ = true;
@@ -163,10 +163,10 @@ CountedString AllfixLookups::OwnSysopOr(NodeAddress address) {
       if (SameAddress(address, aka)) return setup_->sysopName;
     }
   }
-  return CountedString(kUnknownSysop);
+  return std::string(kUnknownSysop);
 }
 
-std::vector<CountedString> AllfixLookups::SysopNames(std::span<const NodeAddress> senders) {
+std::vector<std::string> AllfixLookups::SysopNames(std::span<const NodeAddress> senders) {
   // NODEFILE.FIX, read once through, keeping only the first record of each
   // address asked, the last whole record and the bytes after it.
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -202,10 +202,10 @@ std::vector<CountedString> AllfixLookups::SysopNames(std::span<const NodeAddress
     std::copy(partial.begin(), partial.end(), buffer.begin());
     afterLast = DecodeNodeConfigRecord(buffer);
   }
-  std::vector<CountedString> names;
+  std::vector<std::string> names;
   names.reserve(senders.size());
   for (const NodeAddress address : senders) {
-    std::optional<CountedString> name;
+    std::optional<std::string> name;
     if (read) {
       const std::size_t at = first.at(AddressKey(address));
       if (at != kNone) {

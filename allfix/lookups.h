@@ -35,7 +35,7 @@
 #include "allfix/read_failure.h"
 #include "allfix/records.h"
 #include "files/name_cache.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 #include "textutil/node_address.h"
 
 namespace welkor {
@@ -73,7 +73,7 @@ class AllfixLookups {
 
   // The name of the first GRPFILE.IDX record of `group`, or the empty text.
   // A group outside 0 to 255 matches no record.
-  CountedString GroupName(int16_t group);
+  std::string GroupName(int16_t group);
 
   // True when some FAREAS.IDX record of `group` has an area tag that,
   // upper-cased, equals `areaName` exactly (which the caller has upper-cased).
@@ -92,7 +92,7 @@ class AllfixLookups {
   // report lists. The answers are those of comparing the file 388 bytes at
   // a time through the node buffer, its first block even when the file is
   // empty; a name of exactly "Unknown" there counts as no name.
-  std::vector<CountedString> SysopNames(std::span<const NodeAddress> senders);
+  std::vector<std::string> SysopNames(std::span<const NodeAddress> senders);
 
   // The first failure met that was not a file's absence, if any.
   const std::optional<AllfixReadFailure>& Failure() const { return failure_; }
@@ -104,15 +104,15 @@ class AllfixLookups {
   bool ReadBlocks(std::string_view name, std::size_t recordBytes, AllfixFileSeen& seen, Take take);
   const AreaTable& AreaTableOf(int16_t group);
   std::optional<SetupImage> LoadSetupImage();
-  CountedString OwnSysopOr(NodeAddress address);
+  std::string OwnSysopOr(NodeAddress address);
 
   NameCache& names_;
-  CountedString allfixPath_;  // ends with "\"; the file name is appended directly
+  std::string allfixPath_;  // ends with "\"; the file name is appended directly
   FormatGeneration generation_;
   std::optional<AllfixReadFailure> failure_;
   AllfixSeen seen_;
 
-  std::map<int16_t, CountedString> groupNames_;  // GRPFILE.IDX, by group asked
+  std::map<int16_t, std::string> groupNames_;  // GRPFILE.IDX, by group asked
   std::map<int16_t, AreaTable> areaTables_;      // FAREAS.IDX, the areas of each group asked
   const AreaTable* areas_ = nullptr;             // the table of the group asked last,
   int16_t areasGroup_ = 0;                       // this one

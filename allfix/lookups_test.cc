@@ -45,7 +45,7 @@ struct AllfixDir {
 };
 
 // The sysop of one sender, asked alone.
-CountedString SysopOf(AllfixLookups& lookups, NodeAddress address) {
+std::string SysopOf(AllfixLookups& lookups, NodeAddress address) {
   return lookups.SysopNames(std::span<const NodeAddress>(&address, 1)).front();
 }
 
@@ -243,7 +243,7 @@ class SysopLookup : public ::testing::TestWithParam<FormatGeneration> {
     data.akas[39] = {2, 280, 3, 0};
     data.akas[40] = {2, 280, 100, 7};
   }
-  CountedString Lookup(NodeAddress address) { return SysopOf(allfix.lookups, address); }
+  std::string Lookup(NodeAddress address) { return SysopOf(allfix.lookups, address); }
 
   AllfixDir allfix;
   AllfixData data;
@@ -310,7 +310,7 @@ TEST_P(SysopLookup, FilesAreReadOncePerRun) {
   allfix.Write(data);
   const NodeAddress senders[] = {{2, 280, 4, 1}, {2, 280, 100, 0}, {2, 280, 9, 9}, {2, 280, 4, 1}, {2, 280, 1, 0}};
   EXPECT_EQ(allfix.lookups.SysopNames(senders),
-            (std::vector<CountedString>{"Point Sysop", "Own Sysop", "Unknown", "Point Sysop", "Hub Sysop"}));
+            (std::vector<std::string>{"Point Sysop", "Own Sysop", "Unknown", "Point Sysop", "Hub Sysop"}));
   data.nodes = {{{2, 280, 4, 1}, "New Sysop"}};
   data.setupSysopName = "New Own Sysop";
   allfix.Write(data);

@@ -10,8 +10,8 @@ Bytes OneRecord(Bytes bytes, std::size_t recordBytes) {
   return bytes.first(std::min(bytes.size(), recordBytes));
 }
 
-CountedString TextOf(Bytes record, TextField field) {
-  return CountedString(ReadText(record, field));
+std::string TextOf(Bytes record, TextField field) {
+  return std::string(ReadText(record, field));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "allfix/generation.h"
 #include "allfix/layout.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 #include "textutil/node_address.h"
 
 namespace welkor {
@@ -31,9 +31,9 @@ struct StatIndexRecord {
 // StatRecord and AreaIndexRecord, whole copies, are decoded for the tests
 // (allfix/testing/whole_records.h): the run reads them in place.
 struct StatRecord {
-  CountedString areaName;  // at most 12 (Pre500) or 40 (V500) characters
+  std::string areaName;  // at most 12 (Pre500) or 40 (V500) characters
   DosDateTime received = 0;
-  CountedString fileName;  // at most 12 characters
+  std::string fileName;  // at most 12 characters
   int32_t size = 0;
   NodeAddress sender;
 };
@@ -48,22 +48,22 @@ struct StatRecordView {
 };
 
 struct AreaIndexRecord {
-  CountedString areaName;  // at most 12 (Pre500) or 40 (V500) characters
+  std::string areaName;  // at most 12 (Pre500) or 40 (V500) characters
   uint8_t groupNumber = 0;
 };
 
 struct GroupIndexRecord {
   uint8_t groupNumber = 0;
-  CountedString groupName;  // at most 27 (Pre500) or 28 (V500) characters
+  std::string groupName;  // at most 27 (Pre500) or 28 (V500) characters
 };
 
 struct NodeConfigRecord {
   NodeAddress address;
-  CountedString sysopName;  // at most 255 characters
+  std::string sysopName;  // at most 255 characters
 };
 
 struct SetupImage {
-  CountedString sysopName;  // at most 255 characters
+  std::string sysopName;  // at most 255 characters
   std::array<NodeAddress, kAkaCount> akaTable{};
 };
 

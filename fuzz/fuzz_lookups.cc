@@ -68,7 +68,7 @@ struct PlainLookups {
   std::array<uint8_t, kNodeRecordBytes> nodeBuffer{};
   std::vector<uint8_t> setupBuffer = std::vector<uint8_t>(kSetupImageBytes, 0);
 
-  CountedString GroupName(int16_t group) const {
+  std::string GroupName(int16_t group) const {
     const Bytes bytes(files.groups().bytes);
     const std::size_t size = GroupIndexLayoutOf(files.generation).bytes;
     for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
@@ -89,8 +89,8 @@ struct PlainLookups {
     return found;
   }
 
-  CountedString SysopName(NodeAddress address) {
-    CountedString result = "Unknown";
+  std::string SysopName(NodeAddress address) {
+    std::string result = "Unknown";
     if (files.nodes().present) {
       const Bytes bytes(files.nodes().bytes);
       for (std::size_t position = 0;;) {
@@ -170,7 +170,7 @@ void AskAll(std::string_view questions, const Files& files) {
   auto askArea = [&](int16_t group, std::string_view areaName) {
     lookups.PrefetchAreaInGroup(group, areaName);
     Check(lookups.AreaInGroup(group, areaName) == plain.AreaInGroup(group, areaName), "an area in a group");
-    Check(lookups.AreaInGroupAnyCase(group, areaName) == plain.AreaInGroup(group, UpperCopy(CountedString(areaName))),
+    Check(lookups.AreaInGroupAnyCase(group, areaName) == plain.AreaInGroup(group, UpperCopy(std::string(areaName))),
           "an area in a group, asked in any letter case");
   };
   const std::size_t groupBytes = GroupIndexLayoutOf(files.generation).bytes;

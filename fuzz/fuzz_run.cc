@@ -128,9 +128,9 @@ std::optional<ReportPaths> ReportPathsOf(const BuildConfig& build, const Process
   std::optional<RunOptions> options = OptionsOf(build, ReadCommandLine(input.arguments), input);
   if (!options) return std::nullopt;
   AddBackslash(options->statisticPath);
-  const CountedString number = ZeroPad(options->group, 7);
+  const std::string number = ZeroPad(options->group, 7);
   NameCache names(*input.fileSystem);
-  for (const CountedString& typed : options->typedPaths) names.AddSpelling(typed);
+  for (const std::string& typed : options->typedPaths) names.AddSpelling(typed);
   return ReportPaths{ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "F" + number + ".TXT")),
                      ReportPathOf(*input.fileSystem, names.HostPath(options->statisticPath + "N" + number + ".TXT"))};
 }
@@ -141,14 +141,14 @@ struct Expected {
   bool reports = false;  // the run reaches its reports
   ReportPaths paths;
   bool nodeReport = false;
-  CountedString groupName;
+  std::string groupName;
   int64_t fileCount = 0;
   int64_t totalBytes = 0;
   std::size_t nodeCount = 0;
 };
 
 bool AreaListedPlainly(const std::optional<std::string>& areas, FormatGeneration generation, int16_t group,
-                       const CountedString& upperArea) {
+                       const std::string& upperArea) {
   if (!areas) return false;
   const AreaIndexLayout& layout = AreaIndexLayoutOf(generation);
   const Bytes bytes(reinterpret_cast<const uint8_t*>(areas->data()), areas->size());
@@ -159,7 +159,7 @@ bool AreaListedPlainly(const std::optional<std::string>& areas, FormatGeneration
   return false;
 }
 
-CountedString GroupNamePlainly(const std::optional<std::string>& groups, FormatGeneration generation,
+std::string GroupNamePlainly(const std::optional<std::string>& groups, FormatGeneration generation,
                                int16_t group) {
   if (!groups) return {};
   const std::size_t recordBytes = GroupIndexLayoutOf(generation).bytes;
@@ -181,7 +181,7 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   AddBackslash(options->allfixPath);
   AddBackslash(options->statisticPath);
   NameCache names(*input.fileSystem);
-  for (const CountedString& typed : options->typedPaths) names.AddSpelling(typed);
+  for (const std::string& typed : options->typedPaths) names.AddSpelling(typed);
   if (FromRoot(names.HostPath(options->allfixPath)) != std::string(kAllfixDirectory) + "/") return std::nullopt;
   const auto& files = run.files;
   const std::optional<std::string>& index = files[static_cast<std::size_t>(AllfixFile::StatIndex)];

@@ -49,7 +49,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 // A file of the sample directory, whatever the letter case of its name.
 std::string SampleFile(const fs::path& directory, AllfixFile file) {
-  const CountedString wanted(testing::AllfixFileName(file));
+  const std::string wanted(testing::AllfixFileName(file));
   for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
     if (UpperCopy(entry.path().filename().string()) == wanted) return ReadFile(entry.path());
   }

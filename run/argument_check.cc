@@ -49,7 +49,7 @@ void NoteNumber(Diagnostics& diagnostics, const std::vector<OptionArgument>& arg
     return;
   }
   const auto length = static_cast<int16_t>(last->text.size());
-  CountedString digits = last->value;
+  std::string digits = last->value;
   RemoveBlanks(digits);
   const std::optional<int32_t> number = ParamNumberIfAny(last->text, 3, length);
   if (digits.empty()) {

@@ -59,7 +59,7 @@ TEST(Driver, ArgumentsFillTheOptions) {
 TEST(Driver, PathsKeepTheirTypedSpellingInTheirOrder) {
   const auto options = ParseArguments(kDos, Input({"-Sc:\\Stats", "-G1", "-A/home/Fido", "-a  x"}));
   ASSERT_TRUE(options.has_value());
-  EXPECT_EQ(options->typedPaths, (std::vector<CountedString>{"c:\\Stats", "/home/Fido", "x"}));
+  EXPECT_EQ(options->typedPaths, (std::vector<std::string>{"c:\\Stats", "/home/Fido", "x"}));
 }
 
 TEST(Driver, FiveArgumentsAreAcceptedSixAreNot) {

@@ -30,7 +30,7 @@ static_assert(report_text::TableWidth(kFileTable) == report_text::kLineWidth);
 
 }  // namespace
 
-CountedString FileReportName(int16_t group) { return "F" + ZeroPad(group, 7) + ".TXT"; }
+std::string FileReportName(int16_t group) { return "F" + ZeroPad(group, 7) + ".TXT"; }
 
 void WriteFileReportHead(ReportFile& report, const HeaderFacts& facts) {
   WriteHeaderBlock(report, ReportKind::FileReport, facts);

@@ -11,12 +11,12 @@
 #include "files/report_file.h"
 #include "run/header_block.h"
 #include "run/run_totals.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 #include "textutil/line_builder.h"
 
 namespace welkor {
 
-CountedString FileReportName(int16_t group);
+std::string FileReportName(int16_t group);
 
 // The header block and the table's top rule, head and separator.
 void WriteFileReportHead(ReportFile& report, const HeaderFacts& facts);

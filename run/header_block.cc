@@ -11,15 +11,15 @@ namespace {
 constexpr int16_t kGroupDigits = 3;
 
 // "DD.MM.YYYY".
-CountedString TodayText(CalendarDate date) {
+std::string TodayText(CalendarDate date) {
   return ZeroPad(date.day, 2) + "." + ZeroPad(date.month, 2) + "." + ZeroPad(date.year, 4);
 }
 
 }  // namespace
 
-CountedString TitleText(ProgramTag tag) { return std::string(kTitle) + " " + std::string(TagText(tag)); }
+std::string TitleText(ProgramTag tag) { return std::string(kTitle) + " " + std::string(TagText(tag)); }
 
-std::array<CountedString, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts& facts) {
+std::array<std::string, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts& facts) {
   const char* reportName =
       kind == ReportKind::FileReport ? "Allfix-File-Statistics" : "Allfix-Node-Statistics";
   // The group's line is laid out for a group of kGroupDigits characters:
@@ -39,11 +39,11 @@ std::array<CountedString, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts
 }
 
 void WriteHeaderBlock(ReportFile& report, ReportKind kind, const HeaderFacts& facts) {
-  for (const CountedString& line : HeaderBlockLines(kind, facts)) report.WriteLine(line);
+  for (const std::string& line : HeaderBlockLines(kind, facts)) report.WriteLine(line);
 }
 
 void WriteHeaderBlock(Console& console, ReportKind kind, const HeaderFacts& facts) {
-  for (const CountedString& line : HeaderBlockLines(kind, facts)) ConsoleWriteLn(console, line);
+  for (const std::string& line : HeaderBlockLines(kind, facts)) ConsoleWriteLn(console, line);
 }
 
 }  // namespace welkor

@@ -10,7 +10,7 @@
 #include "files/report_file.h"
 #include "pc/console.h"
 #include "process/process.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 #include "textutil/program_tag.h"
 
 namespace welkor {
@@ -21,7 +21,7 @@ struct HeaderFacts {
   ProgramTag tag = ProgramTag::Dos;
   int16_t group = 0;
   int16_t days = 0;
-  CountedString groupName;
+  std::string groupName;
   CalendarDate today;  // read once when the run starts
 };
 
@@ -30,9 +30,9 @@ struct HeaderFacts {
 inline constexpr std::string_view kTitle = "Welkor V1.11";
 
 // The title and the tag: "Welkor V1.11 DOS " or "Welkor V1.11 OS/2".
-CountedString TitleText(ProgramTag tag);
+std::string TitleText(ProgramTag tag);
 
-std::array<CountedString, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts& facts);
+std::array<std::string, 7> HeaderBlockLines(ReportKind kind, const HeaderFacts& facts);
 
 // Writes the block to a report file, or to the console at the cursor in the
 // current colour, each line ended as on a text console.

@@ -54,7 +54,7 @@ void WriteNodeRow(ReportFile& report, LineBuilder& line, const NodeTally& node) 
 
 }  // namespace
 
-CountedString NodeReportName(int16_t group) { return "N" + ZeroPad(group, 7) + ".TXT"; }
+std::string NodeReportName(int16_t group) { return "N" + ZeroPad(group, 7) + ".TXT"; }
 
 std::optional<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList& tally, const RunOptions& options,
                                           const HeaderFacts& facts, const RunTotals& totals) {

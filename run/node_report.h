@@ -21,6 +21,6 @@ namespace welkor {
 std::optional<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList& tally, const RunOptions& options,
                                           const HeaderFacts& facts, const RunTotals& totals);
 
-CountedString NodeReportName(int16_t group);
+std::string NodeReportName(int16_t group);
 
 }  // namespace welkor

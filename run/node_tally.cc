@@ -65,7 +65,7 @@ void NameSenders(NodeTallyList& tally, AllfixLookups& lookups) {
   std::vector<NodeAddress> senders;
   senders.reserve(tally.entries.size());
   for (const NodeTally& entry : tally.entries) senders.push_back(entry.address);
-  std::vector<CountedString> names = lookups.SysopNames(senders);
+  std::vector<std::string> names = lookups.SysopNames(senders);
   for (std::size_t i = 0; i < names.size(); ++i) tally.entries[i].sysopName = std::move(names[i]);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "allfix/lookups.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 #include "textutil/node_address.h"
 
 namespace welkor {
@@ -16,7 +16,7 @@ inline constexpr uint16_t kMaxNodes = 1000;
 
 struct NodeTally {
   NodeAddress address;
-  CountedString sysopName;  // looked up after the scan (NameSenders)
+  std::string sysopName;  // looked up after the scan (NameSenders)
   int64_t files = 0;
   int64_t bytes = 0;
 };

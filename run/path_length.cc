@@ -1,6 +1,6 @@
 #include "run/path_length.h"
 
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 
 namespace welkor {
 namespace {

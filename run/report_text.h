@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "pc/box_glyphs.h"
-#include "textutil/counted_string.h"
 
 namespace welkor::report_text {
 

@@ -14,7 +14,7 @@ OptionArgument ReadOptionArgument(std::size_t number, const std::string& typed) 
   const auto length = static_cast<int16_t>(read.text.size());
   read.key = ParamText(read.text, 1, 2);
   read.value = ParamText(read.text, 3, length);
-  read.typedValue = ParamText(CountedString(std::string_view(typed).substr(0, kTextCapacity)), 3, length);
+  read.typedValue = ParamText(std::string(std::string_view(typed).substr(0, kTextCapacity)), 3, length);
   read.option = OptionOfKey(read.key);
   return read;
 }

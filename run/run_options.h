@@ -18,7 +18,7 @@
 #include "files/file_system.h"
 #include "process/process.h"
 #include "run/build_config.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 
 namespace welkor {
 
@@ -61,10 +61,10 @@ std::string OptionUsage(Option option);
 struct OptionArgument {
   std::size_t number = 0;  // its place on the command line, from 1
   std::string typed;       // as typed, whole
-  CountedString text;      // cut to 255 characters and upper-cased
-  CountedString key;       // its first two characters without leading blanks
-  CountedString value;     // the characters from the third on without leading blanks
-  CountedString typedValue;        // the value in the letter case it was typed in
+  std::string text;      // cut to 255 characters and upper-cased
+  std::string key;       // its first two characters without leading blanks
+  std::string value;     // the characters from the third on without leading blanks
+  std::string typedValue;        // the value in the letter case it was typed in
   std::optional<Option> option;    // the option `key` selects, if any
 
   // "argument 2 \"-G 1\"", for a message.
@@ -100,13 +100,13 @@ const Environment::value_type* FindAllfixVariable(const Environment& environment
 struct RunOptions {
   int16_t group = 0;
   int16_t days = 0;
-  CountedString allfixPath;     // ends with "\" once set up
-  CountedString statisticPath;  // ends with "\" once set up
+  std::string allfixPath;     // ends with "\" once set up
+  std::string statisticPath;  // ends with "\" once set up
   bool nodeReport = false;
   bool strict = false;  // kStrictWord was given
   // The values of -A and -S as typed, in their order: the run finds their
   // directories in the typed spelling first.
-  std::vector<CountedString> typedPaths;
+  std::vector<std::string> typedPaths;
 };
 
 // Everything the run takes from its process, so that tests can give it.

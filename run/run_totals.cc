@@ -4,7 +4,7 @@
 
 namespace welkor {
 
-CountedString SizeText(int64_t totalBytes) {
+std::string SizeText(int64_t totalBytes) {
   const uint64_t divisor = totalBytes < 1048576 ? 1024 : 1048576;
   const uint64_t magnitude = totalBytes < 0 ? 0 - static_cast<uint64_t>(totalBytes) : static_cast<uint64_t>(totalBytes);
   // (10 * magnitude + divisor / 2) / divisor, without overflowing.

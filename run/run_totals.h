@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 
 namespace welkor {
 
@@ -12,14 +12,14 @@ struct RunTotals {
   int64_t fileCount = 0;
   int64_t totalBytes = 0;  // the sum of the records' sizes, each a signed 32-bit value
   // Formed once the scan is over (FinishTotals).
-  CountedString bytesText;
-  CountedString filesText;
-  CountedString sizeText;  // "1.5 KB", "1.3 MB"
+  std::string bytesText;
+  std::string filesText;
+  std::string sizeText;  // "1.5 KB", "1.3 MB"
 };
 
 // `totalBytes` ÷ 1024 as "n.n KB" below 1048576, else ÷ 1048576 as "n.n MB",
 // a half rounded away from zero.
-CountedString SizeText(int64_t totalBytes);
+std::string SizeText(int64_t totalBytes);
 
 // Forms the three texts from the counts.
 void FinishTotals(RunTotals& totals);

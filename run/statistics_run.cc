@@ -66,7 +66,7 @@ StatisticsRun::StatisticsRun(Toolkit& toolkit, Diagnostics& diagnostics, const B
       lookups_(names_, options_.allfixPath, build_.generation) {
   // Directories of the paths typed on the command line are found in the
   // spelling typed first.
-  for (const CountedString& typed : options_.typedPaths) names_.AddSpelling(typed);
+  for (const std::string& typed : options_.typedPaths) names_.AddSpelling(typed);
 }
 
 // The Allfix directory holds the other generation's files beyond doubt:
@@ -88,24 +88,24 @@ RunOutcome StatisticsRun::RefuseOtherGeneration(const GenerationEvidence& eviden
 
 RunOutcome StatisticsRun::FileNotRead(std::string_view fileName, int error) {
   return RunOutcome::FileNotRead(fileName, error,
-                                 ReadFailureReason(names_, options_.allfixPath + CountedString(fileName), error));
+                                 ReadFailureReason(names_, options_.allfixPath + std::string(fileName), error));
 }
 
-RunOutcome StatisticsRun::ReportNotWritten(const CountedString& fileName, int failure) {
+RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, int failure) {
   return RunOutcome::Refused(fileName + " could not be written !", kFailureColour,
                              WhyNotWritable(names_, options_.statisticPath + fileName, failure), fileName, failure);
 }
 
 // A statistics file that could not be opened is missing, or failing.
 RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::optional<InputFile>& file) {
-  FileResult<InputFile> opened = InputFile::Open(names_, options_.allfixPath + CountedString(fileName));
+  FileResult<InputFile> opened = InputFile::Open(names_, options_.allfixPath + std::string(fileName));
   if (opened) {
     file.emplace(std::move(*opened));
     return RunOutcome::Ok();
   }
   if (EndsTheRun(opened.error())) return FileNotRead(fileName, opened.error().code);
   return RunOutcome::Refused(std::string(fileName) + " not found !", kMissingColour,
-                             WhyNotReadable(names_, options_.allfixPath + CountedString(fileName)),
+                             WhyNotReadable(names_, options_.allfixPath + std::string(fileName)),
                              std::string(fileName));
 }
 
@@ -191,7 +191,7 @@ void StatisticsRun::Note() {
   // Without a sender there is no node report, and an older one stays: it
   // tells of another run, beside a file report of this one.
   if (options_.nodeReport && tally_.nodeCount == 0) {
-    const CountedString nodeReportName = NodeReportName(options_.group);
+    const std::string nodeReportName = NodeReportName(options_.group);
     const OlderReport older = FindOlderReport(names_, options_.statisticPath + nodeReportName);
     if (older.exists) {
       NoteDoubt(diagnostics_, "no file was kept, so " + nodeReportName + " was not written; the older " +
@@ -239,7 +239,7 @@ RunOutcome StatisticsRun::Publish() {
   // The reports in the order they are committed, with their names as the
   // run gives them.
   ReportFile* const reports[] = {&report, nodeReport ? &*nodeReport : nullptr};
-  const CountedString names[] = {reportName_, NodeReportName(options_.group)};
+  const std::string names[] = {reportName_, NodeReportName(options_.group)};
   const std::size_t count = nodeReport ? 2 : 1;
   const CommitResult commit = CommitReports(std::span<ReportFile* const>(reports, count));
   const int writeErrors[] = {report.WriteError(), nodeReport ? nodeReport->WriteError() : 0};

@@ -41,7 +41,7 @@
 #include "run/run_totals.h"
 #include "run/stat_source.h"
 #include "screen/toolkit.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 
 namespace welkor {
 
@@ -69,7 +69,7 @@ class StatisticsRun {
  private:
   // One of Allfix's files failed for another reason than being absent.
   RunOutcome FileNotRead(std::string_view fileName, int error);
-  RunOutcome ReportNotWritten(const CountedString& fileName, int failure = 0);
+  RunOutcome ReportNotWritten(const std::string& fileName, int failure = 0);
   RunOutcome OpenStatisticsFile(std::string_view fileName, std::optional<InputFile>& file);
   RunOutcome RefuseOtherGeneration(const GenerationEvidence& evidence);
   RunOutcome RefusedByStrict() const;
@@ -89,7 +89,7 @@ class StatisticsRun {
   std::optional<InputFile> data_;
   std::optional<ReportDirectory> reportDirectory_;
   std::optional<ReportFile> report_;
-  CountedString reportName_;  // the file report's name as the run gives it
+  std::string reportName_;  // the file report's name as the run gives it
 
   // What the scan gathers from the kept records, and what it met in
   // STATFILE.IDX and STATFILE.FIX.

@@ -40,7 +40,7 @@ MaybeStop InitHelp(Toolkit& toolkit) {
   return SaveHelpScreen(toolkit);
 }
 
-MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, CountedString& name) {
+MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, std::string& name) {
   FileSystem& fs = *toolkit.help.fileSystem;
   name = ExpandPath(name, toolkit.help.currentDirectory, fs.Syntax());
   if (!FileExists(fs, name)) return std::nullopt;
@@ -51,7 +51,7 @@ MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, Count
   return std::nullopt;
 }
 
-CountedString ExpandPath(std::string_view name, std::string_view currentDirectory, const PathSyntax& syntax) {
+std::string ExpandPath(std::string_view name, std::string_view currentDirectory, const PathSyntax& syntax) {
   const DosPath given = SplitDosPath(name, syntax);
   std::vector<std::string_view> parts;
   // Without a known current directory a relative name stays relative.
@@ -63,7 +63,7 @@ CountedString ExpandPath(std::string_view name, std::string_view currentDirector
   }
   AddComponents(given, parts);
 
-  CountedString path(root);
+  std::string path(root);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) path += syntax.separator;
     path += parts[i];

@@ -11,7 +11,7 @@
 
 #include "files/path_syntax.h"
 #include "screen/stop.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 
 namespace welkor {
 
@@ -27,7 +27,7 @@ struct HelpState {
 
   // The help file's name; after InitHelp its full path (at most 79
   // characters).
-  CountedString helpFileName = "SysHelp.Hlp";
+  std::string helpFileName = "SysHelp.Hlp";
   std::unique_ptr<InputFile> helpFile;  // open for the whole run once found
   // The directory a name without a path is looked for in (the process's
   // current directory, as the run is given it); empty: such a name stays
@@ -43,14 +43,14 @@ MaybeStop InitHelp(Toolkit& toolkit);
 // Expands `name` to its full path (kept in `name`) and, when FileExists
 // says so, opens that file for reading into `file`. A file that passed the
 // test but cannot be opened for reading is a fatal I/O error.
-MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, CountedString& name);
+MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, std::string& name);
 
 // The full path of `name` on a host of `syntax`: a name not starting with
 // "/" or "\" is taken relative to `currentDirectory`; "." and ".." are
 // resolved; components are joined by the host's separator after the root
 // (on POSIX "/", a drive prefix "C:" dropped); a to z are upper-cased; the
 // result is cut to its first 79 characters.
-CountedString ExpandPath(std::string_view name, std::string_view currentDirectory, const PathSyntax& syntax);
+std::string ExpandPath(std::string_view name, std::string_view currentDirectory, const PathSyntax& syntax);
 
 // True when the file named by the first 79 characters of `name` can be opened
 // for reading and writing: a file without its owner's write bit (the DOS

@@ -49,7 +49,7 @@ void RestoreScreen(Toolkit& toolkit, const ScreenBuffer& block) {
   ++toolkit.machine.console.revision;
 }
 
-CountedString RealToText(double value, uint8_t width, uint8_t decimals) {
+std::string RealToText(double value, uint8_t width, uint8_t decimals) {
   std::string text;
   if (std::isfinite(value) && decimals <= 15 && std::fabs(value) < 1e15) {
     // Round the scaled magnitude half away from zero, then place the point.
@@ -72,8 +72,8 @@ CountedString RealToText(double value, uint8_t width, uint8_t decimals) {
   return text;
 }
 
-CountedString OverflowMessage() {
-  CountedString message = "Mehr als " + RealToText(kSaveStackLevels, 3, 0) +
+std::string OverflowMessage() {
+  std::string message = "Mehr als " + RealToText(kSaveStackLevels, 3, 0) +
                           " Bild(er) auf dem Heap. Programm wird abgebrochen!";
   KeepFirst(message, kToolkitTextCapacity);
   return message;

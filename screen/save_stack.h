@@ -13,7 +13,7 @@
 
 #include "pc/console.h"
 #include "screen/stop.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 
 namespace welkor {
 
@@ -56,10 +56,10 @@ void RestoreScreen(Toolkit& toolkit, const ScreenBuffer& block);
 // `value` in fixed-point notation with `decimals` decimals (no point for 0),
 // a half rounded away from zero, right-aligned in `width` characters and cut
 // to 79: RealToText(25, 3, 0) is " 25".
-CountedString RealToText(double value, uint8_t width, uint8_t decimals);
+std::string RealToText(double value, uint8_t width, uint8_t decimals);
 
 // The two fatal messages (code page 437).
-CountedString OverflowMessage();  // "Mehr als  25 Bild(er) auf dem Heap. ..."
+std::string OverflowMessage();  // "Mehr als  25 Bild(er) auf dem Heap. ..."
 inline constexpr std::string_view kHeapMessage =
     " Nicht gen\x81gend Speicherplatz auf dem Heap. Programm wird abgebrochen!";
 

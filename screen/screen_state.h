@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "pc/console.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 
 namespace welkor {
 

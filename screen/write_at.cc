@@ -5,7 +5,7 @@
 
 namespace welkor {
 
-void WriteAt(Console& console, uint8_t column, uint8_t row, uint8_t colour, const CountedString& text) {
+void WriteAt(Console& console, uint8_t column, uint8_t row, uint8_t colour, const std::string& text) {
   TextColor(console, colour);
   TextBackground(console, 0);
   GotoXY(console, column, row);

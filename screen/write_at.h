@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "pc/console.h"
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 
 namespace welkor {
 
@@ -13,7 +13,7 @@ namespace welkor {
 // background 0, moves to (column, row) of the window (a position outside it
 // leaves the cursor where it is), writes the text (at most 255 characters,
 // wrapping at the window's edge) and ends the line. The colours stay set.
-void WriteAt(Console& console, uint8_t column, uint8_t row, uint8_t colour, const CountedString& text);
+void WriteAt(Console& console, uint8_t column, uint8_t row, uint8_t colour, const std::string& text);
 
 // The column at which `text` starts when it is centred on the screen's
 // width, an odd blank going to the left: 20 for a text of 43 characters, 19

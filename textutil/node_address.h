@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 
 namespace welkor {
 

@@ -8,9 +8,9 @@ namespace {
 
 // Prefixes `count` copies of `fill`; as if each one were put in front on its
 // own and the text cut to its first 255 characters every time.
-CountedString FillInFront(CountedString text, char fill, int count) {
+std::string FillInFront(std::string text, char fill, int count) {
   if (count < 1) return text;
-  CountedString result(static_cast<std::size_t>(count), fill);
+  std::string result(static_cast<std::size_t>(count), fill);
   result += text;
   KeepFirst(result);
   return result;
@@ -27,7 +27,7 @@ int HexValue(char c) {
 
 // Reads the whole of `s` (blanks already removed) as a number; nothing when
 // it is not one or does not fit.
-std::optional<int32_t> ReadNumber(const CountedString& s) {
+std::optional<int32_t> ReadNumber(const std::string& s) {
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -63,14 +63,14 @@ std::optional<int32_t> ReadNumber(const CountedString& s) {
 
 }  // namespace
 
-CountedString Substring(const CountedString& text, int16_t index, int16_t count) {
+std::string Substring(const std::string& text, int16_t index, int16_t count) {
   const std::size_t start = index < 1 ? 0 : static_cast<std::size_t>(index - 1);
   if (start >= text.size() || count <= 0) return {};
   return text.substr(start, static_cast<std::size_t>(count));
 }
 
-CountedString PadRight(const CountedString& text, int16_t width) {
-  CountedString work = text;
+std::string PadRight(const std::string& text, int16_t width) {
+  std::string work = text;
   KeepFirst(work);
   const int length = static_cast<int>(work.size());
   if (length > width) return Substring(work, 1, width);
@@ -79,15 +79,15 @@ CountedString PadRight(const CountedString& text, int16_t width) {
   return work;
 }
 
-void RemoveBlanks(CountedString& text) {
+void RemoveBlanks(std::string& text) {
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
 }
 
-void TrimLeading(CountedString& text) {
+void TrimLeading(std::string& text) {
   text.erase(0, text.find_first_not_of(' '));
 }
 
-CountedString DecimalText(int64_t value) {
+std::string DecimalText(int64_t value) {
   // The magnitude as unsigned, so the smallest value has one too.
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   char digits[24];
@@ -98,37 +98,37 @@ CountedString DecimalText(int64_t value) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) *--p = '-';
-  return CountedString(p, end);
+  return std::string(p, end);
 }
 
-CountedString ZeroPad(int32_t value, int16_t width) {
-  const CountedString s = DecimalText(value);
+std::string ZeroPad(int32_t value, int16_t width) {
+  const std::string s = DecimalText(value);
   return FillInFront(s, '0', width - static_cast<int>(s.size()));
 }
 
-std::optional<int32_t> ParamNumberIfAny(const CountedString& text, int16_t index, int16_t count) {
-  CountedString s = Substring(text, index, count);
+std::optional<int32_t> ParamNumberIfAny(const std::string& text, int16_t index, int16_t count) {
+  std::string s = Substring(text, index, count);
   RemoveBlanks(s);
   return ReadNumber(s);
 }
 
-int32_t ParamNumber(const CountedString& text, int16_t index, int16_t count) {
+int32_t ParamNumber(const std::string& text, int16_t index, int16_t count) {
   return ParamNumberIfAny(text, index, count).value_or(0);
 }
 
-CountedString ParamText(const CountedString& text, int16_t index, int16_t count) {
-  CountedString s = Substring(text, index, count);
+std::string ParamText(const std::string& text, int16_t index, int16_t count) {
+  std::string s = Substring(text, index, count);
   TrimLeading(s);
   return s;
 }
 
-CountedString UpperCopy(std::string_view text) {
-  CountedString upper(text);
+std::string UpperCopy(std::string_view text) {
+  std::string upper(text);
   for (char& c : upper) c = UpperChar(c);
   return upper;
 }
 
-void AddBackslash(CountedString& path) {
+void AddBackslash(std::string& path) {
   if (!path.empty() && path.back() == '\\') return;
   path += '\\';
   KeepFirst(path);

@@ -7,52 +7,52 @@
 #include <cstdint>
 #include <optional>
 
-#include "textutil/counted_string.h"
+#include "textutil/text_capacity.h"
 
 namespace welkor {
 
 // The characters from position `index` on, `count` of them or fewer when the
 // text ends first. An index below 1 counts as 1, one beyond the text gives the
 // empty text, a negative count counts as 0.
-CountedString Substring(const CountedString& text, int16_t index, int16_t count);
+std::string Substring(const std::string& text, int16_t index, int16_t count);
 
 // `text` cut or filled with blanks on the right to `width` characters; a
 // width of 0 or less gives the empty text, one above 255 gives 255 characters.
-CountedString PadRight(const CountedString& text, int16_t width);
+std::string PadRight(const std::string& text, int16_t width);
 
 // Deletes every blank (20h only; tabs stay).
-void RemoveBlanks(CountedString& text);
+void RemoveBlanks(std::string& text);
 
 // Deletes the leading blanks.
-void TrimLeading(CountedString& text);
+void TrimLeading(std::string& text);
 
 // Decimal text: digits of the magnitude, "-" before a negative value.
-CountedString DecimalText(int64_t value);
+std::string DecimalText(int64_t value);
 
 // Decimal text of `value` with zeros in front up to `width` characters. A
 // longer text is returned whole; the zeros go in front of a minus sign; every
 // prefixing keeps the first 255 characters.
-CountedString ZeroPad(int32_t value, int16_t width);
+std::string ZeroPad(int32_t value, int16_t width);
 
 // The number spelled by Substring(text, index, count) with all blanks removed:
 // an optional sign, then decimal digits or "$" and hexadecimal digits.
 // Anything else, or a value out of range, gives 0.
-int32_t ParamNumber(const CountedString& text, int16_t index, int16_t count);
+int32_t ParamNumber(const std::string& text, int16_t index, int16_t count);
 // The same reading, but nothing where ParamNumber gives 0 for a text that is
 // not a number or does not fit.
-std::optional<int32_t> ParamNumberIfAny(const CountedString& text, int16_t index, int16_t count);
+std::optional<int32_t> ParamNumberIfAny(const std::string& text, int16_t index, int16_t count);
 
 // Substring(text, index, count) without its leading blanks.
-CountedString ParamText(const CountedString& text, int16_t index, int16_t count);
+std::string ParamText(const std::string& text, int16_t index, int16_t count);
 
 // The letters a to z upper-cased; every other byte unchanged (no locale).
 constexpr char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 // A copy with UpperChar applied to every byte.
-CountedString UpperCopy(std::string_view text);
+std::string UpperCopy(std::string_view text);
 
 // Appends "\" unless the path already ends with one (an empty path becomes
 // "\"; a path of 255 characters stays as it is).
-void AddBackslash(CountedString& path);
+void AddBackslash(std::string& path);
 
 }  // namespace welkor
