@@ -58,7 +58,8 @@ packets() { find "$work/outpkt" -type f | wc -l; }
 # Runs that must post nothing: the directory of the other generation of
 # Allfix and one without its statistics (both end with an error), and
 # misconfigured or damaged ones that --strict refuses: no area list, no
-# group list, an area list of the other generation.
+# group list, an area list of the other generation, a STATFILE.FIX cut
+# short and a NODEFILE.FIX cut inside a record.
 cp -r "$work/allfix" "$work/allfix-nostat"
 rm "$work"/allfix-nostat/[Ss][Tt][Aa][Tt][Ff][Ii][Ll][Ee].[Ii][Dd][Xx]
 cp -r "$work/allfix" "$work/allfix-noareas"
@@ -68,7 +69,11 @@ rm "$work"/allfix-nogroups/[Gg][Rr][Pp][Ff][Ii][Ll][Ee].[Ii][Dd][Xx]
 cp -r "$work/allfix" "$work/allfix-mixed"
 rm "$work"/allfix-mixed/[Ff][Aa][Rr][Ee][Aa][Ss].[Ii][Dd][Xx]
 cp "$work"/allfix-pre500/[Ff][Aa][Rr][Ee][Aa][Ss].[Ii][Dd][Xx] "$work/allfix-mixed/FAREAS.IDX"
-for allfix in allfix-pre500 allfix-nostat allfix-noareas allfix-nogroups allfix-mixed; do
+cp -r "$work/allfix" "$work/allfix-cut"
+truncate -s 1000 "$work"/allfix-cut/[Ss][Tt][Aa][Tt][Ff][Ii][Ll][Ee].[Ff][Ii][Xx]
+cp -r "$work/allfix" "$work/allfix-nodecut"
+truncate -s -100 "$work"/allfix-nodecut/[Nn][Oo][Dd][Ee][Ff][Ii][Ll][Ee].[Ff][Ii][Xx]
+for allfix in allfix-pre500 allfix-nostat allfix-noareas allfix-nogroups allfix-mixed allfix-cut allfix-nodecut; do
   post "$work/$allfix"
   code=$?
   [ $code -ne 0 ] || fail "$allfix: the script ended with 0"
