@@ -9,6 +9,7 @@
 
 #include "allfix/testing/allfix_writer.h"
 #include "allfix/testing/sample_data.h"
+#include "process/process.h"
 #include "run/program_info.h"
 #include "tests/testing/golden.h"
 #include "tests/testing/nodelist_fixture.h"
@@ -221,8 +222,10 @@ TEST_P(Programs, AllfixFilesOfTheOtherGenerationAreRefused) {
     WriteWholeFile(reports_ / "N0000001.TXT", "older node report");
     const fs::path sample = dir_ / (generation == FormatGeneration::V500 ? "v500" : "pre500");
     fs::create_directories(sample);
-    ASSERT_TRUE(WriteAllfixDirectory(sample, SampleData({1997, 3, 5}, generation),
-                                     SampleWriterOptions(generation)));
+    // The sample is dated around the day the programs see: 5 March 1997
+    // under faketime, else today (a sanitized build runs without it).
+    const CalendarDate today = FakeTimeAvailable() ? CalendarDate{1997, 3, 5} : HostToday();
+    ASSERT_TRUE(WriteAllfixDirectory(sample, SampleData(today, generation), SampleWriterOptions(generation)));
     const ProgramResult result = Run({"-G1", "-D30", "-N", "-A" + sample.string(), "-S" + reports_.string()});
     if (generation == GetParam().generation) {
       // The sample is sound: nothing to say, with or without --strict.
