@@ -418,22 +418,22 @@ TEST(Lookups, FailingFilesAreNotTakenForMissingOnes) {
     int error;
     const char* failingFile;  // nullptr: absent, no failure
   } cases[] = {
-      {Group, FileOperation::Open, 1, EIO, "GRPFILE.IDX"},
-      {Group, FileOperation::Open, 1, EMFILE, "GRPFILE.IDX"},
+      {Group, FileOperation::OpenAt, 1, EIO, "GRPFILE.IDX"},
+      {Group, FileOperation::OpenAt, 1, EMFILE, "GRPFILE.IDX"},
       {Group, FileOperation::ReadAt, 1, EIO, "GRPFILE.IDX"},
-      {Group, FileOperation::Open, 1, EACCES, nullptr},
-      {Group, FileOperation::Open, 1, ENOENT, nullptr},
-      {Area, FileOperation::Open, 1, ENFILE, "FAREAS.IDX"},
+      {Group, FileOperation::OpenAt, 1, EACCES, nullptr},
+      {Group, FileOperation::OpenAt, 1, ENOENT, nullptr},
+      {Area, FileOperation::OpenAt, 1, ENFILE, "FAREAS.IDX"},
       {Area, FileOperation::ReadAt, 1, EIO, "FAREAS.IDX"},
       {Area, FileOperation::StatOpen, 1, EIO, "FAREAS.IDX"},
-      {Area, FileOperation::Open, 1, EPERM, nullptr},
-      {Sysop, FileOperation::Open, 1, ENOMEM, "NODEFILE.FIX"},
+      {Area, FileOperation::OpenAt, 1, EPERM, nullptr},
+      {Sysop, FileOperation::OpenAt, 1, ENOMEM, "NODEFILE.FIX"},
       {Sysop, FileOperation::ReadAt, 1, EIO, "NODEFILE.FIX"},
       {Sysop, FileOperation::ListDirectory, 1, EIO, "NODEFILE.FIX"},
-      {Sysop, FileOperation::Open, 1, EINTR, nullptr},  // tried again: the answer is right
-      {OwnSysop, FileOperation::Open, 2, EIO, "SETUP.FIX"},
+      {Sysop, FileOperation::OpenAt, 1, EINTR, nullptr},  // tried again: the answer is right
+      {OwnSysop, FileOperation::OpenAt, 2, EIO, "SETUP.FIX"},
       {OwnSysop, FileOperation::ReadAt, 2, EIO, "SETUP.FIX"},
-      {OwnSysop, FileOperation::Open, 2, ENOENT, nullptr},
+      {OwnSysop, FileOperation::OpenAt, 2, ENOENT, nullptr},
   };
   AllfixData data;
   data.groups = {{5, "Utilities"}};

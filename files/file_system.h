@@ -106,6 +106,9 @@ class FileSystem {
   // Opens the directory `path` names (links on the way followed), for the
   // operations below and for Sync; released with Close.
   virtual IoResult<int> OpenDirectory(const std::string& path) = 0;
+  // Opens the directory `name` in `dirFd` ("." and ".." are no names here),
+  // as OpenDirectory does.
+  virtual IoResult<int> OpenDirectoryAt(int dirFd, const std::string& name) = 0;
   // Opens the existing regular file or FIFO `name`, as Open does.
   virtual IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) = 0;
   // Creates `name` exclusively, as CreateExclusive does.

@@ -184,6 +184,23 @@ IoResult<int> PosixFileSystem::OpenDirectory(const std::string& path) {
   return {fd, 0};
 }
 
+IoResult<int> PosixFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
+  if (!UsableName(name)) return IoFailure<int>(ENOENT);
+  int fd = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    // Searched but not read, as OpenDirectory does. A descriptor of this
+    // kind may name a link itself: only a directory is taken.
+    fd = openat(dirFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))) {
+      close(fd);
+      return IoFailure<int>(ELOOP);
+    }
+  }
+  if (fd < 0) return IoFailure<int>(errno);
+  return {fd, 0};
+}
+
 IoResult<int> PosixFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
   if (!UsableName(name)) return IoFailure<int>(ENOENT);
   const int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;

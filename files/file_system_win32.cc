@@ -467,6 +467,16 @@ IoResult<int> WindowsFileSystem::OpenDirectory(const std::string& path) {
   return fd;
 }
 
+IoResult<int> WindowsFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
+  // By the path of the open directory, which the table keeps; a link or
+  // junction of that name is not followed.
+  const IoResult<std::string> path = At(dirFd, name);
+  if (!path.ok()) return IoFailure<int>(path.error);
+  const IoResult<FileStatus> link = LinkStat(path.value);
+  if (link.ok() && link.value.kind == FileKind::SymbolicLink) return IoFailure<int>(ELOOP);
+  return OpenDirectory(path.value);
+}
+
 IoResult<int> WindowsFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
   const IoResult<std::string> path = At(dirFd, name);
   if (!path.ok()) return IoFailure<int>(path.error);

@@ -28,7 +28,8 @@ thread_local std::unique_ptr<char[]> spareBuffer;
 constexpr int kMostReplacements = 3;
 
 // The regular file that `path` leads to, its links followed as the
-// safe-path rule allows, and its status, taken before anything is opened: a
+// safe-path rule allows, the directory that holds it open, and its status,
+// taken before the file is opened: a
 // directory, a FIFO or a device is refused unopened, and so is a file that
 // another user could have put where it is without being able to read it.
 FileResult<FollowedPath> RegularFileAt(FileSystem& fs, const std::string& path) {
@@ -37,7 +38,7 @@ FileResult<FollowedPath> RegularFileAt(FileSystem& fs, const std::string& path) 
   if (!followed->exists) return FileError{FileErrorKind::NotFound, ENOENT};
   if (followed->status.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
   if (fs.HasOwners()) {
-    const IoResult<FileStatus> dir = StatRetrying(fs, DirectoryOf(fs.Syntax(), followed->path));
+    const IoResult<FileStatus> dir = StatOpenRetrying(fs, followed->dir->fd);
     if (!dir.ok()) return FileErrorFrom(dir.error);
     if (!MayReadFile(followed->status, dir.value, fs.UserId())) return FileError{FileErrorKind::Unsafe, EACCES};
   }
@@ -120,7 +121,12 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
   for (int tries = 0; tries < kMostReplacements; ++tries) {
     FileResult<FollowedPath> checked = RegularFileAt(fs, found->hostPath);
     if (!checked) return checked.error();
-    const IoResult<int> fd = OpenRetrying(fs, checked->path, false);
+    // Opened in the directory the walk ended in, never by its path again
+    // (by path only where the host follows links itself).
+    const IoResult<int> fd =
+        checked->dir ? RetryInterrupted([&] { return fs.OpenAt(checked->dir->fd, checked->name, false); })
+                     : OpenRetrying(fs, checked->path, false);
+    if (fd.error == ELOOP) continue;  // replaced by a link meanwhile
     if (!fd.ok()) return FileErrorFrom(fd.error);
     auto impl = std::make_unique<Impl>();
     impl->fs = &fs;

@@ -178,14 +178,14 @@ TEST(InputFile, OpenFaultsAreIoErrorsUnlessTheyMeanAbsence) {
     int error;
     const char* outcome;
   } cases[] = {
-      {FileOperation::Open, EIO, "(I/O error 5)"},
-      {FileOperation::Open, EMFILE, "(I/O error 24)"},
-      {FileOperation::Open, ENFILE, "(I/O error 23)"},
-      {FileOperation::Open, ENOMEM, "(I/O error 12)"},
-      {FileOperation::Open, ENOENT, "(not found 2)"},  // gone since it was listed
-      {FileOperation::Open, EACCES, "(not found 13)"},
-      {FileOperation::Open, EPERM, "(not found 1)"},
-      {FileOperation::Open, EINTR, "data"},
+      {FileOperation::OpenAt, EIO, "(I/O error 5)"},
+      {FileOperation::OpenAt, EMFILE, "(I/O error 24)"},
+      {FileOperation::OpenAt, ENFILE, "(I/O error 23)"},
+      {FileOperation::OpenAt, ENOMEM, "(I/O error 12)"},
+      {FileOperation::OpenAt, ENOENT, "(not found 2)"},  // gone since it was listed
+      {FileOperation::OpenAt, EACCES, "(not found 13)"},
+      {FileOperation::OpenAt, EPERM, "(not found 1)"},
+      {FileOperation::OpenAt, EINTR, "data"},
       {FileOperation::StatOpen, EIO, "(I/O error 5)"},
       {FileOperation::ListDirectory, EIO, "(I/O error 5)"},
   };

@@ -95,21 +95,18 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
   FileResult<FoundFile> found = names.Find(dosPath);
   if (!found) return found.error();
   FileSystem& fs = names.fileSystem();
+  // The directory is the one the walk opened: what was judged on the way is
+  // what is written into.
   FileResult<FollowedPath> way = FollowSafely(fs, found->dir);
   if (!way) return way.error();
-  FileResult<DirectoryRef> dir = OpenDirectoryAt(fs, found->dir);
-  if (!dir) return dir.error();
-  if (fs.HasOwners()) {
-    // A link on the way changed since it was judged: not followed unjudged.
-    const IoResult<FileStatus> opened = StatOpenRetrying(fs, (*dir)->fd);
-    if (!opened.ok()) return FileErrorFrom(opened.error);
-    if (!way->exists || !SameFile(opened.value, way->status)) return FileError{FileErrorKind::IoError, EAGAIN};
-  }
-  FileResult<DirectoryLock> lock = DirectoryLock::Take(*dir, mostWaitMs);
+  if (!way->exists) return FileErrorFrom(ENOENT);
+  if (way->status.kind != FileKind::Directory || !way->name.empty()) return FileErrorFrom(ENOTDIR);
+  FileResult<DirectoryLock> lock = DirectoryLock::Take(way->dir, mostWaitMs);
   if (!lock) return lock.error();
   auto impl = std::make_shared<Impl>();
   impl->names = &names;
-  impl->dir = *dir;
+  impl->dir = way->dir;
+  impl->path = found->dir;
   impl->lock.emplace(std::move(*lock));
   return ReportDirectory(std::move(impl));
 }
@@ -118,7 +115,7 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   FileResult<FoundFile> found = impl_->names->Find(dosPath);
   if (!found) return found.error();
   FileSystem& fs = *impl_->dir->fs;
-  if (found->dir != impl_->dir->path) return FileError{FileErrorKind::NotFound, EXDEV};
+  if (found->dir != impl_->path) return FileError{FileErrorKind::NotFound, EXDEV};
   const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
   FileResult<ReportTarget> target = ResolveReportTarget(impl_->dir, entryName);
   if (!target) return target.error();

@@ -15,6 +15,7 @@ namespace welkor {
 struct ReportDirectory::Impl {
   NameCache* names = nullptr;
   DirectoryRef dir;
+  std::string path;  // the host path the run names it by
   std::optional<DirectoryLock> lock;
 };
 

@@ -461,6 +461,7 @@ TEST(ReportFile, FailedStepsLeaveTheOldReport) {
     FileOperation operation;
     int error;
     bool written;
+    int64_t at = 1;  // the k-th call of the operation
   } cases[] = {
       {FileOperation::Write, ENOSPC, false},  {FileOperation::Write, EIO, false},
       {FileOperation::Write, EFBIG, false},   {FileOperation::Write, EINTR, true},
@@ -470,17 +471,18 @@ TEST(ReportFile, FailedStepsLeaveTheOldReport) {
       {FileOperation::CreateExclusiveAt, ENOSPC, false}, {FileOperation::CreateExclusiveAt, EEXIST, true},
       {FileOperation::ChangeMode, EIO, false}, {FileOperation::ChangeOwner, EIO, false},
       {FileOperation::ChangeOwner, EPERM, true}, {FileOperation::ChangeOwner, ENOSYS, true},
-      {FileOperation::ChangeMode, EOPNOTSUPP, true}, {FileOperation::LinkStatAt, EIO, true},
+      {FileOperation::ChangeMode, EOPNOTSUPP, true}, {FileOperation::LinkStatAt, EIO, false},
+      {FileOperation::LinkStatAt, EIO, true, 2},  // the first looks at "s" on the way
       {FileOperation::LinkAt, EIO, false}, {FileOperation::LinkAt, EPERM, true},
       {FileOperation::Lock, EIO, false}, {FileOperation::Lock, ENOLCK, true},
-      {FileOperation::OpenDirectory, EIO, false},
+      {FileOperation::OpenDirectory, EIO, false}, {FileOperation::OpenDirectoryAt, EIO, false},
   };
   for (const auto& c : cases) {
     MemoryFileSystem memory;
     memory.AddFile("/s/F0000001.TXT", "old report");
     FaultyFileSystem fs(memory);
     fs.counted = {c.operation};
-    fs.fault = {1, c.error};
+    fs.fault = {c.at, c.error};
     NameCache names(fs);
     const Names lines(3000, std::string(78, 'x'));
     SCOPED_TRACE(std::string(OperationName(c.operation)) + " " + std::to_string(c.error));

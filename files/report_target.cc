@@ -36,26 +36,25 @@ FileResult<ReportTarget> ResolveReportTarget(const DirectoryRef& reportDir, cons
       const IoResult<std::string> link = RetryInterrupted([&] { return fs.ReadLinkAt(dir->fd, name); });
       if (!link.ok()) return FileErrorFrom(link.error);
       if (link.value.empty()) return FileError{FileErrorKind::NotFound, ENOENT};
-      const std::string path = PathFrom(fs.Syntax(), dir->path, link.value);
       if (fs.HasOwners() && status.value.owner != user && status.value.owner != 0) {
         // Not the runner's, nor root's: it may lead only to its owner's own.
-        FileResult<FollowedPath> end = FollowSafely(fs, path);
+        FileResult<FollowedPath> end = FollowSafelyFrom(dir, link.value);
         if (!end && end.error().kind != FileErrorKind::NotFound) return end.error();
         if (end && end->exists && !MayFollowLink(status.value, end->status, user)) {
           return FileError{FileErrorKind::Unsafe, EACCES};
         }
       }
-      const std::string next(BaseNameOf(fs.Syntax(), path));
+      const std::string next(BaseNameOf(fs.Syntax(), link.value));
       if (next.empty() || next == "." || next == "..") return FileError{FileErrorKind::NotRegularFile, EISDIR};
-      if (DirectoryOf(fs.Syntax(), path) != dir->path) {
-        FileResult<DirectoryRef> opened = OpenDirectoryAt(fs, DirectoryOf(fs.Syntax(), path));
-        if (!opened) {
-          if (opened.error().code == ENOENT || opened.error().code == ENOTDIR) {
-            return ReportTarget{reportDir, entryName, std::nullopt};
-          }
-          return opened.error();
+      const std::string linkDir = DirectoryOf(fs.Syntax(), link.value);
+      if (linkDir != ".") {
+        // The link's directory, walked from the one the link is in.
+        FileResult<FollowedPath> there = FollowSafelyFrom(dir, linkDir);
+        if (!there && there.error().code != ENOENT && there.error().code != ENOTDIR) return there.error();
+        if (!there || !there->exists || there->status.kind != FileKind::Directory || !there->name.empty()) {
+          return ReportTarget{reportDir, entryName, std::nullopt};
         }
-        dir = *opened;
+        dir = there->dir;
       }
       name = next;
       continue;

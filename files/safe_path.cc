@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/open_directory.h"
 #include "process/process.h"
 
 namespace welkor {
@@ -23,6 +24,24 @@ struct Walk {
   int linksLeft = kMostLinks;
 };
 
+// The directories opened on the way, from where the walk started; the last
+// is where it stands.
+using Way = std::vector<DirectoryRef>;
+
+// Where a walk ended: the directory it stands in (`name` empty) or the entry
+// `name` in it.
+struct Reached {
+  Way way;
+  std::string name;
+  bool exists = false;
+  FileStatus status;
+};
+
+std::string PathOf(const PathSyntax& syntax, const Reached& reached) {
+  const std::string& dir = reached.way.back()->path;
+  return reached.name.empty() ? dir : JoinPath(syntax, dir, reached.name);
+}
+
 // The directory above `path`, which has no links in it (or is relative to
 // the current directory).
 std::string ParentOf(const PathSyntax& syntax, const std::string& path) {
@@ -30,7 +49,22 @@ std::string ParentOf(const PathSyntax& syntax, const std::string& path) {
   return DirectoryOf(syntax, path);
 }
 
-FileResult<FollowedPath> Follow(Walk& walk, std::string_view path) {
+// The directory `name` in `dir`, opened relative to it; `path` is its host
+// path.
+FileResult<DirectoryRef> OpenBelow(FileSystem& fs, const DirectoryRef& dir, const std::string& name,
+                                   std::string path) {
+  const IoResult<int> fd = RetryInterrupted([&] { return fs.OpenDirectoryAt(dir->fd, name); });
+  if (!fd.ok()) return FileErrorFrom(fd.error);
+  auto below = std::make_shared<OpenDirectory>();
+  below->fs = &fs;
+  below->fd = fd.value;
+  below->path = std::move(path);
+  return below;
+}
+
+// Walks `path` from the last directory of `way` (from its root, when it has
+// one), each component looked at in the directory opened before it.
+FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
   FileSystem& fs = walk.fs;
   const PathSyntax& syntax = fs.Syntax();
   const std::size_t root = RootLength(syntax, path);
@@ -41,67 +75,117 @@ FileResult<FollowedPath> Follow(Walk& walk, std::string_view path) {
     if (end > at) parts.push_back(path.substr(at, end - at));
     at = end + 1;
   }
-  std::string current = root > 0 ? std::string(path.substr(0, root)) : ".";
+  if (root > 0) {
+    FileResult<DirectoryRef> top = OpenDirectoryAt(fs, std::string(path.substr(0, root)));
+    if (!top) return top.error();
+    way = {*top};
+  }
   std::optional<FileStatus> status;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
-    const std::string_view part = parts[i];
-    if (part == "." || part == "..") {
-      if (part == "..") current = ParentOf(syntax, current);
-      status.reset();
+    const std::string part(parts[i]);
+    status.reset();
+    if (part == ".") continue;
+    if (part == "..") {
+      if (way.size() > 1) {
+        way.pop_back();
+      } else {
+        // Above where the walk started: only ".." is resolved by path.
+        FileResult<DirectoryRef> parent = OpenDirectoryAt(fs, ParentOf(syntax, way.back()->path));
+        if (!parent) return parent.error();
+        way = {*parent};
+      }
       continue;
     }
-    const std::string next = JoinPath(syntax, current, part);
-    const IoResult<FileStatus> entry = LinkStatRetrying(fs, next);
+    const DirectoryRef here = way.back();
+    const IoResult<FileStatus> entry = LinkStatAtRetrying(fs, here->fd, part);
     if (!entry.ok()) {
-      if (last && entry.error == ENOENT) return FollowedPath{next, false, {}};
+      if (last && entry.error == ENOENT) return Reached{std::move(way), part, false, {}};
       return FileErrorFrom(entry.error);
     }
     if (entry.value.kind != FileKind::SymbolicLink) {
-      if (!last && entry.value.kind != FileKind::Directory) return FileError{FileErrorKind::NotFound, ENOTDIR};
-      current = next;
+      if (entry.value.kind != FileKind::Directory) {
+        if (!last) return FileError{FileErrorKind::NotFound, ENOTDIR};
+        return Reached{std::move(way), part, true, entry.value};
+      }
+      FileResult<DirectoryRef> below = OpenBelow(fs, here, part, JoinPath(syntax, here->path, part));
+      if (!below) return below.error();
+      way.push_back(*below);
       status = entry.value;
       continue;
     }
     if (--walk.linksLeft < 0) return FileErrorFrom(ELOOP);
-    const IoResult<std::string> target = RetryInterrupted([&] { return fs.ReadLink(next); });
+    const IoResult<std::string> target = RetryInterrupted([&] { return fs.ReadLinkAt(here->fd, part); });
     if (!target.ok()) return FileErrorFrom(target.error);
-    FileResult<FollowedPath> end = Follow(walk, PathFrom(syntax, current, target.value));
+    FileResult<Reached> end = Follow(walk, way, target.value);
     const bool leadsNowhere = end ? !end->exists : end.error().code == ENOENT;
     if (leadsNowhere) {
-      if (last) return FollowedPath{next, false, {}};
+      if (last) return Reached{std::move(way), part, false, {}};
       return FileError{FileErrorKind::NotFound, ENOENT};
     }
     if (!end) return end.error();
     if (!MayFollowLink(entry.value, end->status, walk.user)) {
-      if (walk.refused != nullptr) *walk.refused = {next, entry.value.owner, end->path, end->status.owner};
+      if (walk.refused != nullptr) {
+        *walk.refused = {JoinPath(syntax, here->path, part), entry.value.owner, PathOf(syntax, *end),
+                         end->status.owner};
+      }
       return FileError{FileErrorKind::Unsafe, EACCES};
     }
-    if (!last && end->status.kind != FileKind::Directory) return FileError{FileErrorKind::NotFound, ENOTDIR};
-    current = std::move(end->path);
+    if (last) return end;
+    if (end->status.kind != FileKind::Directory) return FileError{FileErrorKind::NotFound, ENOTDIR};
+    way = std::move(end->way);
     status = end->status;
   }
   if (!status) {
-    const IoResult<FileStatus> here = StatRetrying(fs, current);
+    const IoResult<FileStatus> here = StatOpenRetrying(fs, way.back()->fd);
     if (!here.ok()) return FileErrorFrom(here.error);
     status = here.value;
   }
-  return FollowedPath{current, true, *status};
+  return Reached{std::move(way), "", true, *status};
+}
+
+// Where host path `path` leads, as the host itself follows links: a
+// directory is opened by its path.
+FileResult<FollowedPath> FollowByHost(FileSystem& fs, const std::string& path) {
+  const IoResult<FileStatus> status = StatRetrying(fs, path);
+  if (status.error == ENOENT) return FollowedPath{path, false, {}, nullptr, ""};
+  if (!status.ok()) return FileErrorFrom(status.error);
+  FollowedPath followed{path, true, status.value, nullptr, ""};
+  if (status.value.kind == FileKind::Directory) {
+    FileResult<DirectoryRef> dir = OpenDirectoryAt(fs, path);
+    if (!dir) return dir.error();
+    followed.dir = *dir;
+  }
+  return followed;
+}
+
+FileResult<FollowedPath> FollowFrom(FileSystem& fs, Way start, std::string_view path, UnsafeLink* refused) {
+  Walk walk{fs, fs.UserId(), refused};
+  FileResult<Reached> reached = Follow(walk, std::move(start), path);
+  if (!reached) return reached.error();
+  return FollowedPath{PathOf(fs.Syntax(), *reached), reached->exists, reached->status, reached->way.back(),
+                      reached->name};
 }
 
 }  // namespace
 
 FileResult<FollowedPath> FollowSafely(FileSystem& fs, std::string_view path, UnsafeLink* refused) {
   if (path.find('\0') != std::string_view::npos) return FileError{FileErrorKind::NotFound, ENOENT};
-  if (!fs.HasOwners()) {
-    // The host follows its links itself.
-    const IoResult<FileStatus> status = StatRetrying(fs, std::string(path));
-    if (status.error == ENOENT) return FollowedPath{std::string(path), false, {}};
-    if (!status.ok()) return FileErrorFrom(status.error);
-    return FollowedPath{std::string(path), true, status.value};
+  if (!fs.HasOwners()) return FollowByHost(fs, std::string(path));  // the host follows its links itself
+  Way start;
+  if (RootLength(fs.Syntax(), path) == 0) {
+    FileResult<DirectoryRef> current = OpenDirectoryAt(fs, ".");
+    if (!current) return current.error();
+    start.push_back(*current);
   }
-  Walk walk{fs, fs.UserId(), refused};
-  return Follow(walk, path);
+  return FollowFrom(fs, std::move(start), path, refused);
+}
+
+FileResult<FollowedPath> FollowSafelyFrom(const DirectoryRef& start, std::string_view path, UnsafeLink* refused) {
+  FileSystem& fs = *start->fs;
+  if (path.find('\0') != std::string_view::npos) return FileError{FileErrorKind::NotFound, ENOENT};
+  if (!fs.HasOwners()) return FollowByHost(fs, PathFrom(fs.Syntax(), start->path, path));
+  return FollowFrom(fs, Way{start}, path, refused);
 }
 
 bool MayFollowLink(const FileStatus& link, const FileStatus& end, uint32_t user) {

@@ -21,8 +21,16 @@
 //   made to a file they cannot read is refused.
 // - Plain directories on the way are taken as they stand: no one can make a
 //   directory that belongs to someone else.
-// After the walk, what is opened is checked to be what was judged (device
-// and inode), so a link changed meanwhile is never followed unjudged.
+// The walk goes through open directories: it opens the root (or the
+// directory it starts from) once, looks at each component relative to the
+// directory opened before it, and opens the next directory relative to that
+// one, never following a link there. A name is thus never resolved by path
+// again after it was judged, and a directory on the way moved or replaced
+// meanwhile changes nothing; only a ".." above where the walk started is
+// opened by path. The walk ends with the directory that holds what the path
+// names open, so that the file is opened relative to it; a file opened so
+// is still checked to be the one judged (device and inode), as its name may
+// have been given to another file meanwhile.
 // On a host whose files have no POSIX owners (FileSystem::HasOwners), links
 // are the host's to follow and its own access rules apply.
 
@@ -31,6 +39,7 @@
 #include <string_view>
 
 #include "files/file_system.h"
+#include "files/open_directory.h"
 
 namespace welkor {
 
@@ -47,6 +56,12 @@ struct FollowedPath {
   std::string path;   // the host path with every link on the way replaced
   bool exists = false;
   FileStatus status;  // of what it names, when it exists
+  // The open directory that `path` names (`name` empty), or the one that
+  // holds it as `name`: what the path names is reached relative to it.
+  // Where the host follows links itself (no owners), only a directory that
+  // `path` names is opened here, by its path.
+  DirectoryRef dir;
+  std::string name;
 };
 
 // Follows host path `path` as the rule allows: every link, the last
@@ -55,6 +70,10 @@ struct FollowedPath {
 // does not exist, NotFound. A link that may not be followed gives
 // FileErrorKind::Unsafe (EACCES), and `refused` tells which, when given.
 FileResult<FollowedPath> FollowSafely(FileSystem& fs, std::string_view path, UnsafeLink* refused = nullptr);
+// The same for `path` seen from the open directory `start` (a path with a
+// root as it stands): the target of a link in `start`.
+FileResult<FollowedPath> FollowSafelyFrom(const DirectoryRef& start, std::string_view path,
+                                          UnsafeLink* refused = nullptr);
 
 // The rule for a link of status `link` that leads to `end`, for a run of
 // `user`.

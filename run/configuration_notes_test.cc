@@ -241,7 +241,7 @@ TEST(ConfigurationNotes, NotesSayWhatTheLookupSaw) {
     machine.files.AddDirectory("/fido/stats");
     testing::FaultyFileSystem faulty(machine.files);
     faulty.onlyFile = "GRPFILE.IDX";
-    faulty.counted = {testing::FileOperation::Open};
+    faulty.counted = {testing::FileOperation::OpenAt};
     faulty.fault = {2, c.error};  // the generation check opens it first, the group's lookup next
     Lines errors;
     const int exitCode = testing::RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500},

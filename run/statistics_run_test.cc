@@ -203,10 +203,10 @@ TEST(StatisticsRun, AFailingAllfixFileEndsTheRunAndKeepsTheReports) {
   const struct {
     FileOperation operation;
     int error;
-  } faults[] = {{FileOperation::Open, EIO},     {FileOperation::Open, EMFILE}, {FileOperation::Open, ENFILE},
-                {FileOperation::Open, ENOMEM},  {FileOperation::ReadAt, EIO},  {FileOperation::StatOpen, EIO},
+  } faults[] = {{FileOperation::OpenAt, EIO},     {FileOperation::OpenAt, EMFILE}, {FileOperation::OpenAt, ENFILE},
+                {FileOperation::OpenAt, ENOMEM},  {FileOperation::ReadAt, EIO},  {FileOperation::StatOpen, EIO},
                 // Held open by another program (Windows: a sharing or lock violation).
-                {FileOperation::Open, EBUSY},   {FileOperation::ReadAt, EBUSY}};
+                {FileOperation::OpenAt, EBUSY},   {FileOperation::ReadAt, EBUSY}};
   for (testing::AllfixFile file : testing::kAllfixFiles) {
     const std::string name(testing::AllfixFileName(file));
     for (const auto& fault : faults) {
@@ -241,7 +241,7 @@ TEST(StatisticsRun, AnUnreadableAllfixFileCountsAsMissing) {
     RunInMemory refused;
     FaultyFileSystem faulty(refused.machine.files);
     faulty.onlyFile = name;
-    faulty.counted = {FileOperation::Open};
+    faulty.counted = {FileOperation::OpenAt};
     faulty.fault = {1, EACCES, false, true};
     EXPECT_EQ(refused.Run(faulty), missingExit);
     EXPECT_TRUE(faulty.faultHit());
@@ -323,7 +323,7 @@ TEST(StatisticsRun, AFifoInPlaceOfAnAllfixFileIsNeverOpened) {
   fifo.machine.files.AddFifo("/fido/allfix/NODEFILE.FIX");
   FaultyFileSystem faulty(fifo.machine.files);
   faulty.onlyFile = "NODEFILE.FIX";
-  faulty.counted = {FileOperation::Open};
+  faulty.counted = {FileOperation::OpenAt};
   faulty.fault = {1, EIO};  // an opening would end the run
   EXPECT_EQ(fifo.Run(faulty), 0);
   EXPECT_FALSE(faulty.faultHit());
@@ -443,7 +443,7 @@ TEST(StatisticsRun, ConfigurationFilesAreOpenedOncePerRunNotPerEntry) {
     testing::RunInMemory run;
     testing::FaultyFileSystem counting(run.machine.files);
     counting.onlyFile = file.name;
-    counting.counted = {testing::FileOperation::Open};
+    counting.counted = {testing::FileOperation::OpenAt};
     ASSERT_EQ(run.Run(counting), 0);
     ASSERT_NE(run.Report("N0000005.TXT"), testing::RunInMemory::kNodeReportBefore);
     EXPECT_EQ(counting.operations(), file.opens) << file.name;

@@ -153,7 +153,7 @@ TEST(Help, AFailingOpenAfterTheTestIsFatal) {
     HelpHook h;
     h.m.files.AddFile("/fido/work/SysHelp.Hlp", "help");
     testing::FaultyFileSystem faulty(h.m.files);
-    faulty.counted = {testing::FileOperation::Open};
+    faulty.counted = {testing::FileOperation::Open, testing::FileOperation::OpenAt};
     faulty.fault = {2, c.error};  // the first open is the test's
     h.m.toolkit.help.fileSystem = &faulty;
     const MaybeStop stop = h.Init();

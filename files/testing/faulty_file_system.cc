@@ -26,6 +26,7 @@ std::string_view OperationName(FileOperation operation) {
     case FileOperation::Access: return "access";
     case FileOperation::OpenDirectory: return "opendir";
     case FileOperation::OpenAt: return "openat";
+    case FileOperation::OpenDirectoryAt: return "opendirat";
     case FileOperation::CreateExclusiveAt: return "createat";
     case FileOperation::LinkStatAt: return "fstatat";
     case FileOperation::ReadLinkAt: return "readlinkat";
@@ -175,12 +176,19 @@ int FaultyFileSystem::Unlink(const std::string& path) {
 
 std::string FaultyFileSystem::PathAt(int dirFd, const std::string& name) const {
   const auto dir = paths_.find(dirFd);
-  return (dir == paths_.end() ? std::string() : dir->second) + "/" + name;
+  const std::string path = dir == paths_.end() ? std::string() : dir->second;
+  return (!path.empty() && path.back() == '/' ? path : path + "/") + name;
 }
 
 IoResult<int> FaultyFileSystem::OpenDirectory(const std::string& path) {
   if (const int error = Injected(FileOperation::OpenDirectory, path)) return IoFailure<int>(error);
   return Opened(base_.OpenDirectory(path), path);
+}
+
+IoResult<int> FaultyFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
+  const std::string path = PathAt(dirFd, name);
+  if (const int error = Injected(FileOperation::OpenDirectoryAt, path)) return IoFailure<int>(error);
+  return Opened(base_.OpenDirectoryAt(dirFd, name), path);
 }
 
 IoResult<int> FaultyFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {

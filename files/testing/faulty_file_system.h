@@ -28,7 +28,7 @@ enum class FileOperation {
   Open, CreateExclusive, StatOpen, ReadAt, Write, Sync, ChangeMode, ChangeOwner, Close,
   Stat, LinkStat, ReadLink, ListDirectory, Rename, Unlink, Access,
   OpenDirectory, OpenAt, CreateExclusiveAt, LinkStatAt, ReadLinkAt, RenameAt, LinkAt, UnlinkAt, Lock,
-  ListDirectoryAt,
+  ListDirectoryAt, OpenDirectoryAt,
 };
 
 std::string_view OperationName(FileOperation operation);
@@ -80,6 +80,7 @@ class FaultyFileSystem : public FileSystem {
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
   IoResult<int> OpenDirectory(const std::string& path) override;
+  IoResult<int> OpenDirectoryAt(int dirFd, const std::string& name) override;
   IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
   IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
   IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;

@@ -469,6 +469,17 @@ IoResult<int> MemoryFileSystem::OpenDirectory(const std::string& path) {
   return {fd, 0};
 }
 
+IoResult<int> MemoryFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
+  const AtEntry at = EntryAt(dirFd, name);
+  if (at.error != 0) return IoFailure<int>(at.error);
+  if (!at.node) return IoFailure<int>(ENOENT);
+  if (at.node->kind == FileKind::SymbolicLink) return IoFailure<int>(ELOOP);
+  if (at.node->kind != FileKind::Directory) return IoFailure<int>(ENOTDIR);
+  const int fd = nextFd_++;
+  open_[fd] = OpenFile{at.node, false};
+  return {fd, 0};
+}
+
 IoResult<int> MemoryFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
   const AtEntry at = EntryAt(dirFd, name);
   if (at.error != 0) return IoFailure<int>(at.error);

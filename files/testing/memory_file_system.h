@@ -85,6 +85,7 @@ class MemoryFileSystem : public FileSystem {
   int Rename(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
   IoResult<int> OpenDirectory(const std::string& path) override;
+  IoResult<int> OpenDirectoryAt(int dirFd, const std::string& name) override;
   IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
   IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
   IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
