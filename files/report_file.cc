@@ -124,7 +124,6 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   impl->fs = &fs;
   impl->reportDirectory = impl_;
   impl->dir = target->dir;
-  impl->fileName = found->name;
   impl->targetName = target->name;
   impl->replaced = target->replaced;
   RemoveLeftovers(*impl->dir, impl->targetName);
@@ -186,9 +185,7 @@ bool ReportFile::Commit() {
   return CommitReports(std::span<ReportFile* const>(&self, 1)).placed();
 }
 
-const std::string& ReportFile::FileName() const { return impl_->fileName; }
 
-bool ReportFile::ReplacesAFile() const { return impl_->replaced.has_value(); }
 
 int ReportFile::WriteError() const { return impl_->error; }
 

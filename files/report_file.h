@@ -72,10 +72,6 @@ class ReportFile {
   bool Finish();
   // CommitReports() of this report alone.
   bool Commit();
-  // The report's own file name as given, e.g. "F0000005.TXT".
-  const std::string& FileName() const;
-  // Whether a file of the report's name existed when it was created.
-  bool ReplacesAFile() const;
   // The errno value of the write or sync of the temporary file that failed
   // (ENOSPC, EFBIG, EIO), or 0 when none did.
   int WriteError() const;

@@ -26,7 +26,6 @@ struct ReportFile::Impl {
   int fd = -1;
   std::string temporaryName;
   std::string targetName;
-  std::string fileName;
   std::optional<FileStatus> replaced;
   std::string pending;
   bool failed = false;

@@ -37,7 +37,6 @@ TEST(ReportFile, ReplacesTheTargetOnlyOnCommit) {
   {
     FileResult<ReportFile> report = ReportFile::Create(names, "\\STATS\\F0000005.TXT");
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->FileName(), "F0000005.TXT");
     report->WriteLine("never committed");
   }
   EXPECT_EQ(fs.Contents("/Stats/f0000005.txt"), "old report");
