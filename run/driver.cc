@@ -96,11 +96,11 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
   }
   if (const std::optional<std::string> cut = CutPathReason(commandLine, input, build.variant.findsAfInAnyCase)) {
     return ShowOutcome(toolkit, diagnostics,
-                       RunOutcome::Refused("Path too long !", 12, *cut + ", so nothing was read or written"));
+                       RunOutcome::Refused("Path too long !", kFailureColour, *cut + ", so nothing was read or written"));
   }
   if (options->allfixPath.empty()) {
     return ShowOutcome(toolkit, diagnostics,
-                       RunOutcome::Refused("Allfix configuration not found !", 12,
+                       RunOutcome::Refused("Allfix configuration not found !", kFailureColour,
                                            NoAllfixDirectoryReason(build, commandLine, input.environment)));
   }
   AddBackslash(options->allfixPath);

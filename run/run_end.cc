@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t kRunColour = 7;
 constexpr uint8_t kDoneColour = 14;
-constexpr uint8_t kFailureColour = 12;
 
 int End(Toolkit& toolkit, int exitCode) {
   TextColor(toolkit.machine.console, kRunColour);

@@ -15,6 +15,11 @@ namespace welkor {
 inline constexpr int kExitCompleted = 0;  // a run that published its reports; --help and --version
 inline constexpr int kExitRefused = 99;   // every refusal: nothing was published
 
+// The colours of a refusal's message on the screen: a failure, and a
+// statistics file that is not there.
+inline constexpr uint8_t kFailureColour = 12;
+inline constexpr uint8_t kMissingColour = 7;
+
 class RunOutcome {
  public:
   // The run goes on.

@@ -26,9 +26,6 @@
 namespace welkor {
 namespace {
 
-constexpr uint8_t kMissingColour = 7;
-constexpr uint8_t kFailureColour = 12;
-
 // The date filter keeps records received on or after the day `days` days
 // before today (in signed 32-bit day numbers); later dates always pass.
 struct DateFilter {

@@ -91,12 +91,12 @@ PY
 }
 
 echo "Configuration files of many different records against reading the file once (target: peak at most 64 MB for NODEFILE.FIX):"
-for spec in NODEFILE.FIX:3000000 FAREAS.IDX:5000000; do
-  file=${spec%%:*}
+for case_ in NODEFILE.FIX:3000000 FAREAS.IDX:5000000; do
+  file=${case_%%:*}
   dir=$work/many-${file%%.*}
   cp -r "$work/small" "$dir"
-  many_records "$dir" "$file" "${spec#*:}"
-  compare "welkor5, $file of ${spec#*:} keys" "$(run_in "$dir")" "cat '$dir/$file' >/dev/null"
+  many_records "$dir" "$file" "${case_#*:}"
+  compare "welkor5, $file of ${case_#*:} keys" "$(run_in "$dir")" "cat '$dir/$file' >/dev/null"
   rm -rf "$dir"
 done
 
