@@ -42,6 +42,15 @@ struct Outcome {
 
 // The run's fixture (group 5 and its areas) in /fido/allfix, changed, run
 // with `arguments` and the reports in /fido/stats.
+// `lines` as the DOS program of `generation` writes them: "welkor5: ...".
+Lines Prefixed(FormatGeneration generation, const Lines& lines) {
+  Lines prefixed;
+  for (const std::string& line : lines) {
+    prefixed.push_back(std::string(ProgramName({ProgramTag::Dos, generation})) + ": " + line);
+  }
+  return prefixed;
+}
+
 Outcome RunOn(FormatGeneration generation, const Change& change, std::vector<std::string> arguments = {"-G5", "-D7", "-N"}) {
   testing::ToolkitOnMachine machine;
   AllfixData data = testing::NodelistFixture();
@@ -130,11 +139,7 @@ TEST(ConfigurationNotes, EachMisconfigurationGetsOneLine) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       const Outcome run = RunOn(generation, c.change, c.arguments);
-      Lines expected;
-      for (const std::string& line : c.lines) {
-        expected.push_back(std::string(ProgramName({ProgramTag::Dos, generation})) + ": " + line);
-      }
-      EXPECT_EQ(run.errors, expected);
+      EXPECT_EQ(run.errors, Prefixed(generation, c.lines));
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_FALSE(run.reports.empty());
     }
@@ -210,11 +215,7 @@ TEST(ConfigurationNotes, DamagedFilesGetOneLineEach) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (generation == FormatGeneration::V500 ? " V500" : " Pre500"));
       const Outcome run = RunOn(generation, c.change);
-      Lines expected;
-      for (const std::string& line : c.lines) {
-        expected.push_back(std::string(ProgramName({ProgramTag::Dos, generation})) + ": " + line);
-      }
-      EXPECT_EQ(run.errors, expected);
+      EXPECT_EQ(run.errors, Prefixed(generation, c.lines));
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_FALSE(run.reports.empty());
     }

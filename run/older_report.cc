@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "files/input_file.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {
@@ -11,8 +12,6 @@ namespace {
 // Enough for the header's first two lines of 79 characters and their line
 // ends.
 constexpr std::size_t kHeadBytes = 256;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsDate(std::string_view text) {
   constexpr std::string_view kShape = "00.00.0000";

@@ -16,8 +16,6 @@ std::string FillInFront(std::string text, char fill, int count) {
   return result;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -62,6 +60,8 @@ std::optional<int32_t> ReadNumber(const std::string& s) {
 }
 
 }  // namespace
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string Substring(const std::string& text, int16_t index, int16_t count) {
   const std::size_t start = index < 1 ? 0 : static_cast<std::size_t>(index - 1);

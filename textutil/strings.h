@@ -11,6 +11,9 @@
 
 namespace welkor {
 
+// True for the ASCII digits 0 to 9.
+bool IsDigit(char c);
+
 // The characters from position `index` on, `count` of them or fewer when the
 // text ends first. An index below 1 counts as 1, one beyond the text gives the
 // empty text, a negative count counts as 0.
