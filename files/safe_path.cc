@@ -62,12 +62,9 @@ FileResult<DirectoryRef> OpenBelow(FileSystem& fs, const DirectoryRef& dir, cons
   return below;
 }
 
-// Walks `path` from the last directory of `way` (from its root, when it has
-// one), each component looked at in the directory opened before it.
-FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
-  FileSystem& fs = walk.fs;
-  const PathSyntax& syntax = fs.Syntax();
-  const std::size_t root = RootLength(syntax, path);
+// The components of `path` after its root of `root` characters, empty ones
+// left out.
+std::vector<std::string_view> ComponentsOf(const PathSyntax& syntax, std::string_view path, std::size_t root) {
   std::vector<std::string_view> parts;
   for (std::size_t at = root; at < path.size();) {
     std::size_t end = at;
@@ -75,26 +72,67 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
     if (end > at) parts.push_back(path.substr(at, end - at));
     at = end + 1;
   }
+  return parts;
+}
+
+// The way to the directory above the last of `way`: back along it, or,
+// above where the walk started, by path (the only name resolved so).
+FileResult<Way> StepUp(FileSystem& fs, Way way) {
+  if (way.size() > 1) {
+    way.pop_back();
+    return way;
+  }
+  FileResult<DirectoryRef> parent = OpenDirectoryAt(fs, ParentOf(fs.Syntax(), way.back()->path));
+  if (!parent) return parent.error();
+  return Way{*parent};
+}
+
+FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path);
+
+// Where the symbolic link `part` of status `link`, in the last directory of
+// `way`, leads, when the rule lets the walk follow it. A link that leads
+// nowhere is reached as the link itself, not existing.
+FileResult<Reached> ThroughLink(Walk& walk, const Way& way, const std::string& part, const FileStatus& link) {
+  if (--walk.linksLeft < 0) return FileErrorFrom(ELOOP);
+  const DirectoryRef& here = way.back();
+  const IoResult<std::string> target = RetryInterrupted([&] { return walk.fs.ReadLinkAt(here->fd, part); });
+  if (!target.ok()) return FileErrorFrom(target.error);
+  FileResult<Reached> end = Follow(walk, way, target.value);
+  const bool leadsNowhere = end ? !end->exists : end.error().code == ENOENT;
+  if (leadsNowhere) return Reached{way, part, false, {}};
+  if (!end) return end.error();
+  if (!MayFollowLink(link, end->status, walk.user)) {
+    const PathSyntax& syntax = walk.fs.Syntax();
+    if (walk.refused != nullptr) {
+      *walk.refused = {JoinPath(syntax, here->path, part), link.owner, PathOf(syntax, *end), end->status.owner};
+    }
+    return FileError{FileErrorKind::Unsafe, EACCES};
+  }
+  return end;
+}
+
+// Walks `path` from the last directory of `way` (from its root, when it has
+// one), each component looked at in the directory opened before it.
+FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
+  FileSystem& fs = walk.fs;
+  const PathSyntax& syntax = fs.Syntax();
+  const std::size_t root = RootLength(syntax, path);
+  const std::vector<std::string_view> parts = ComponentsOf(syntax, path, root);
   if (root > 0) {
     FileResult<DirectoryRef> top = OpenDirectoryAt(fs, std::string(path.substr(0, root)));
     if (!top) return top.error();
     way = {*top};
   }
-  std::optional<FileStatus> status;
+  std::optional<FileStatus> status;  // of the last directory of `way`, when known
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     const std::string part(parts[i]);
     status.reset();
     if (part == ".") continue;
     if (part == "..") {
-      if (way.size() > 1) {
-        way.pop_back();
-      } else {
-        // Above where the walk started: only ".." is resolved by path.
-        FileResult<DirectoryRef> parent = OpenDirectoryAt(fs, ParentOf(syntax, way.back()->path));
-        if (!parent) return parent.error();
-        way = {*parent};
-      }
+      FileResult<Way> up = StepUp(fs, std::move(way));
+      if (!up) return up.error();
+      way = std::move(*up);
       continue;
     }
     const DirectoryRef here = way.back();
@@ -103,38 +141,23 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       if (last && entry.error == ENOENT) return Reached{std::move(way), part, false, {}};
       return FileErrorFrom(entry.error);
     }
-    if (entry.value.kind != FileKind::SymbolicLink) {
-      if (entry.value.kind != FileKind::Directory) {
-        if (!last) return FileError{FileErrorKind::NotFound, ENOTDIR};
-        return Reached{std::move(way), part, true, entry.value};
-      }
+    if (entry.value.kind == FileKind::SymbolicLink) {
+      FileResult<Reached> end = ThroughLink(walk, way, part, entry.value);
+      if (!end) return end.error();
+      if (last) return end;
+      if (!end->exists) return FileError{FileErrorKind::NotFound, ENOENT};
+      if (end->status.kind != FileKind::Directory) return FileError{FileErrorKind::NotFound, ENOTDIR};
+      way = std::move(end->way);
+      status = end->status;
+    } else if (entry.value.kind == FileKind::Directory) {
       FileResult<DirectoryRef> below = OpenBelow(fs, here, part, JoinPath(syntax, here->path, part));
       if (!below) return below.error();
       way.push_back(*below);
       status = entry.value;
-      continue;
+    } else {
+      if (!last) return FileError{FileErrorKind::NotFound, ENOTDIR};
+      return Reached{std::move(way), part, true, entry.value};
     }
-    if (--walk.linksLeft < 0) return FileErrorFrom(ELOOP);
-    const IoResult<std::string> target = RetryInterrupted([&] { return fs.ReadLinkAt(here->fd, part); });
-    if (!target.ok()) return FileErrorFrom(target.error);
-    FileResult<Reached> end = Follow(walk, way, target.value);
-    const bool leadsNowhere = end ? !end->exists : end.error().code == ENOENT;
-    if (leadsNowhere) {
-      if (last) return Reached{std::move(way), part, false, {}};
-      return FileError{FileErrorKind::NotFound, ENOENT};
-    }
-    if (!end) return end.error();
-    if (!MayFollowLink(entry.value, end->status, walk.user)) {
-      if (walk.refused != nullptr) {
-        *walk.refused = {JoinPath(syntax, here->path, part), entry.value.owner, PathOf(syntax, *end),
-                         end->status.owner};
-      }
-      return FileError{FileErrorKind::Unsafe, EACCES};
-    }
-    if (last) return end;
-    if (end->status.kind != FileKind::Directory) return FileError{FileErrorKind::NotFound, ENOTDIR};
-    way = std::move(end->way);
-    status = end->status;
   }
   if (!status) {
     const IoResult<FileStatus> here = StatOpenRetrying(fs, way.back()->fd);

@@ -11,7 +11,6 @@
 #include "run/run_end.h"
 #include "run/run_outcome.h"
 #include "run/statistics_run.h"
-#include "screen/screen_state.h"
 #include "screen/write_at.h"
 #include "textutil/strings.h"
 
@@ -21,18 +20,12 @@ namespace {
 constexpr const char* kMakersNotice =
     "Freeware by the Welkor developers - file echo statistics from Allfix's files";
 
-// The column that centres `text` on the screen's row, a blank more to its
-// left than to its right when one is left over.
-uint8_t CentredColumn(std::string_view text) {
-  return static_cast<uint8_t>((kScreenColumns - static_cast<int>(text.size()) + 1) / 2 + 1);
-}
-
 void ShowTitle(Console& console, const BuildConfig& build) {
   const std::string_view subtitle = build.generation == FormatGeneration::Pre500
                                         ? "Allfix-File-Statistics (for Allfix < V5.00)"
                                         : "Allfix-File-Statistics (for Allfix >= V5.00)";
   WriteAt(console, 1, 1, 15, TitleText(build.tag));
-  WriteAt(console, CentredColumn(subtitle), 1, 11, std::string(subtitle));
+  WriteAt(console, ScreenCentredColumn(subtitle), 1, 11, std::string(subtitle));
   WriteAt(console, 1, 2, 14, kMakersNotice);
 }
 
