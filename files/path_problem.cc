@@ -89,6 +89,21 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
   return path + " could not be read";
 }
 
+std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view dosPath) {
+  FileSystem& fs = names.fileSystem();
+  if (!fs.HasOwners()) return std::nullopt;
+  const std::string path = AbsoluteHostPath(names, dosPath);
+  if (path.empty()) return std::nullopt;
+  if (std::optional<std::string> unsafe = UnsafeWay(fs, path)) return unsafe;
+  FileResult<FollowedPath> followed = FollowSafely(fs, path);
+  if (!followed || !followed->exists || followed->name.empty()) return std::nullopt;
+  const IoResult<FileStatus> dir = StatOpenRetrying(fs, followed->dir->fd);
+  if (!dir.ok() || MayReadFile(followed->status, dir.value, fs.UserId())) return std::nullopt;
+  return followed->path + " is one of " + std::to_string(followed->status.links) + " names of a file of " +
+         OwnerText(followed->status.owner) + " that not everyone may read, in a directory " +
+         (OthersMayAddNames(dir.value) ? std::string("that others may write") : "of " + OwnerText(dir.value.owner)) + ": not read";
+}
+
 std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure) {
   FileSystem& fs = names.fileSystem();
   const std::string path = AbsoluteHostPath(names, dosPath);

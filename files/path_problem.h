@@ -3,6 +3,7 @@
 // message that follows a refusal. Each call looks at the file system afresh
 // (the failure may have passed meanwhile) and changes nothing.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,15 @@ namespace welkor {
 // name", "/srv/fido/allfix/STATFILE.IDX is a directory",
 // "/srv/fido/allfix/STATFILE.IDX: Permission denied".
 std::string WhyNotReadable(NameCache& names, std::string_view dosPath);
+
+// Why the safe-path rule (safe_path.h) does not let a run read the file
+// that `dosPath` names, or nothing when it does: a link on the way, e.g.
+// "/srv/allfix/GRPFILE.IDX is a symbolic link of nobody (65534) that leads
+// to /root/secret/passwd, which belongs to root (0): not followed", or a
+// second name of a file its maker may not have been able to read,
+// "/srv/allfix/SETUP.FIX is one of 2 names of a file of root (0) that not
+// everyone may read, in a directory that others may write: not read".
+std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view dosPath);
 
 // Why the file that `dosPath` names cannot be created or replaced, e.g.
 // "/srv/stats does not exist", "/srv/stats/F0000005.TXT is read-only",

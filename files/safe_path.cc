@@ -215,8 +215,10 @@ bool MayFollowLink(const FileStatus& link, const FileStatus& end, uint32_t user)
   return link.owner == user || link.owner == 0 || link.owner == end.owner;
 }
 
+bool OthersMayAddNames(const FileStatus& dir) { return (dir.mode & kGroupOrOthersWrite) != 0; }
+
 bool MayReadFile(const FileStatus& file, const FileStatus& dir, uint32_t user) {
-  const bool othersAdd = (dir.mode & kGroupOrOthersWrite) != 0;
+  const bool othersAdd = OthersMayAddNames(dir);
   if (!othersAdd && (dir.owner == user || dir.owner == 0)) return true;
   if (!othersAdd && file.owner == dir.owner) return true;
   return file.links <= 1 || (file.mode & kOthersRead) != 0;

@@ -78,6 +78,9 @@ FileResult<FollowedPath> FollowSafelyFrom(const DirectoryRef& start, std::string
 // The rule for a link of status `link` that leads to `end`, for a run of
 // `user`.
 bool MayFollowLink(const FileStatus& link, const FileStatus& end, uint32_t user);
+// Whether users other than the owner of directory `dir` may add names to it
+// (its group or others may write it, sticky or not).
+bool OthersMayAddNames(const FileStatus& dir);
 // The rule for reading the file of status `file` in directory `dir`.
 bool MayReadFile(const FileStatus& file, const FileStatus& dir, uint32_t user);
 

@@ -17,6 +17,14 @@ std::string TooLong(const std::string& what, std::size_t length) {
          " a path may have";
 }
 
+// A directory of `path` that `FitsWhole` refuses: too long, or as long as a
+// path may be, with no room left for the "\" that ends it.
+std::string TooLongDirectory(const std::string& what, std::string_view path) {
+  if (path.size() != kTextCapacity) return TooLong(what, path.size());
+  return what + " has " + std::to_string(path.size()) + " characters: a path may have " +
+         std::to_string(kTextCapacity) + ", the \\ that ends a directory's name among them";
+}
+
 }  // namespace
 
 std::optional<std::string> CutPathReason(const CommandLine& commandLine, const ProcessInput& input, bool anyCase) {
@@ -32,11 +40,11 @@ std::optional<std::string> CutPathReason(const CommandLine& commandLine, const P
   if (allfix != nullptr && allfix->size() > kTextCapacity) return TooLong("the -A argument", allfix->size());
   if (allfix == nullptr) {
     const auto* variable = FindAllfixVariable(input.environment, anyCase);
-    if (variable != nullptr && !FitsWhole(variable->second)) return TooLong("AF", variable->second.size());
+    if (variable != nullptr && !FitsWhole(variable->second)) return TooLongDirectory("AF", variable->second);
   }
   if (statistics != nullptr && statistics->size() > kTextCapacity) return TooLong("the -S argument", statistics->size());
   if (statistics == nullptr && !FitsWhole(input.currentDirectory)) {
-    return TooLong("the current directory", input.currentDirectory.size());
+    return TooLongDirectory("the current directory", input.currentDirectory);
   }
   return std::nullopt;
 }

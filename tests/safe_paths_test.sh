@@ -137,9 +137,12 @@ rm "$tree/home/allfix/SETUP.FIX"
 ln "$secret" "$tree/home/allfix/SETUP.FIX"
 before=$(state)
 run -G1 -D30 -N "-A$tree/sticky/allfix" "-S$tree/reports"
-refused "group file link" "GRPFILE.IDX could not be read !" "GRPFILE.IDX could not be read: Permission denied"
+refused "group file link" "GRPFILE.IDX could not be read !" "GRPFILE.IDX could not be read: \
+$tree/sticky/allfix/GRPFILE.IDX is a symbolic link of nobody (65534) that leads to $secret, which belongs to \
+root (0): not followed"
 run -G1 -D30 -N "-A$tree/home/allfix" "-S$tree/reports"
-refused "hard link" "SETUP.FIX could not be read !" "SETUP.FIX could not be read: Permission denied"
+refused "hard link" "SETUP.FIX could not be read !" "SETUP.FIX could not be read: $tree/home/allfix/SETUP.FIX \
+is one of 2 names of a file of root (0) that not everyone may read, in a directory of nobody (65534): not read"
 grep -rlF Secret123 "$work" --exclude=GRPFILE.IDX --exclude=SETUP.FIX && fail "the secret reached a report"
 
 # The sysop's Allfix files, only theirs to read, in their own directory and
@@ -220,7 +223,8 @@ run_in "$long" -G1 -D30 -N "-A$data"
 refused "a long current directory" "Path too long !" "Path too long: the current directory has ${#long} $too_long"
 run_in "${current}c" -G1 -D30 -N "-A$data"
 refused "a current directory of 255 characters" "Path too long !" \
-  "Path too long: the current directory has 255 $too_long"
+  "Path too long: the current directory has 255 characters: a path may have 255, the \\ that ends a \
+directory's name among them, so nothing was read or written"
 
 run -G1 -D30 -N "-A$data" "-S$statistics"
 worked "-S of 255 characters"
