@@ -75,7 +75,7 @@ class SafePaths : public ::testing::Test {
   PosixFileSystem host;
 };
 
-// Row 1: a link of the directory's owner onto root's own file is not
+// A link of the directory's owner onto root's own file is not
 // followed, and says which link, whose, and where it leads.
 TEST_F(SafePaths, AnotherUsersReportLinkOntoRootsFileIsRefused) {
   const fs::path link = temp / "nobody" / "F0000001.TXT";
@@ -120,7 +120,7 @@ TEST_F(SafePaths, LinksOntoTheirOwnersFilesAreFollowed) {
   EXPECT_EQ(ReadWholeFile(temp / "secret" / "F0000001.TXT"), "root's report\r\n");
 }
 
-// Row 2: the report directory itself as another user's link to a directory
+// The report directory itself as another user's link to a directory
 // of root's.
 TEST_F(SafePaths, AnotherUsersLinkAsTheReportDirectoryIsRefused) {
   ASSERT_TRUE(AsNobody([&] { return symlink((temp / "secret").c_str(), (temp / "sh" / "reports").c_str()) == 0; }));
@@ -134,7 +134,7 @@ TEST_F(SafePaths, AnotherUsersLinkAsTheReportDirectoryIsRefused) {
                 (temp / "secret").string() + ", which belongs to root (0): not followed");
 }
 
-// Row 3 and the hard link: an Allfix file that another user put where root
+// A link or a hard link: an Allfix file that another user put where root
 // reads it, leading to a file they cannot read, is never opened.
 TEST_F(SafePaths, AnotherUsersLinkOrHardLinkToRootsFileIsNotRead) {
   ASSERT_TRUE(
@@ -172,7 +172,7 @@ TEST_F(SafePaths, TheSysopsFilesAreRead) {
   }
 }
 
-// Row 5: another user's lock file, or anything else of that name, in a
+// Another user's lock file, or anything else of that name, in a
 // directory that others may write is refused at once and named; it stays.
 TEST_F(SafePaths, AStrangersLockIsRefusedAtOnce) {
   ASSERT_TRUE(AsNobody([&] {
@@ -199,7 +199,7 @@ TEST_F(SafePaths, AStrangersLockIsRefusedAtOnce) {
   }
 }
 
-// Row 7: in a shared directory, files named like the run's temporary files
+// In a shared directory, files named like the run's temporary files
 // but of another user are not the run's to remove.
 TEST_F(SafePaths, OnlyTheRunnersOwnLeftoversAreRemoved) {
   const std::set<std::string> planted = {".F0000001.TXT.0123456789abcdef", ".F0000001.TXT.99999999-1"};
@@ -220,7 +220,7 @@ TEST_F(SafePaths, OnlyTheRunnersOwnLeftoversAreRemoved) {
   EXPECT_EQ(Names(temp / "sh"), expected);
 }
 
-// Row 6: a signal ignored when the run started (nohup, "&" in a script)
+// A signal ignored when the run started (nohup, "&" in a script)
 // that comes during the commit ends nothing: the reports are put in place.
 TEST(IgnoredSignals, AnIgnoredSignalDuringTheCommitEndsNothing) {
   TempDir temp;
@@ -264,7 +264,7 @@ TEST(IgnoredSignals, AnIgnoredSignalDuringTheCommitEndsNothing) {
   }
 }
 
-// Row 8: the leftovers swept are those of the directory the run opened,
+// The leftovers swept are those of the directory the run opened,
 // even when another directory took its path meanwhile.
 TEST(Leftovers, AreFoundThroughTheDirectoryTheRunOpened) {
   TempDir temp;

@@ -7,7 +7,7 @@
 namespace welkor {
 namespace {
 
-// Row 4 of the safe-path cases: a path that DOS's 255 characters would cut
+// A path that DOS's 255 characters would cut
 // refuses the run; one that fits whole, with room for its "\", does not.
 TEST(PathLength, APathThatWouldBeCutRefusesTheRun) {
   const std::string fits(254, 'e'), full(255, 'e'), longer(256, 'e');
