@@ -57,6 +57,13 @@ said=$(cmd_run 'welkor-sample C:\WELKOR\SAMPLE v500 && mkdir C:\WELKOR\REPORTS &
 [ -s "$drive/WELKOR/REPORTS/F0000001.TXT" ] && [ -s "$drive/WELKOR/REPORTS/N0000001.TXT" ] \
   || fail "the first run wrote no reports: $said"
 
+# /? sends a Windows sysop to the guide, which is installed with CR LF line
+# ends, not to man.
+said=$(cmd_run 'welkor5 /?') || fail "welkor5 /? ended with $?: $said"
+[[ $said == *"More: welkor-windows.txt"* && $said != *"man welkor"* ]] || fail "welkor5 /? said: $said"
+[ "$(grep -c $'\r$' "$home/welkor-windows.txt")" = "$(wc -l <"$home/welkor-windows.txt")" ] \
+  || fail "the installed guide has lines without CR LF"
+
 # The guide's .BAT file, from "@ECHO OFF" to the blank line after it.
 sed -n '/^@ECHO OFF\r\?$/,/^\r\?$/p' "$guide" | sed '/^\r\?$/d; s/\r\?$/\r/' >"$drive/WELKOR/WELKOR.BAT"
 grep -q 'welkor5 -G1 -D7' "$drive/WELKOR/WELKOR.BAT" || fail "no .BAT file found in $guide"
