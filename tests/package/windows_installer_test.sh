@@ -7,7 +7,7 @@
 #   reports of the sample;
 # - the guide's nightly .BAT file, cut out of the guide as it stands, run
 #   whole by cmd: ERRORLEVEL 0 after a clean run, 1 when the run was
-#   refused or left remarks;
+#   refused, also by --strict for a remark;
 # - the guide's schtasks line as cmd splits it (wine's schtasks cannot
 #   make a task from the command line: see below);
 # - uninstalled silently: no file, no PATH entry, no registry key, no
@@ -66,19 +66,25 @@ said=$(cmd_run 'welkor5 /?') || fail "welkor5 /? ended with $?: $said"
 
 # The guide's .BAT file, from "@ECHO OFF" to the blank line after it.
 sed -n '/^@ECHO OFF\r\?$/,/^\r\?$/p' "$guide" | sed '/^\r\?$/d; s/\r\?$/\r/' >"$drive/WELKOR/WELKOR.BAT"
-grep -q 'welkor5 -G1 -D7' "$drive/WELKOR/WELKOR.BAT" || fail "no .BAT file found in $guide"
+grep -q 'welkor5 --strict -G1 -D7' "$drive/WELKOR/WELKOR.BAT" || fail "no .BAT file found in $guide"
 wine "$home/bin/welkor-sample.exe" 'C:\ALLFIX' v500 || fail "welkor-sample C:\\ALLFIX"
 rm -f "$drive"/WELKOR/REPORTS/*
 said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') || fail "the .BAT file after a clean run: ERRORLEVEL $?: $said"
 [[ $said == *"reports ready in C:\\WELKOR\\REPORTS"* ]] || fail "the .BAT file said: $said"
 [ -s "$drive/WELKOR/REPORTS/F0000001.TXT" ] || fail "the .BAT file wrote no report"
 [ -s "$drive/WELKOR/SCREEN.TXT" ] && [ ! -s "$drive/WELKOR/ERRORS.TXT" ] || fail "SCREEN.TXT or ERRORS.TXT"
-# A group that Allfix does not list: a report of no files, a remark, exit 0.
-sed -i 's/welkor5 -G1 /welkor5 -G77 /' "$drive/WELKOR/WELKOR.BAT"
+# A group that Allfix does not list: a remark, which --strict turns into a
+# refusal; the reports of the clean run stay.
+cp "$drive/WELKOR/REPORTS/F0000001.TXT" "$drive/WELKOR/clean.txt"
+sed -i 's/ -G1 / -G77 /' "$drive/WELKOR/WELKOR.BAT"
 said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') && fail "the .BAT file passed a run with remarks: $said"
-[[ $said == *"finished with remarks; nothing posted"* ]] || fail "the .BAT file after remarks said: $said"
+[[ $said == *"refused the run; nothing posted"*"group 77 is not listed"*"--strict refused the run"* ]] \
+  || fail "the .BAT file after remarks said: $said"
+cmp -s "$drive/WELKOR/REPORTS/F0000001.TXT" "$drive/WELKOR/clean.txt" || fail "a refused run replaced the report"
+[ ! -e "$drive/WELKOR/REPORTS/F0000077.TXT" ] || fail "a refused run left F0000077.TXT"
+rm "$drive/WELKOR/clean.txt"
 # No statistics: refused with 99.
-sed -i 's/welkor5 -G77 /welkor5 -G1 /' "$drive/WELKOR/WELKOR.BAT"
+sed -i 's/ -G77 / -G1 /' "$drive/WELKOR/WELKOR.BAT"
 find "$drive/ALLFIX" -iname STATFILE.IDX -delete  # the sample spells some names in lower case
 said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') && fail "the .BAT file passed a refused run: $said"
 [[ $said == *"refused the run; nothing posted"*"STATFILE.IDX not found"* ]] || fail "the .BAT file after a refusal said: $said"
