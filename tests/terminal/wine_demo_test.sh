@@ -91,6 +91,9 @@ case $case_name in
 esac
 
 wait_for "│1: ready "
+# Under wine the screen may be drawn before the terminal stops echoing: a
+# key typed in between would be echoed onto the screen.
+eventually keys_unechoed || fail "the terminal still echoes keys after the demo is ready"
 case $case_name in
   keys)
     key_gives 2 250 F1

@@ -27,6 +27,8 @@
 # shows TEXT              true when the pane's text holds TEXT.
 # wait_for TEXT           fails unless TEXT appears on the pane in time.
 # cursor_visible          true when the pane shows its cursor.
+# keys_unechoed           true when the pane's terminal no longer echoes
+#                         what is typed: the program reads keys itself.
 # stop_tmux               ends the test's tmux server (for its clean-up).
 
 wait_seconds=30
@@ -86,4 +88,5 @@ screen() { tmux -L "$socket" capture-pane -p -t "$pane" "$@"; }
 shows() { screen | grep -q -- "$1"; }
 wait_for() { eventually shows "$1" || fail "'$1' never appeared"; }
 cursor_visible() { [ "$(tmux -L "$socket" display -p -t "$pane" '#{cursor_flag}')" = 1 ]; }
+keys_unechoed() { stty -F "$(tmux -L "$socket" display -p -t "$pane" '#{pane_tty}')" -a | grep -qw -- -echo; }
 stop_tmux() { command -v tmux >/dev/null 2>&1 && tmux -L "$socket" kill-server >/dev/null 2>&1; }
