@@ -189,11 +189,13 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   FileResult<FoundFile> found = names.Find(dosPath);
   if (!found || !found->exists) return false;
   FileSystem& fs = names.fileSystem();
-  const IoResult<FileStatus> status = StatRetrying(fs, found->hostPath);
-  if (!status.ok() || status.value.kind != FileKind::Regular || (status.value.mode & kOwnerWrite) == 0) {
-    return false;
-  }
-  const IoResult<int> fd = OpenRetrying(fs, found->hostPath, true);
+  // Followed as a file that is read, and opened in the directory the walk
+  // ended in.
+  FileResult<FollowedPath> checked = RegularFileAt(fs, found->hostPath);
+  if (!checked || (checked->status.mode & kOwnerWrite) == 0) return false;
+  const IoResult<int> fd = checked->dir
+                               ? RetryInterrupted([&] { return fs.OpenAt(checked->dir->fd, checked->name, true); })
+                               : OpenRetrying(fs, checked->path, true);
   if (!fd.ok()) return false;
   const IoResult<FileStatus> opened = StatOpenRetrying(fs, fd.value);
   fs.Close(fd.value);

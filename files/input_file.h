@@ -49,8 +49,8 @@ class InputFile {
 // True when `dosPath` names a regular file that this process can open for
 // both reading and writing. A file without its owner's write bit (the DOS
 // read-only attribute) counts as missing, also for root; so does any file
-// that cannot be looked at. The file is opened and closed at once; nothing
-// is written.
+// that cannot be looked at, or that the safe-path rule would not read
+// (safe_path.h). The file is opened and closed at once; nothing is written.
 bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath);
 
 }  // namespace welkor

@@ -147,6 +147,8 @@ TEST_F(SafePaths, AnotherUsersLinkOrHardLinkToRootsFileIsNotRead) {
     ASSERT_FALSE(file) << path;
     EXPECT_EQ(file.error().kind, FileErrorKind::Unsafe) << path;
     EXPECT_TRUE(EndsTheRun(file.error())) << path;
+    // Nor is it taken for the help file that the toolkit may open.
+    EXPECT_FALSE(CanOpenForReadWrite(names, Dos(temp.path()) + "\\" + path)) << path;
   }
 }
 
