@@ -45,6 +45,14 @@ FileResult<FollowedPath> RegularFileAt(FileSystem& fs, const std::string& path) 
   return followed;
 }
 
+// Opens the file that RegularFileAt judged, in the directory the walk ended
+// in, never by its path again (by path only where the host follows links
+// itself).
+IoResult<int> OpenJudged(FileSystem& fs, FollowedPath& judged, bool write) {
+  if (!judged.dir) return OpenRetrying(fs, judged.path, write);
+  return RetryInterrupted([&] { return fs.OpenAt(judged.dir->fd, judged.name, write); });
+}
+
 }  // namespace
 
 struct InputFile::Impl {
@@ -121,11 +129,7 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
   for (int tries = 0; tries < kMostReplacements; ++tries) {
     FileResult<FollowedPath> checked = RegularFileAt(fs, found->hostPath);
     if (!checked) return checked.error();
-    // Opened in the directory the walk ended in, never by its path again
-    // (by path only where the host follows links itself).
-    const IoResult<int> fd =
-        checked->dir ? RetryInterrupted([&] { return fs.OpenAt(checked->dir->fd, checked->name, false); })
-                     : OpenRetrying(fs, checked->path, false);
+    const IoResult<int> fd = OpenJudged(fs, *checked, false);
     if (fd.error == ELOOP) continue;  // replaced by a link meanwhile
     if (!fd.ok()) return FileErrorFrom(fd.error);
     auto impl = std::make_unique<Impl>();
@@ -189,13 +193,10 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   FileResult<FoundFile> found = names.Find(dosPath);
   if (!found || !found->exists) return false;
   FileSystem& fs = names.fileSystem();
-  // Followed as a file that is read, and opened in the directory the walk
-  // ended in.
+  // Followed as a file that is read.
   FileResult<FollowedPath> checked = RegularFileAt(fs, found->hostPath);
   if (!checked || (checked->status.mode & kOwnerWrite) == 0) return false;
-  const IoResult<int> fd = checked->dir
-                               ? RetryInterrupted([&] { return fs.OpenAt(checked->dir->fd, checked->name, true); })
-                               : OpenRetrying(fs, checked->path, true);
+  const IoResult<int> fd = OpenJudged(fs, *checked, true);
   if (!fd.ok()) return false;
   const IoResult<FileStatus> opened = StatOpenRetrying(fs, fd.value);
   fs.Close(fd.value);

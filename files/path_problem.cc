@@ -26,14 +26,19 @@ std::optional<std::string> BrokenWay(FileSystem& fs, const std::string& director
   return std::nullopt;
 }
 
-// The link on the way to `path` that the safe-path rule refuses, told with
-// its owner and where it leads.
+// A link that the safe-path rule refused, told with its owner and where it
+// leads.
+std::string RefusedLinkText(const UnsafeLink& refused) {
+  return refused.link + " is a symbolic link of " + OwnerText(refused.owner) + " that leads to " + refused.leadsTo +
+         ", which belongs to " + OwnerText(refused.endOwner) + ": not followed";
+}
+
+// The link on the way to `path` that the safe-path rule refuses.
 std::optional<std::string> UnsafeWay(FileSystem& fs, const std::string& path) {
   UnsafeLink refused;
   const FileResult<FollowedPath> way = FollowSafely(fs, path, &refused);
   if (way || way.error().kind != FileErrorKind::Unsafe) return std::nullopt;
-  return refused.link + " is a symbolic link of " + OwnerText(refused.owner) + " that leads to " + refused.leadsTo +
-         ", which belongs to " + OwnerText(refused.endOwner) + ": not followed";
+  return RefusedLinkText(refused);
 }
 
 // The lock file in `directory` that a run may not take (MayBeLock).
@@ -94,14 +99,18 @@ std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view do
   if (!fs.HasOwners()) return std::nullopt;
   const std::string path = AbsoluteHostPath(names, dosPath);
   if (path.empty()) return std::nullopt;
-  if (std::optional<std::string> unsafe = UnsafeWay(fs, path)) return unsafe;
-  FileResult<FollowedPath> followed = FollowSafely(fs, path);
-  if (!followed || !followed->exists || followed->name.empty()) return std::nullopt;
+  UnsafeLink refused;
+  FileResult<FollowedPath> followed = FollowSafely(fs, path, &refused);
+  if (!followed) {
+    if (followed.error().kind == FileErrorKind::Unsafe) return RefusedLinkText(refused);
+    return std::nullopt;
+  }
+  if (!followed->exists || followed->name.empty()) return std::nullopt;
   const IoResult<FileStatus> dir = StatOpenRetrying(fs, followed->dir->fd);
   if (!dir.ok() || MayReadFile(followed->status, dir.value, fs.UserId())) return std::nullopt;
+  const std::string where = OthersMayAddNames(dir.value) ? "that others may write" : "of " + OwnerText(dir.value.owner);
   return followed->path + " is one of " + std::to_string(followed->status.links) + " names of a file of " +
-         OwnerText(followed->status.owner) + " that not everyone may read, in a directory " +
-         (OthersMayAddNames(dir.value) ? std::string("that others may write") : "of " + OwnerText(dir.value.owner)) + ": not read";
+         OwnerText(followed->status.owner) + " that not everyone may read, in a directory " + where + ": not read";
 }
 
 std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure) {

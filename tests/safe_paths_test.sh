@@ -27,7 +27,6 @@ chmod 755 "$work"
 mkdir "$work/log" "$work/ref"
 export LC_ALL=C  # the system's words for an error, in English
 unset AF
-as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$1" || fail "nobody could not: $1"; }
 
 # Every file and link of the test but its runs' logs: its name, kind,
 # owner, mode, link target, size, time and bytes. Directories' own times and

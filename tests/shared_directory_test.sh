@@ -19,7 +19,6 @@ need setpriv
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$1"; }
 
 "$make_bench_data" "$work/data" pre500 2000 50 40 30 >/dev/null || fail "make_bench_data failed"
 shared=$work/sticky

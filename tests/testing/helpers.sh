@@ -30,6 +30,9 @@
 # keys_unechoed           true when the pane's terminal no longer echoes
 #                         what is typed: the program reads keys itself.
 # stop_tmux               ends the test's tmux server (for its clean-up).
+#
+# as_nobody COMMANDS      runs COMMANDS with sh as the user nobody (setpriv;
+#                         root only); fails the test when they fail.
 
 wait_seconds=30
 socket="welkor-$(basename "$0" .sh)-$$"
@@ -90,3 +93,4 @@ wait_for() { eventually shows "$1" || fail "'$1' never appeared"; }
 cursor_visible() { [ "$(tmux -L "$socket" display -p -t "$pane" '#{cursor_flag}')" = 1 ]; }
 keys_unechoed() { stty -F "$(tmux -L "$socket" display -p -t "$pane" '#{pane_tty}')" -a | grep -qw -- -echo; }
 stop_tmux() { command -v tmux >/dev/null 2>&1 && tmux -L "$socket" kill-server >/dev/null 2>&1; }
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "$1" || fail "nobody could not: $1"; }
