@@ -24,7 +24,8 @@ if(DPKG_BUILDFLAGS AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT WELKOR_SANITIZ
     list(FILTER flags EXCLUDE REGEX "^(-g.*|-O.*|-ffile-prefix-map=.*)$")
     set(${kind} ${flags})
   endforeach()
-  set(optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+  # Not for the tests' own code (WELKOR_TEST_CODE), which is not optimised.
+  set(optimised $<AND:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,$<NOT:$<BOOL:$<TARGET_PROPERTY:WELKOR_TEST_CODE>>>>)
   target_compile_options(welkor_core PUBLIC "$<${optimised}:${CPPFLAGS};${CXXFLAGS}>")
   target_link_options(welkor_core PUBLIC "$<${optimised}:${LDFLAGS}>")
 endif()

@@ -11,7 +11,7 @@ namespace welkor {
 namespace {
 
 // Symbolic links followed on the way of one path, as the host allows.
-constexpr int kMostLinks = 40;
+constexpr int kMostPathLinks = 40;
 // Permission bits of a directory that let its group or others add names
 // (sticky or not), and of a file that lets anyone read it.
 constexpr uint32_t kGroupOrOthersWrite = 0022;
@@ -21,7 +21,7 @@ struct Walk {
   FileSystem& fs;
   uint32_t user;
   UnsafeLink* refused;
-  int linksLeft = kMostLinks;
+  int linksLeft = kMostPathLinks;
 };
 
 // The directories opened on the way, from where the walk started; the last
