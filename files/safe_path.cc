@@ -6,6 +6,7 @@
 
 #include "files/open_directory.h"
 #include "process/process.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {
@@ -227,7 +228,7 @@ bool MayReadFile(const FileStatus& file, const FileStatus& dir, uint32_t user) {
 std::string OwnerText(uint32_t owner) {
   const std::string name = HostUserName(owner);
   const std::string number = std::to_string(owner);
-  return name.empty() ? "user " + number : name + " (" + number + ")";
+  return name.empty() ? WholeText("user ") + number : name + " (" + number + ")";
 }
 
 }  // namespace welkor
