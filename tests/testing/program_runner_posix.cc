@@ -18,6 +18,24 @@ namespace {
 // wrapper: the wrapper names a semaphore after its own process id and fails
 // with "File exists" whenever an earlier run left one behind. Debian keeps
 // the library in /usr/lib/<architecture>/faketime/; empty when it is missing.
+// A machine may hold the libraries of other architectures too: the one
+// taken is built for the machine the programs are built for (the ELF class
+// and machine of this test program), as a preloaded library of another is
+// left out without a word.
+bool SameMachine(const std::filesystem::path& library) {
+  const auto header = [](const char* path) {
+    std::string bytes(20, '\0');
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return std::string();
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return bytes;
+  };
+  const std::string own = header("/proc/self/exe");
+  const std::string other = header(library.c_str());
+  return own.size() < 20 || (other.size() == 20 && own[4] == other[4] && own.substr(18, 2) == other.substr(18, 2));
+}
+
 const std::filesystem::path& FakeTimeLibrary() {
   namespace fs = std::filesystem;
   static const fs::path library = [] {
@@ -28,7 +46,7 @@ const std::filesystem::path& FakeTimeLibrary() {
     }
     for (const fs::path& directory : directories) {
       const fs::path candidate = directory / "faketime" / "libfaketime.so.1";
-      if (access(candidate.c_str(), R_OK) == 0) return candidate;
+      if (access(candidate.c_str(), R_OK) == 0 && SameMachine(candidate)) return candidate;
     }
     return fs::path();
   }();
