@@ -141,6 +141,16 @@ class FileSystem {
   // messages only.
   virtual int Access(const std::string& path, int mode) = 0;
 
+  // Starts writing `length` bytes of `fd` from `offset` to the device
+  // without waiting for them, so that a later Sync has little left to do;
+  // a hint, without an outcome. Nothing where the host has no such call
+  // (the default).
+  virtual void StartWriteBack(int fd, int64_t offset, int64_t length) {
+    (void)fd;
+    (void)offset;
+    (void)length;
+  }
+
   // A read-only view of the first `size` bytes of the open regular file
   // `fd`, for a reader that jumps about a large file without copying it;
   // ENOSYS where the host maps no files (the default). A page that cannot

@@ -272,6 +272,16 @@ bool PosixFileSystem::ProcessExists(int pid) {
   return pid > 0 && !(kill(pid, 0) == -1 && errno == ESRCH);
 }
 
+void PosixFileSystem::StartWriteBack(int fd, int64_t offset, int64_t length) {
+#if defined(__linux__)
+  sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)length;
+#endif
+}
+
 namespace {
 
 // Files mapped for reading, watched for pages that cannot be had: touching
