@@ -160,6 +160,12 @@ bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view t
   return Listed(table, group, tag, true);
 }
 
+std::size_t AreaTableBytes(const AreaTable& table) {
+  const std::size_t tagBytes =
+      table.blocks.empty() ? 0 : (table.blocks.size() - 1) * AreaTable::kBlockBytes + table.lastBlockUsed;
+  return table.slots.size() * sizeof(uint32_t) + tagBytes;
+}
+
 void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view tag) {
   if (table.slots.empty() || tag.size() > 255) return;
   __builtin_prefetch(&table.slots[MakeKey(group, tag, true).hash & (table.slots.size() - 1)]);

@@ -43,6 +43,9 @@ bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag
 // AreaListed(table, group, tag upper-cased), without a copy of the tag.
 bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view tag);
 
+// The bytes the table's slots and tags take.
+std::size_t AreaTableBytes(const AreaTable& table);
+
 // Starts moving the slot that AreaListedAnyCase(group, tag) reads first into
 // the processor's cache: for a caller that knows its questions ahead, in a
 // table too large for the cache.

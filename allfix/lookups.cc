@@ -137,6 +137,12 @@ void AllfixLookups::PrefetchAreaInGroup(int16_t group, std::string_view areaName
   }
 }
 
+bool AllfixLookups::AreaHintsPay(int16_t group) const {
+  // About the size of a second-level cache.
+  constexpr std::size_t kNearCacheBytes = 512 * 1024;
+  return areas_ != nullptr && areasGroup_ == group && AreaTableBytes(*areas_) > kNearCacheBytes;
+}
+
 // SETUP.FIX's first 17884 bytes, decoded; bytes past a shorter file read
 // as 0.
 std::optional<SetupImage> AllfixLookups::LoadSetupImage() {

@@ -83,6 +83,9 @@ class AllfixLookups {
   // A hint that AreaInGroupAnyCase(group, areaName) will be asked soon:
   // starts fetching its answer into the processor's cache. Reads no file.
   void PrefetchAreaInGroup(int16_t group, std::string_view areaName) const;
+  // Whether such hints pay: the group's areas are read, and their table is
+  // too large for the processor's nearer caches.
+  bool AreaHintsPay(int16_t group) const;
 
   // The sysop of each of `senders` from NODEFILE.FIX, else this system's
   // sysop when the address is one of SETUP.FIX's AKAs (entries 0 to 40),
