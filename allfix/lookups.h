@@ -69,7 +69,12 @@ class AllfixLookups {
   // The lookups of the Allfix directory `allfixPath` (a DOS path ending with
   // "\"), whose files are found through `names`, read in `generation`'s
   // layouts.
-  AllfixLookups(NameCache& names, std::string_view allfixPath, FormatGeneration generation);
+  // The tags of a group take at most `mostAreaBytes` (area_table.h); a
+  // FAREAS.IDX whose group asked lists more is a failure (ENOMEM), which
+  // names the file and the limit.
+  static constexpr std::size_t kMostAreaBytes = std::size_t{40} << 20;
+  AllfixLookups(NameCache& names, std::string_view allfixPath, FormatGeneration generation,
+                std::size_t mostAreaBytes = kMostAreaBytes);
 
   // The name of the first GRPFILE.IDX record of `group`, or the empty text.
   // A group outside 0 to 255 matches no record.
@@ -112,6 +117,7 @@ class AllfixLookups {
   NameCache& names_;
   std::string allfixPath_;  // ends with "\"; the file name is appended directly
   FormatGeneration generation_;
+  std::size_t mostAreaBytes_;
   std::optional<AllfixReadFailure> failure_;
   AllfixSeen seen_;
 

@@ -111,6 +111,11 @@ RunOutcome StatisticsRun::FileNotRead(std::string_view fileName, int error) {
                                  ReadFailureReason(names_, options_.allfixPath + std::string(fileName), error));
 }
 
+RunOutcome StatisticsRun::FileNotRead(const AllfixReadFailure& failure) {
+  if (failure.reason.empty()) return FileNotRead(failure.fileName, failure.error);
+  return RunOutcome::FileNotRead(failure.fileName, failure.error, failure.reason);
+}
+
 RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, int failure) {
   return RunOutcome::Refused(fileName + " could not be written !", kFailureColour,
                              WhyNotWritable(names_, options_.statisticPath + fileName, failure), fileName, failure);
@@ -132,7 +137,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
 RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
   std::optional<AllfixReadFailure> failure;
   const GenerationEvidence generation = CheckGeneration(names_, options_.allfixPath, build_.generation, failure);
-  if (failure) return FileNotRead(failure->fileName, failure->error);
+  if (failure) return FileNotRead(*failure);
   if (generation.conclusive) return RefuseOtherGeneration(generation);
   NoteOtherGenerationFiles(diagnostics_, build_, generation.mismatches);
 
@@ -141,7 +146,7 @@ RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
   facts_.days = options_.days;
   facts_.groupName = lookups_.GroupName(options_.group);
   if (const std::optional<AllfixReadFailure>& failed = lookups_.Failure()) {
-    return FileNotRead(failed->fileName, failed->error);
+    return FileNotRead(*failed);
   }
   facts_.today = today();
 
@@ -202,7 +207,7 @@ RunOutcome StatisticsRun::Scan() {
   // The senders the node report lists are named once the scan has found them.
   if (!lookups_.Failure() && tally_.nodeCount > 0) NameSenders(tally_, lookups_);
   if (const std::optional<AllfixReadFailure>& failed = lookups_.Failure()) {
-    return FileNotRead(failed->fileName, failed->error);
+    return FileNotRead(*failed);
   }
   progress.Finish();
   return RunOutcome::Ok();
