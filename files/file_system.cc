@@ -16,6 +16,21 @@ auto Retrying(Call call) {
 
 }  // namespace
 
+IoResult<FileSystem::LinkEntry> FileSystem::ReadLinkEntryAt(int dirFd, const std::string& name) {
+  const IoResult<FileStatus> status = LinkStatAt(dirFd, name);
+  if (!status.ok()) return IoFailure<LinkEntry>(status.error);
+  if (status.value.kind != FileKind::SymbolicLink) return IoFailure<LinkEntry>(EINVAL);
+  IoResult<std::string> target = ReadLinkAt(dirFd, name);
+  if (!target.ok()) return IoFailure<LinkEntry>(target.error);
+  return {LinkEntry{status.value, std::move(target.value)}, 0};
+}
+
+IoResult<FileSystem::Identity> FileSystem::IdentityOf(uint32_t user) {
+  return {Identity{user, kNoGroup, {}}, 0};
+}
+
+int FileSystem::SwitchIdentity(const Identity* who) { return who == nullptr ? 0 : EPERM; }
+
 bool MeansAbsent(int error) {
   switch (error) {
     case ENOENT:

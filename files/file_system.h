@@ -118,6 +118,15 @@ class FileSystem {
   // The names in the open directory itself, as ListDirectory gives them.
   virtual IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) = 0;
   virtual IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) = 0;
+  // The symbolic link `name` in `dirFd`, its status and its text, both
+  // taken from the one link that was there (EINVAL when the entry is no
+  // link). Where the host cannot open a link itself, from LinkStatAt and
+  // ReadLinkAt.
+  struct LinkEntry {
+    FileStatus status;
+    std::string target;
+  };
+  virtual IoResult<LinkEntry> ReadLinkEntryAt(int dirFd, const std::string& name);
   // Renames `from` in `fromDir` to `to` in `toDir`, replacing a file there.
   virtual int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) = 0;
   // Makes `to` in `toDir` a second name (a hard link) of the file `from`;
@@ -143,6 +152,23 @@ class FileSystem {
 
   // The user the process runs as, and whether process `pid` still exists.
   virtual uint32_t UserId() = 0;
+
+  // Working as another user (entry_control.h): where the process may (root
+  // on a POSIX host), the file operations that follow SwitchIdentity(&who)
+  // are checked by the host as for `who`, until SwitchIdentity(nullptr)
+  // takes the process's own identity back. SwitchIdentity gives 0 or the
+  // errno value of a failure (the identity is then the process's own) and
+  // allocates nothing. IdentityOf gives a user's groups as the host knows
+  // them; a user it does not know gets no group but kNoGroup.
+  struct Identity {
+    uint32_t user = 0;
+    uint32_t group = 0;
+    std::vector<uint32_t> groups;  // the supplementary groups
+  };
+  static constexpr uint32_t kNoGroup = 65534;
+  virtual bool MaySwitchIdentity() { return false; }
+  virtual IoResult<Identity> IdentityOf(uint32_t user);
+  virtual int SwitchIdentity(const Identity* who);
   virtual bool ProcessExists(int pid) = 0;
   // Whether files have POSIX owners that tell who could have put them where
   // they are (safe_path.h); where they do not (Windows), access is left to
@@ -184,6 +210,10 @@ enum class FileErrorKind {
 struct FileError {
   FileErrorKind kind = FileErrorKind::NotFound;
   int code = 0;  // the errno value (ENOENT when a listing lacked the name)
+  // Why, for a message, when the failure has more to tell than its errno
+  // value: the entry that the rule refused, its owner, its directory and
+  // who may write it (entry_control.h), or the link and where it leads.
+  std::string detail{};
 };
 
 // NotFound or IoError, as MeansAbsent says.
