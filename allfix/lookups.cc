@@ -42,7 +42,7 @@ bool AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, A
   FileResult<InputFile> file = InputFile::Open(names_, path);
   if (!file) {
     if (EndsTheRun(file.error())) {
-      if (!failure_) failure_ = AllfixReadFailure{name, file.error().code};
+      if (!failure_) failure_ = AllfixReadFailure{name, file.error().code, file.error().detail};
     } else {
       seen.whyAbsent = WhyAllfixFileMissing(names_, allfixPath_, name, file.error());
     }
@@ -56,7 +56,7 @@ bool AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, A
     block.resize(static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(blockBytes), size - at)));
     const IoResult<std::size_t> got = file->Read(block.data(), block.size());
     if (!got.ok()) {
-      if (!failure_) failure_ = AllfixReadFailure{name, got.error};
+      if (!failure_) failure_ = AllfixReadFailure{name, got.error, {}};
       return false;
     }
     block.resize(got.value);  // fewer when the file got shorter

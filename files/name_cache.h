@@ -22,6 +22,7 @@
 // opens files.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,8 @@
 #include "files/file_system.h"
 
 namespace welkor {
+
+struct WalkStart;  // safe_path.cc
 
 // Where a DOS path to a file leads.
 struct FoundFile {
@@ -47,6 +50,9 @@ class NameCache {
   NameCache& operator=(const NameCache&) = delete;
 
   FileSystem& fileSystem() { return fs_; }
+  // What the walk of safe_path.h keeps for the run: the current directory,
+  // opened once, and the identities of the users it works as.
+  std::shared_ptr<WalkStart>& walkStart() { return walkStart_; }
 
   // `typedPath` is how the user spelt a path that the run upper-cases (an
   // argument): a component of a later DOS path that is the upper-cased
@@ -91,6 +97,7 @@ class NameCache {
   int ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir);
 
   FileSystem& fs_;
+  std::shared_ptr<WalkStart> walkStart_;
   // Upper-cased start and components up to one ("/TMP/X") -> the typed
   // spelling of that last component ("x").
   std::unordered_map<std::string, std::string> spellings_;

@@ -13,6 +13,10 @@ FileResult<DirectoryRef> OpenDirectoryAt(FileSystem& fs, const std::string& path
   dir->fs = &fs;
   dir->fd = fd.value;
   dir->path = path;
+  const IoResult<FileStatus> status = StatOpenRetrying(fs, fd.value);
+  // An open directory whose status cannot be had is the host failing.
+  if (!status.ok()) return FileError{FileErrorKind::IoError, status.error};
+  dir->status = status.value;
   return dir;
 }
 

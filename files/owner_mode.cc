@@ -16,13 +16,13 @@ bool CannotKeep(int error) {
 
 }  // namespace
 
-int TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced) {
+int TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced, uint32_t user) {
   const uint32_t keep = FileSystem::kKeepId;
   int error = 0;
-  if (replaced.owner != fs.UserId()) {
+  if (replaced.owner != user) {
     error = RetryInterrupted([&] { return fs.ChangeOwner(fd, replaced.owner, replaced.group); });
   }
-  if (replaced.owner == fs.UserId() || error == EPERM) {
+  if (replaced.owner == user || error == EPERM) {
     error = RetryInterrupted([&] { return fs.ChangeOwner(fd, keep, replaced.group); });
   }
   if (error != 0 && !CannotKeep(error)) return error;

@@ -26,19 +26,11 @@ std::optional<std::string> BrokenWay(FileSystem& fs, const std::string& director
   return std::nullopt;
 }
 
-// A link that the safe-path rule refused, told with its owner and where it
-// leads.
-std::string RefusedLinkText(const UnsafeLink& refused) {
-  return refused.link + " is a symbolic link of " + OwnerText(refused.owner) + " that leads to " + refused.leadsTo +
-         ", which belongs to " + OwnerText(refused.endOwner) + ": not followed";
-}
-
-// The link on the way to `path` that the safe-path rule refuses.
-std::optional<std::string> UnsafeWay(FileSystem& fs, const std::string& path) {
-  UnsafeLink refused;
-  const FileResult<FollowedPath> way = FollowSafely(fs, path, &refused);
-  if (way || way.error().kind != FileErrorKind::Unsafe) return std::nullopt;
-  return RefusedLinkText(refused);
+// What the rule refuses on the way to `path`.
+std::optional<std::string> UnsafeWay(NameCache& names, const std::string& path) {
+  const FileResult<FollowedPath> way = FollowSafely(names, path);
+  if (way || way.error().kind != FileErrorKind::Unsafe || way.error().detail.empty()) return std::nullopt;
+  return way.error().detail;
 }
 
 // The lock file in `directory` that a run may not take (MayBeLock).
@@ -99,18 +91,7 @@ std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view do
   if (!fs.HasOwners()) return std::nullopt;
   const std::string path = AbsoluteHostPath(names, dosPath);
   if (path.empty()) return std::nullopt;
-  UnsafeLink refused;
-  FileResult<FollowedPath> followed = FollowSafely(fs, path, &refused);
-  if (!followed) {
-    if (followed.error().kind == FileErrorKind::Unsafe) return RefusedLinkText(refused);
-    return std::nullopt;
-  }
-  if (!followed->exists || followed->name.empty()) return std::nullopt;
-  const IoResult<FileStatus> dir = StatOpenRetrying(fs, followed->dir->fd);
-  if (!dir.ok() || MayReadFile(followed->status, dir.value, fs.UserId())) return std::nullopt;
-  const std::string where = OthersMayAddNames(dir.value) ? "that others may write" : "of " + OwnerText(dir.value.owner);
-  return followed->path + " is one of " + std::to_string(followed->status.links) + " names of a file of " +
-         OwnerText(followed->status.owner) + " that not everyone may read, in a directory " + where + ": not read";
+  return UnsafeWay(names, path);
 }
 
 std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure) {
@@ -124,21 +105,9 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failu
   }
   if (failure != 0 && !MeansAbsent(failure) && failure != EEXIST) return WithReason(path, failure);
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
+  if (std::optional<std::string> unsafe = UnsafeWay(names, directory)) return *unsafe;
   if (std::optional<std::string> lock = RefusedLock(fs, directory)) return *lock;
-  const IoResult<FileStatus> link = LinkStatRetrying(fs, path);
-  if (link.ok()) {
-    const IoResult<FileStatus> holder = StatRetrying(fs, directory);
-    if (holder.ok() && PutThereByAStranger(link.value, holder.value, fs.UserId())) {
-      return path + " belongs to another user, in a directory that others may write";
-    }
-  }
-  if (link.ok() && link.value.kind == FileKind::SymbolicLink && link.value.owner != fs.UserId()) {
-    const IoResult<FileStatus> holder = StatRetrying(fs, directory);
-    if (!holder.ok() || holder.value.owner != link.value.owner) {
-      return path + " is a symbolic link of another user";
-    }
-  }
-  if (std::optional<std::string> unsafe = UnsafeWay(fs, path)) return *unsafe;
+  if (std::optional<std::string> unsafe = UnsafeWay(names, path)) return *unsafe;
   const IoResult<FileStatus> status = StatRetrying(fs, path);
   if (status.ok()) {
     if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;

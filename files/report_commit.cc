@@ -26,6 +26,8 @@ struct Placing {
 int KeepAside(Placing& p) {
   ReportFile::Impl& r = *p.report;
   FileSystem& fs = *r.fs;
+  const ActingAs as(fs, r.actor);
+  if (!as.ok()) return as.error();
   for (int attempt = 0; attempt < kMostTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryReportName(r.targetName);
     const int linked = RetryInterrupted([&] { return fs.LinkAt(r.dir->fd, r.targetName, r.dir->fd, name); });
@@ -43,6 +45,8 @@ int KeepAside(Placing& p) {
 // it for abandoned (where it may be opened at all).
 void HoldAside(Placing& p) {
   FileSystem& fs = *p.report->fs;
+  const ActingAs as(fs, p.report->actor);
+  if (!as.ok()) return;
   const IoResult<int> fd = RetryInterrupted([&] { return fs.OpenAt(p.report->dir->fd, p.aside, false); });
   if (!fd.ok()) return;
   p.asideFd = fd.value;
@@ -56,6 +60,7 @@ void Undo(std::vector<Placing>& placings) {
     ReportFile::Impl& r = *p->report;
     FileSystem& fs = *r.fs;
     const int dirFd = r.dir->fd;
+    const ActingAs as(fs, r.actor);
     if (p->placed) {
       if (p->asideExists) {
         // Should this fail, the older report stays under its second name.
@@ -108,6 +113,8 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
     ReportFile::Impl& r = *p.report;
     FileSystem& fs = *r.fs;
     const int dirFd = r.dir->fd;
+    const ActingAs as(fs, r.actor);
+    if (!as.ok()) return fail(i);
     if (p.moved) {
       const int moved = RenameAtRetrying(fs, dirFd, r.targetName, dirFd, p.aside);
       if (moved == 0) {
@@ -136,6 +143,7 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
   if (EndingSignalPending()) return fail(0);
   for (Placing& p : placings) {
     ReportFile::Impl& r = *p.report;
+    const ActingAs as(*r.fs, r.actor);
     if (p.asideExists) RemoveAt(*r.fs, r.dir->fd, p.aside);
     if (p.asideFd >= 0) r.fs->Close(p.asideFd);
     r.Placed();

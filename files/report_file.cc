@@ -31,7 +31,10 @@ void ReportFile::Impl::Flush() {
 }
 
 void ReportFile::Impl::DropTemporary() {
-  if (!temporaryName.empty()) RemoveAt(*fs, dir->fd, temporaryName);
+  if (!temporaryName.empty()) {
+    const ActingAs as(*fs, actor);
+    if (as.ok()) RemoveAt(*fs, dir->fd, temporaryName);
+  }
   temporaryName.clear();
   if (fd >= 0) fs->Close(fd);
   fd = -1;
@@ -56,6 +59,8 @@ void ReportFile::Impl::Placed() {
 }
 
 int ReportFile::Impl::CreateTemporary(uint32_t mode) {
+  const ActingAs as(*fs, actor);
+  if (!as.ok()) return as.error();
   for (int attempt = 0; attempt < kMostTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryReportName(targetName);
     {
@@ -97,14 +102,27 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
   FileSystem& fs = names.fileSystem();
   // The directory is the one the walk opened: what was judged on the way is
   // what is written into.
-  FileResult<FollowedPath> way = FollowSafely(fs, found->dir);
+  FileResult<FollowedPath> way = FollowSafely(names, found->dir);
   if (!way) return way.error();
   if (!way->exists) return FileErrorFrom(ENOENT);
   if (way->status.kind != FileKind::Directory || !way->name.empty()) return FileErrorFrom(ENOTDIR);
-  FileResult<DirectoryLock> lock = DirectoryLock::Take(way->dir, mostWaitMs);
+  FileResult<IdentityRef> worker = WorkerOf(names, *way);
+  if (!worker) return worker.error();
+  if (fs.HasOwners() && UserOf(fs, *worker) == 0 && WritersOf(way->status) == DirectoryWriters::Several) {
+    // Nothing there is root's alone: another writer could replace what
+    // the run makes, or give it their file for its own.
+    return FileError{FileErrorKind::Unsafe, EACCES,
+                     way->path + " belongs to " + OwnerText(way->status.owner) + " and " +
+                         OtherWritersText(way->status) + " may also write it: no report is written there as root"};
+  }
+  FileResult<DirectoryLock> lock = DirectoryLock::Take(way->dir, *worker, mostWaitMs);
+  if (!lock && lock.error().kind == FileErrorKind::NotFound) {
+    return FailureAs(fs, *worker, lock.error().code, JoinPath(fs.Syntax(), way->path, kReportLockName));
+  }
   if (!lock) return lock.error();
   auto impl = std::make_shared<Impl>();
   impl->names = &names;
+  impl->followed = *way;
   impl->dir = way->dir;
   impl->path = found->dir;
   impl->lock.emplace(std::move(*lock));
@@ -117,23 +135,28 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   FileSystem& fs = *impl_->dir->fs;
   if (found->dir != impl_->path) return FileError{FileErrorKind::NotFound, EXDEV};
   const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
-  FileResult<ReportTarget> target = ResolveReportTarget(impl_->dir, entryName);
+  FileResult<ReportTarget> target = ResolveReportTarget(*impl_->names, impl_->followed, entryName);
   if (!target) return target.error();
 
   auto impl = std::make_unique<ReportFile::Impl>();
   impl->fs = &fs;
   impl->reportDirectory = impl_;
   impl->dir = target->dir;
+  impl->actor = target->actor;
   impl->targetName = target->name;
   impl->replaced = target->replaced;
-  RemoveLeftovers(*impl->dir, impl->targetName);
+  RemoveLeftovers(*impl->dir, impl->targetName, impl->actor);
 
   if (const int error = impl->CreateTemporary(impl->replaced ? kPrivateMode : kNewReportMode)) {
+    const std::string path = JoinPath(fs.Syntax(), impl->dir->path, impl->targetName);
+    const IdentityRef actor = impl->actor;
     impl->Discard();
-    return FileErrorFrom(error);
+    return FailureAs(fs, actor, error, path);
   }
   if (impl->replaced) {
-    if (const int error = TakeOverOwnerAndMode(fs, impl->fd, *impl->replaced)) {
+    // On the open file, as the process itself: no name is looked up, and
+    // the new report is given only the owner and group the replaced one had.
+    if (const int error = TakeOverOwnerAndMode(fs, impl->fd, *impl->replaced, fs.UserId())) {
       impl->Discard();
       return FileErrorFrom(error);
     }

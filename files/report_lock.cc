@@ -19,17 +19,20 @@ constexpr int kTryEveryMs = 50;
 }  // namespace
 
 bool MayBeLock(const FileStatus& lock, const FileStatus& dir, uint32_t user) {
-  return lock.kind == FileKind::Regular && !PutThereByAStranger(lock, dir, user);
+  if (lock.kind != FileKind::Regular) return false;
+  return WritersOf(dir) == DirectoryWriters::OwnerOnly || lock.owner == user || lock.owner == dir.owner;
 }
 
 struct DirectoryLock::Held {
   DirectoryRef dir;
+  IdentityRef worker;
   int fd = -1;
   int slot = -1;
 
   ~Held() {
     if (fd < 0) return;
     FileSystem& fs = *dir->fs;
+    const ActingAs as(fs, worker);
     {
       // Once it is removed, the name may be another run's lock file.
       const EndingSignalsHeld signalsHeld;
@@ -44,6 +47,23 @@ struct DirectoryLock::Held {
 };
 
 namespace {
+
+// Why the entry `lock` of status `status` is not taken for the lock file.
+std::string LockRefusalText(const std::string& lock, const FileStatus& status) {
+  const std::string owner = OwnerText(status.owner);
+  const std::string refusal = ": refused as the lock of the reports";
+  switch (status.kind) {
+    case FileKind::Regular:
+      return lock + " is a regular file of " + owner + ", neither this run's user nor the directory's owner" + refusal;
+    case FileKind::Directory:
+      return lock + " is a directory of " + owner + ", not a lock file" + refusal;
+    case FileKind::SymbolicLink:
+      return lock + " is a symbolic link of " + owner + ", not a lock file" + refusal;
+    case FileKind::Other:
+      break;
+  }
+  return lock + " is a special file (a FIFO or a device) of " + owner + ", not a lock file" + refusal;
+}
 
 // Waits for the lock on `fd` that another run holds, trying again every
 // 50 ms, for `mostWaitMs` at most: ETIMEDOUT after that.
@@ -86,16 +106,20 @@ DirectoryLock::DirectoryLock(DirectoryLock&&) noexcept = default;
 DirectoryLock& DirectoryLock::operator=(DirectoryLock&&) noexcept = default;
 DirectoryLock::~DirectoryLock() = default;
 
-FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, int mostWaitMs) {
+FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const IdentityRef& worker, int mostWaitMs) {
   FileSystem& fs = *dir->fs;
   auto held = std::make_unique<Held>();
   held->dir = dir;
+  held->worker = worker;
+  const ActingAs as(fs, worker);
+  if (!as.ok()) return FileErrorFrom(as.error());
   const IoResult<FileStatus> dirStatus = StatOpenRetrying(fs, dir->fd);
   if (!dirStatus.ok()) return FileErrorFrom(dirStatus.error);
   for (int attempt = 0; attempt < kMostLockAttempts; ++attempt) {
     const IoResult<FileStatus> entry = LinkStatAtRetrying(fs, dir->fd, kLockFileName);
-    if (entry.ok() && !MayBeLock(entry.value, dirStatus.value, fs.UserId())) {
-      return FileError{FileErrorKind::Refused, EACCES};
+    if (entry.ok() && !MayBeLock(entry.value, dirStatus.value, UserOf(fs, worker))) {
+      return FileError{FileErrorKind::Refused, EACCES, LockRefusalText(JoinPath(fs.Syntax(), dir->path, kLockFileName),
+                                                                       entry.value)};
     }
     IoResult<int> fd = IoFailure<int>(0);
     bool created = false;

@@ -83,14 +83,18 @@ RunOutcome StatisticsRun::RefuseOtherGeneration(const GenerationEvidence& eviden
   return RunOutcome::Refused(std::move(message), kFailureColour, std::move(reason));
 }
 
-RunOutcome StatisticsRun::FileNotRead(std::string_view fileName, int error) {
+RunOutcome StatisticsRun::FileNotRead(std::string_view fileName, int error, const std::string& detail) {
+  if (!detail.empty()) return RunOutcome::FileNotRead(fileName, error, detail);
   return RunOutcome::FileNotRead(fileName, error,
                                  ReadFailureReason(names_, options_.allfixPath + std::string(fileName), error));
 }
 
-RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, int failure) {
-  return RunOutcome::Refused(fileName + " could not be written !", kFailureColour,
-                             WhyNotWritable(names_, options_.statisticPath + fileName, failure), fileName, failure);
+RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure) {
+  std::string reason = !failure.detail.empty()
+                           ? failure.detail
+                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code);
+  return RunOutcome::Refused(fileName + " could not be written !", kFailureColour, std::move(reason), fileName,
+                             failure.code);
 }
 
 // A statistics file that could not be opened is missing, or failing.
@@ -100,7 +104,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
     file.emplace(std::move(*opened));
     return RunOutcome::Ok();
   }
-  if (EndsTheRun(opened.error())) return FileNotRead(fileName, opened.error().code);
+  if (EndsTheRun(opened.error())) return FileNotRead(fileName, opened.error().code, opened.error().detail);
   return RunOutcome::Refused(std::string(fileName) + " not found !", kMissingColour,
                              WhyNotReadable(names_, options_.allfixPath + std::string(fileName)),
                              std::string(fileName));
@@ -109,7 +113,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
 RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
   std::optional<AllfixReadFailure> failure;
   const GenerationEvidence generation = CheckGeneration(names_, options_.allfixPath, build_.generation, failure);
-  if (failure) return FileNotRead(failure->fileName, failure->error);
+  if (failure) return FileNotRead(failure->fileName, failure->error, failure->detail);
   if (generation.conclusive) return RefuseOtherGeneration(generation);
   NoteOtherGenerationFiles(diagnostics_, build_, generation.mismatches);
 
@@ -118,7 +122,7 @@ RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
   facts_.days = options_.days;
   facts_.groupName = lookups_.GroupName(options_.group);
   if (const std::optional<AllfixReadFailure>& failed = lookups_.Failure()) {
-    return FileNotRead(failed->fileName, failed->error);
+    return FileNotRead(failed->fileName, failed->error, failed->detail);
   }
   facts_.today = today();
 
@@ -126,10 +130,10 @@ RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
   if (RunOutcome opened = OpenStatisticsFile(kStatDataFile, data_); !opened.ok()) return opened;
   reportName_ = FileReportName(options_.group);
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names_, options_.statisticPath + reportName_);
-  if (!directory) return ReportNotWritten(reportName_, directory.error().code);
+  if (!directory) return ReportNotWritten(reportName_, directory.error());
   reportDirectory_.emplace(std::move(*directory));
   FileResult<ReportFile> report = reportDirectory_->Create(options_.statisticPath + reportName_);
-  if (!report) return ReportNotWritten(reportName_, report.error().code);
+  if (!report) return ReportNotWritten(reportName_, report.error());
   report_.emplace(std::move(*report));
   return RunOutcome::Ok();
 }
@@ -176,7 +180,7 @@ RunOutcome StatisticsRun::Scan() {
   // The senders the node report lists are named once the scan has found them.
   if (!lookups_.Failure() && tally_.nodeCount > 0) NameSenders(tally_, lookups_);
   if (const std::optional<AllfixReadFailure>& failed = lookups_.Failure()) {
-    return FileNotRead(failed->fileName, failed->error);
+    return FileNotRead(failed->fileName, failed->error, failed->detail);
   }
   progress.Finish();
   return RunOutcome::Ok();
@@ -224,14 +228,17 @@ RunOutcome StatisticsRun::Publish() {
   const bool reportWritten = report.Finish();
   data_.reset();
   index_.reset();
-  if (!reportWritten) return ReportNotWritten(reportName_, report.WriteError());
+  if (!reportWritten) return ReportNotWritten(reportName_, FileError{FileErrorKind::IoError, report.WriteError()});
   std::optional<ReportFile> nodeReport;
   if (options_.nodeReport && tally_.nodeCount > 0) {
-    nodeReport = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
-    if (!nodeReport) {
+    FileResult<ReportFile> written = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
+    if (!written) {
       report_.reset();
-      return ReportNotWritten(NodeReportName(options_.group));
+      FileError failure = written.error();
+      failure.code = 0;  // the reason is looked for afresh unless the failure told it
+      return ReportNotWritten(NodeReportName(options_.group), failure);
     }
+    nodeReport.emplace(std::move(*written));
   }
   // The reports in the order they are committed, with their names as the
   // run gives them.
@@ -244,7 +251,7 @@ RunOutcome StatisticsRun::Publish() {
   nodeReport.reset();
   reportDirectory_.reset();
   if (commit.placed()) return RunOutcome::Ok();
-  return ReportNotWritten(names[*commit.failedReport], writeErrors[*commit.failedReport]);
+  return ReportNotWritten(names[*commit.failedReport], FileError{FileErrorKind::IoError, writeErrors[*commit.failedReport]});
 }
 
 }  // namespace welkor

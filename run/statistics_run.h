@@ -68,8 +68,9 @@ class StatisticsRun {
 
  private:
   // One of Allfix's files failed for another reason than being absent.
-  RunOutcome FileNotRead(std::string_view fileName, int error);
-  RunOutcome ReportNotWritten(const std::string& fileName, int failure = 0);
+  // `detail` or `failure.detail`, when given, is the reason told.
+  RunOutcome FileNotRead(std::string_view fileName, int error, const std::string& detail = {});
+  RunOutcome ReportNotWritten(const std::string& fileName, const FileError& failure);
   RunOutcome OpenStatisticsFile(std::string_view fileName, std::optional<InputFile>& file);
   RunOutcome RefuseOtherGeneration(const GenerationEvidence& evidence);
   RunOutcome RefusedByStrict() const;

@@ -1,0 +1,205 @@
+#include "files/entry_control.h"
+
+#include <gtest/gtest.h>
+
+#include "files/input_file.h"
+#include "files/name_cache.h"
+#include "files/report_file.h"
+#include "files/safe_path.h"
+#include "files/testing/memory_file_system.h"
+
+namespace welkor {
+namespace {
+
+using testing::MemoryFileSystem;
+
+constexpr uint32_t kRoot = 0, kSysop = 4300, kOther = 4301, kThird = 4302, kTeam = 4310;
+
+FileStatus Dir(uint32_t owner, uint32_t mode, uint32_t group = 0) {
+  FileStatus status;
+  status.kind = FileKind::Directory;
+  status.owner = owner;
+  status.group = group;
+  status.mode = mode;
+  return status;
+}
+
+FileStatus Entry(uint32_t owner, FileKind kind = FileKind::Regular) {
+  FileStatus status;
+  status.kind = kind;
+  status.owner = owner;
+  status.mode = 0644;
+  return status;
+}
+
+TEST(EntryControl, WhoControlsAnEntryAndAsWhomItIsTaken) {
+  const Identity root{kRoot, 0, {}};
+  const Identity sysop{kSysop, kSysop, {kTeam}};
+  const struct {
+    const char* what;
+    Identity actor;
+    bool maySwitch;
+    FileStatus dir, entry;
+    bool taken;
+    uint32_t actAs;
+  } cases[] = {
+      {"the sysop's own directory", sysop, false, Dir(kSysop, 0755), Entry(kOther), true, kSysop},
+      {"root in the sysop's directory works as the sysop", root, true, Dir(kSysop, 0700), Entry(kRoot), true, kSysop},
+      {"root's own directory", root, true, Dir(kRoot, 0755), Entry(kSysop), true, kRoot},
+      {"root's directory read by the sysop", sysop, false, Dir(kRoot, 0755), Entry(kOther), true, kSysop},
+      {"a third user's directory: only their own", sysop, false, Dir(kOther, 0755), Entry(kOther), true, kSysop},
+      {"a third user's directory: not another's file", sysop, false, Dir(kOther, 0755), Entry(kThird), false, 0},
+      {"a third user's directory: not the runner's file", sysop, false, Dir(kOther, 0755), Entry(kSysop), false, 0},
+      {"root without the right to switch", root, false, Dir(kOther, 0755), Entry(kRoot), false, 0},
+      {"/tmp: a user's own directory", root, true, Dir(kRoot, 01777), Entry(kSysop, FileKind::Directory), true,
+       kSysop},
+      {"/tmp: a user's file is no one's", root, true, Dir(kRoot, 01777), Entry(kSysop), false, 0},
+      {"/tmp: root's own file", root, true, Dir(kRoot, 01777), Entry(kRoot), true, kRoot},
+      {"the sysop's sticky directory: their file", root, true, Dir(kSysop, 01777), Entry(kSysop), true, kSysop},
+      {"the sysop's sticky directory: a stranger's", sysop, false, Dir(kSysop, 01777), Entry(kOther), false, 0},
+      {"the sysop's sticky directory: a stranger's, for root", root, true, Dir(kSysop, 01777), Entry(kOther), false,
+       0},
+      {"a team directory: the sysop's own", sysop, false, Dir(kRoot, 02775, kTeam), Entry(kSysop), true, kSysop},
+      {"a team directory: a member's", sysop, false, Dir(kRoot, 02775, kTeam), Entry(kOther), false, 0},
+      {"a team directory: nothing for root", root, true, Dir(kRoot, 02775, kTeam), Entry(kRoot), false, 0},
+      {"a team directory the sysop may not write", sysop, false, Dir(kRoot, 0775, kThird), Entry(kSysop), false, 0},
+      {"world-writable without the sticky bit", sysop, false, Dir(kOther, 0777), Entry(kSysop), true, kSysop},
+      {"world-writable: another's", sysop, false, Dir(kSysop, 0777), Entry(kOther), false, 0},
+  };
+  for (const auto& c : cases) {
+    const Verdict verdict = Judge(c.actor, c.maySwitch, c.dir, c.entry);
+    EXPECT_EQ(verdict.taken, c.taken) << c.what;
+    if (c.taken) {
+      EXPECT_EQ(verdict.actAs, c.actAs) << c.what;
+    }
+  }
+  // A third user's link leads only to that user's own.
+  EXPECT_EQ(Judge(sysop, false, Dir(kOther, 0755), Entry(kOther, FileKind::SymbolicLink)).leadsOnlyToOwnOf, kOther);
+  EXPECT_FALSE(Judge(root, true, Dir(kOther, 0755), Entry(kOther, FileKind::SymbolicLink)).leadsOnlyToOwnOf);
+}
+
+TEST(EntryControl, WorkerAndWritersOfADirectory) {
+  const Identity root{kRoot, 0, {}};
+  EXPECT_EQ(WorkerIn(root, true, Dir(kSysop, 0700)), kSysop);
+  EXPECT_EQ(WorkerIn(root, false, Dir(kSysop, 0700)), kRoot);
+  EXPECT_EQ(WorkerIn(root, true, Dir(kSysop, 01777)), kRoot);  // each entry has its own
+  EXPECT_EQ(OtherWritersText(Dir(kRoot, 02775, 4711)), "its group 4711");
+  EXPECT_EQ(OtherWritersText(Dir(kRoot, 0777, 4711)), "its group 4711 and every user");
+  EXPECT_EQ(OtherWritersText(Dir(kRoot, 01703, 4711)), "every user");
+}
+
+// Root's run reads and writes in the sysop's directories as the sysop, and
+// goes back to its own identity after each operation.
+TEST(EntryControl, RootWorksAsTheUserWhoControlsTheDirectory) {
+  MemoryFileSystem fs;
+  fs.SetOwner("/", kRoot, kRoot);
+  fs.AddDirectory("/home/sysop/allfix", 0700);
+  fs.SetOwner("/home", kRoot, kRoot);
+  fs.SetOwner("/home/sysop", kSysop, kSysop);
+  fs.SetOwner("/home/sysop/allfix", kSysop, kSysop);
+  fs.AddFile("/home/sysop/allfix/GRPFILE.IDX", "the sysop's", 0640);
+  fs.SetOwner("/home/sysop/allfix/GRPFILE.IDX", kSysop, kSysop);
+  fs.AddFile("/home/sysop/allfix/SETUP.FIX", "root's", 0600);
+  fs.SetOwner("/home/sysop/allfix/SETUP.FIX", kRoot, kRoot);  // put there by the sysop
+  fs.user = kRoot;
+  fs.group = kRoot;
+  NameCache names(fs);
+  FileResult<InputFile> own = InputFile::Open(names, "\\HOME\\SYSOP\\ALLFIX\\GRPFILE.IDX");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(fs.UserId(), kRoot);
+  ASSERT_FALSE(fs.switchedTo.empty());
+  EXPECT_EQ(fs.switchedTo.back(), kSysop);
+  EXPECT_EQ(fs.user, kRoot);  // back to its own
+
+  // Root's file, which the sysop may not read, is refused, not taken for
+  // absent.
+  FileResult<InputFile> roots = InputFile::Open(names, "\\HOME\\SYSOP\\ALLFIX\\SETUP.FIX");
+  ASSERT_FALSE(roots);
+  EXPECT_EQ(roots.error().kind, FileErrorKind::Unsafe);
+  EXPECT_NE(roots.error().detail.find("SETUP.FIX: Permission denied to user 4300"), std::string::npos)
+      << roots.error().detail;
+
+  // A report there is the sysop's.
+  fs.AddDirectory("/home/sysop/stats", 0755);
+  fs.SetOwner("/home/sysop/stats", kSysop, kSysop);
+  FileResult<ReportFile> report = ReportFile::Create(names, "\\HOME\\SYSOP\\STATS\\F0000001.TXT");
+  ASSERT_TRUE(report);
+  report->WriteLine("x");
+  ASSERT_TRUE(report->Commit());
+  EXPECT_EQ(fs.Status("/home/sysop/stats/F0000001.TXT")->owner, kSysop);
+  EXPECT_EQ(fs.Names("/home/sysop/stats"), std::vector<std::string>{"F0000001.TXT"});
+  EXPECT_EQ(fs.user, kRoot);
+}
+
+// Directories on the way are judged too: root's directory moved by a group
+// member into the place of the Allfix directory, in a directory the group
+// may write, is not read, and the refusal names who may write there.
+TEST(EntryControl, DirectoriesOnTheWayAreJudged) {
+  MemoryFileSystem fs;
+  fs.SetOwner("/", kRoot, kRoot);
+  fs.AddDirectory("/srv/team/allfix", 0700);
+  fs.SetOwner("/srv", kRoot, kRoot);
+  fs.SetOwner("/srv/team", kRoot, 4711);
+  fs.SetMode("/srv/team", 02775);
+  fs.SetOwner("/srv/team/allfix", kRoot, kRoot);
+  fs.AddFile("/srv/team/allfix/GRPFILE.IDX", "secret", 0600);
+  fs.SetOwner("/srv/team/allfix/GRPFILE.IDX", kRoot, kRoot);
+  fs.user = kRoot;
+  NameCache names(fs);
+  FileResult<InputFile> file = InputFile::Open(names, "\\SRV\\TEAM\\ALLFIX\\GRPFILE.IDX");
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().kind, FileErrorKind::Unsafe);
+  EXPECT_EQ(file.error().detail,
+            "/srv/team/allfix is a directory of root (0) in /srv/team, which belongs to root (0) and which its group "
+            "4711 may also write: not used");
+  // Nor is a report written there as root.
+  FileResult<ReportDirectory> reports = ReportDirectory::Open(names, "\\SRV\\TEAM\\F0000001.TXT");
+  ASSERT_FALSE(reports);
+  EXPECT_EQ(reports.error().kind, FileErrorKind::Unsafe);
+  EXPECT_EQ(fs.Names("/srv/team"), std::vector<std::string>{"allfix"});
+}
+
+// ".." is the directory the walk came from, not the one the name gives
+// now; a link's ".." is taken from the way to the link.
+TEST(EntryControl, DotDotComesFromTheWay) {
+  MemoryFileSystem fs;
+  fs.AddDirectory("/a/b/c");
+  fs.AddFile("/a/b/x.dat", "b's");
+  fs.AddFile("/x.dat", "the root's");
+  fs.AddSymlink("/a/b/c/up", "../x.dat");
+  NameCache names(fs);
+  FileResult<FollowedPath> followed = FollowSafely(names, "/a/b/c/up");
+  ASSERT_TRUE(followed);
+  EXPECT_EQ(followed->path, "/a/b/x.dat");
+  FileResult<FollowedPath> above = FollowSafely(names, "/a/../../../x.dat");
+  ASSERT_TRUE(above);
+  EXPECT_EQ(above->path, "/x.dat");
+}
+
+// Another member's lock file in a team directory is refused at once, never
+// waited for: no member can hold the directory against the others.
+TEST(EntryControl, AnotherMembersLockInATeamDirectoryIsRefused) {
+  MemoryFileSystem fs;
+  fs.SetOwner("/", kRoot, kRoot);
+  fs.AddDirectory("/team", 02775);
+  fs.SetOwner("/team", kRoot, kTeam);
+  fs.AddFile("/team/.welkor.lock", "");
+  fs.SetOwner("/team/.welkor.lock", kOther, kTeam);
+  fs.user = kSysop;
+  fs.group = kTeam;
+  NameCache names(fs);
+  FileResult<ReportDirectory> directory = ReportDirectory::Open(names, "\\TEAM\\F0000001.TXT", 60000);
+  ASSERT_FALSE(directory);
+  EXPECT_EQ(directory.error().kind, FileErrorKind::Refused);
+  EXPECT_EQ(directory.error().detail, "/team/.welkor.lock is a regular file of user 4301, neither this run's user "
+                                      "nor the directory's owner: refused as the lock of the reports");
+  // The sysop's own reports there are written.
+  fs.Remove("/team/.welkor.lock");
+  FileResult<ReportFile> report = ReportFile::Create(names, "\\TEAM\\F0000001.TXT");
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(report->Commit());
+  EXPECT_EQ(fs.Status("/team/F0000001.TXT")->owner, kSysop);
+}
+
+}  // namespace
+}  // namespace welkor
