@@ -149,9 +149,11 @@ TEST(EntryControl, DirectoriesOnTheWayAreJudged) {
   FileResult<InputFile> file = InputFile::Open(names, "\\SRV\\TEAM\\ALLFIX\\GRPFILE.IDX");
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().kind, FileErrorKind::Unsafe);
-  EXPECT_EQ(file.error().detail,
-            "/srv/team/allfix is a directory of root (0) in /srv/team, which belongs to root (0) and which its group "
-            "4711 may also write: not used");
+  // (Root's name as the host gives it, or "user 0" where it gives none.)
+  const std::string& why = file.error().detail;
+  EXPECT_EQ(why.rfind("/srv/team/allfix is a directory of ", 0), 0u) << why;
+  EXPECT_NE(why.find(" in /srv/team, which belongs to "), std::string::npos) << why;
+  EXPECT_NE(why.find(" and which its group 4711 may also write: not used"), std::string::npos) << why;
   // Nor is a report written there as root.
   FileResult<ReportDirectory> reports = ReportDirectory::Open(names, "\\SRV\\TEAM\\F0000001.TXT");
   ASSERT_FALSE(reports);
