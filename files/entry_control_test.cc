@@ -161,6 +161,41 @@ TEST(EntryControl, DirectoriesOnTheWayAreJudged) {
   EXPECT_EQ(fs.Names("/srv/team"), std::vector<std::string>{"allfix"});
 }
 
+// A directory of root's in the sysop's home was put there by root: the
+// sysop cannot move a directory they may not write. Root's run works there
+// as root, and keeps the owner and mode of the sysop's older reports.
+TEST(EntryControl, RootsDirectoryInTheSysopsHomeIsRoots) {
+  MemoryFileSystem fs;
+  fs.SetOwner("/", kRoot, kRoot);
+  fs.AddDirectory("/home/sysop/kept", 0755);
+  fs.SetOwner("/home", kRoot, kRoot);
+  fs.SetOwner("/home/sysop", kSysop, kSysop);
+  fs.SetMode("/home/sysop", 0700);
+  fs.SetOwner("/home/sysop/kept", kRoot, kRoot);
+  fs.AddFile("/home/sysop/kept/F0000001.TXT", "older", 0640);
+  fs.SetOwner("/home/sysop/kept/F0000001.TXT", kSysop, kSysop);
+  fs.user = kRoot;
+  fs.group = kRoot;
+  NameCache names(fs);
+  FileResult<ReportFile> report = ReportFile::Create(names, "\\HOME\\SYSOP\\KEPT\\F0000001.TXT");
+  ASSERT_TRUE(report) << report.error().detail;
+  report->WriteLine("new");
+  ASSERT_TRUE(report->Commit());
+  const FileStatus status = *fs.Status("/home/sysop/kept/F0000001.TXT");
+  EXPECT_EQ(status.owner, kSysop);
+  EXPECT_EQ(status.mode, 0640u);
+  EXPECT_EQ(fs.Contents("/home/sysop/kept/F0000001.TXT"), "new\r\n");
+
+  // One the sysop may write could have been moved there by them: what is
+  // below it is worked on as the sysop.
+  fs.SetMode("/home/sysop/kept", 0777);
+  fs.SetMode("/home/sysop/kept/F0000001.TXT", 0600);
+  fs.SetOwner("/home/sysop/kept/F0000001.TXT", kRoot, kRoot);
+  FileResult<InputFile> file = InputFile::Open(names, "\\HOME\\SYSOP\\KEPT\\F0000001.TXT");
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().kind, FileErrorKind::Unsafe);
+}
+
 // ".." is the directory the walk came from, not the one the name gives
 // now; a link's ".." is taken from the way to the link.
 TEST(EntryControl, DotDotComesFromTheWay) {

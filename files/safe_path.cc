@@ -108,6 +108,26 @@ FileResult<DirectoryRef> OpenTop(FileSystem& fs, const std::string& root) {
 
 FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path);
 
+struct NotBroughtBy {
+  bool yes = false;
+};
+
+// Whether the directory `entry` of the private directory `dir` cannot have
+// been brought there by the user who controls `dir`: it belongs to another
+// user, and the controller may not write it, which moving a directory into
+// another one takes. Root, or its own owner, put it there; it is then
+// judged as the directory that holds it was reached, not as the user who
+// controls its name.
+FileResult<NotBroughtBy> PlacedBeforeItsController(Walk& walk, const OpenDirectory& dir, const FileStatus& entry) {
+  if (entry.kind != FileKind::Directory || WritersOf(dir.status) != DirectoryWriters::OwnerOnly) return NotBroughtBy{};
+  const uint32_t controller = dir.status.owner;
+  if (controller == 0 || entry.owner == controller) return NotBroughtBy{};
+  FileResult<IdentityRef> identity = IdentityFor(walk, controller);
+  if (!identity) return identity.error();
+  const Identity& who = *identity ? **identity : walk.start.self;
+  return NotBroughtBy{!MayWriteDirectory(who, entry)};
+}
+
 // The symbolic link `part` in the last directory of `way`, judged as
 // `verdict` and `actor` say from a look at it: opened once, judged again
 // from that descriptor, and followed as the user it was taken for.
@@ -162,6 +182,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
   if (root > 0) {
     FileResult<DirectoryRef> top = OpenTop(fs, std::string(path.substr(0, root)));
     if (!top) return top.error();
+    (*top)->actor = walk.actor;
     way = {*top};
   }
   int replacements = 0;
@@ -193,8 +214,11 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       return FailureAs(fs, *worker, entry.error, entryPath);
     }
     const Verdict verdict = Judge(actor, walk.maySwitch, here->status, entry.value);
-    if (!verdict.taken) return Refusal(RefusalText(entryPath, entry.value, *here));
-    FileResult<IdentityRef> entryActor = IdentityFor(walk, verdict.actAs);
+    FileResult<NotBroughtBy> placed = PlacedBeforeItsController(walk, *here, entry.value);
+    if (!placed) return placed.error();
+    if (!verdict.taken && !placed->yes) return Refusal(RefusalText(entryPath, entry.value, *here));
+    FileResult<IdentityRef> entryActor = placed->yes ? FileResult<IdentityRef>(here->actor)
+                                                     : IdentityFor(walk, verdict.actAs);
     if (!entryActor) return entryActor.error();
     bool replaced = false;
     if (entry.value.kind == FileKind::SymbolicLink) {
