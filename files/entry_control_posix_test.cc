@@ -70,7 +70,8 @@ TEST_F(KernelDecides, RootsFileInAnotherUsersDirectoryIsRefused) {
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().kind, FileErrorKind::Unsafe);
   EXPECT_EQ(file.error().detail, (temp / "attacker" / "GRPFILE.IDX").string() +
-                                     ": Permission denied to user 4321, as whom the run works there");
+                                     ": Permission denied to user 4321, as whom the run works from " +
+                                     (temp / "attacker").string() + " on");
   EXPECT_TRUE(BackToRoot());
 }
 

@@ -49,10 +49,10 @@ FileResult<int> OpenJudged(FileSystem& fs, FollowedPath& judged, bool write) {
     return fd.value;
   }
   const ActingAs as(fs, judged.actor);
-  if (!as.ok()) return FailureAs(fs, judged.actor, as.error(), judged.path);
+  if (!as.ok()) return FailureAs(fs, judged.actor, as.error(), judged.path, judged.since);
   const IoResult<int> fd = RetryInterrupted([&] { return fs.OpenAt(judged.dir->fd, judged.name, write); });
   if (!fd.ok()) {
-    FileError error = FailureAs(fs, judged.actor, fd.error, judged.path);
+    FileError error = FailureAs(fs, judged.actor, fd.error, judged.path, judged.since);
     return error;
   }
   return fd.value;

@@ -17,6 +17,7 @@ struct OpenDirectory {
   std::string path;    // its host path when opened, for messages
   FileStatus status;   // when opened
   IdentityRef actor;   // who the run works as where it reached this directory
+  std::string since;  // where it took that identity on (a directory or link), for messages
   bool isRoot = false; // opened as a root ("/"): ".." is itself
 
   OpenDirectory() = default;

@@ -106,7 +106,8 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
   if (!way) return way.error();
   if (!way->exists) return FileErrorFrom(ENOENT);
   if (way->status.kind != FileKind::Directory || !way->name.empty()) return FileErrorFrom(ENOTDIR);
-  FileResult<IdentityRef> worker = WorkerOf(names, *way);
+  std::string since;
+  FileResult<IdentityRef> worker = WorkerOf(names, *way, &since);
   if (!worker) return worker.error();
   if (fs.HasOwners() && UserOf(fs, *worker) == 0 && WritersOf(way->status) == DirectoryWriters::Several) {
     // Nothing there is root's alone: another writer could replace what
@@ -117,7 +118,7 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
   }
   FileResult<DirectoryLock> lock = DirectoryLock::Take(way->dir, *worker, mostWaitMs);
   if (!lock && lock.error().kind == FileErrorKind::NotFound) {
-    return FailureAs(fs, *worker, lock.error().code, JoinPath(fs.Syntax(), way->path, kReportLockName));
+    return FailureAs(fs, *worker, lock.error().code, JoinPath(fs.Syntax(), way->path, kReportLockName), since);
   }
   if (!lock) return lock.error();
   auto impl = std::make_shared<Impl>();
@@ -151,7 +152,7 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
     const std::string path = JoinPath(fs.Syntax(), impl->dir->path, impl->targetName);
     const IdentityRef actor = impl->actor;
     impl->Discard();
-    return FailureAs(fs, actor, error, path);
+    return FailureAs(fs, actor, error, path, target->since);
   }
   if (impl->replaced) {
     // On the open file, as the process itself: no name is looked up, and

@@ -11,17 +11,18 @@ FileResult<ReportTarget> ResolveReportTarget(NameCache& names, const FollowedPat
       (target.error().code == ENOENT || target.error().code == ENOTDIR)) {
     // Gone meanwhile, or a link into a directory that does not exist: the
     // name itself is replaced.
-    FileResult<IdentityRef> worker = WorkerOf(names, reportDir);
+    std::string since;
+    FileResult<IdentityRef> worker = WorkerOf(names, reportDir, &since);
     if (!worker) return worker.error();
-    return ReportTarget{reportDir.dir, entryName, std::nullopt, *worker};
+    return ReportTarget{reportDir.dir, entryName, std::nullopt, *worker, since};
   }
   if (!target) return target.error();
-  if (!target->exists) return ReportTarget{target->dir, target->name, std::nullopt, target->actor};
+  if (!target->exists) return ReportTarget{target->dir, target->name, std::nullopt, target->actor, target->since};
   if (target->status.kind != FileKind::Regular || target->name.empty()) {
     return FileError{FileErrorKind::NotRegularFile, EISDIR};
   }
   if ((target->status.mode & kOwnerWrite) == 0) return FileError{FileErrorKind::Refused, EACCES};
-  return ReportTarget{target->dir, target->name, target->status, target->actor};
+  return ReportTarget{target->dir, target->name, target->status, target->actor, target->since};
 }
 
 }  // namespace welkor

@@ -21,6 +21,7 @@ struct ReportTarget {
   std::string name;
   std::optional<FileStatus> replaced;  // the file there, when there is one
   IdentityRef actor;                   // who the run works as with it
+  std::string since{};                 // where it took that identity on
 };
 
 // The target of the entry `entryName` in the report directory that

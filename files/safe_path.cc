@@ -17,6 +17,7 @@ struct WalkStart {
   bool made = false;
   Way way;
   IdentityRef actor;       // who the run works as in the current directory
+  std::string since;       // where it took that identity on
   std::optional<FileError> refused;  // the way there was refused by the rule
   Identity self;           // the process's own
   std::map<uint32_t, IdentityRef> identities;
@@ -29,12 +30,16 @@ constexpr int kMostLinks = 40;
 // A component found replaced between its look and its opening this many
 // times in a row is given up.
 constexpr int kMostReplacements = 3;
+// The current directory found elsewhere than its path said this many times
+// in a row stands alone.
+constexpr int kMostCurrentDirectoryLooks = 20;
 
 struct Walk {
   FileSystem& fs;
   WalkStart& start;
   bool maySwitch = false;
   IdentityRef actor;  // who the walk works as now (null: the process itself)
+  std::string since{};  // where it took that identity on
   int linksLeft = kMostLinks;
 };
 
@@ -46,7 +51,16 @@ struct Reached {
   bool exists = false;
   FileStatus status;
   IdentityRef actor;
+  std::string since{};
 };
+
+uint32_t UserOfActor(const Walk& walk, const IdentityRef& who) { return who ? who->user : walk.fs.UserId(); }
+
+// Where the run took on the identity of `who`: where the walk did, or, when
+// it is taken on at `path` (a directory's own, or an entry's), there.
+std::string SinceFor(const Walk& walk, const std::string& path, const IdentityRef& who) {
+  return UserOfActor(walk, who) == UserOfActor(walk, walk.actor) ? walk.since : path;
+}
 
 const Identity& ActorOf(const Walk& walk) { return walk.actor ? *walk.actor : walk.start.self; }
 
@@ -155,6 +169,7 @@ FileResult<Reached> ThroughLink(Walk& walk, const Way& way, const std::string& p
     return FileErrorFrom(EAGAIN);
   }
   if (link.value.target.empty()) return FileErrorFrom(ENOENT);
+  if (UserOfActor(walk, actor) != UserOfActor(walk, walk.actor)) walk.since = path;
   walk.actor = actor;
   FileResult<Reached> end = Follow(walk, way, link.value.target);
   if (!end && end.error().kind == FileErrorKind::Unsafe) {
@@ -183,6 +198,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
     FileResult<DirectoryRef> top = OpenTop(fs, std::string(path.substr(0, root)));
     if (!top) return top.error();
     (*top)->actor = walk.actor;
+    (*top)->since = walk.since;
     way = {*top};
   }
   int replacements = 0;
@@ -194,7 +210,8 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       if (way.size() > 1) {
         way.pop_back();
       } else if (!way.back()->isRoot) {
-        return Refusal("the directory above " + way.back()->path + " was not reached from the root: not followed");
+        return Refusal("the directory above " + way.back()->path +
+                       ", the current directory, was not reached from the root (moved meanwhile?): not followed");
       }
       continue;
     }
@@ -204,14 +221,15 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
     FileResult<IdentityRef> worker = IdentityFor(walk, WorkerIn(actor, walk.maySwitch, here->status));
     if (!worker) return worker.error();
     IoResult<FileStatus> entry = IoFailure<FileStatus>(0);
+    const std::string workerSince = SinceFor(walk, here->path, *worker);
     {
       const ActingAs as(fs, *worker);
-      if (!as.ok()) return FailureAs(fs, *worker, as.error(), entryPath);
+      if (!as.ok()) return FailureAs(fs, *worker, as.error(), entryPath, workerSince);
       entry = LinkStatAtRetrying(fs, here->fd, part);
     }
     if (!entry.ok()) {
-      if (last && entry.error == ENOENT) return Reached{std::move(way), part, false, {}, *worker};
-      return FailureAs(fs, *worker, entry.error, entryPath);
+      if (last && entry.error == ENOENT) return Reached{std::move(way), part, false, {}, *worker, workerSince};
+      return FailureAs(fs, *worker, entry.error, entryPath, workerSince);
     }
     const Verdict verdict = Judge(actor, walk.maySwitch, here->status, entry.value);
     FileResult<NotBroughtBy> placed = PlacedBeforeItsController(walk, *here, entry.value);
@@ -220,6 +238,11 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
     FileResult<IdentityRef> entryActor = placed->yes ? FileResult<IdentityRef>(here->actor)
                                                      : IdentityFor(walk, verdict.actAs);
     if (!entryActor) return entryActor.error();
+    // A directory or link that the walk goes on under is where the identity
+    // is taken on; for a file, the directory that holds it.
+    const bool goesOn = entry.value.kind == FileKind::Directory || entry.value.kind == FileKind::SymbolicLink;
+    const std::string entrySince =
+        placed->yes ? here->since : SinceFor(walk, goesOn ? entryPath : here->path, *entryActor);
     bool replaced = false;
     if (entry.value.kind == FileKind::SymbolicLink) {
       FileResult<Reached> end = ThroughLink(walk, way, part, verdict, *entryActor, last, &replaced);
@@ -237,19 +260,20 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       IoResult<int> fd = IoFailure<int>(0);
       {
         const ActingAs as(fs, *entryActor);
-        if (!as.ok()) return FailureAs(fs, *entryActor, as.error(), entryPath);
+        if (!as.ok()) return FailureAs(fs, *entryActor, as.error(), entryPath, entrySince);
         fd = RetryInterrupted([&] { return fs.OpenDirectoryAt(here->fd, part); });
       }
       if ((fd.error == ELOOP || fd.error == ENOTDIR || fd.error == ENOENT) && ++replacements < kMostReplacements) {
         --i;  // replaced meanwhile: looked at again
         continue;
       }
-      if (!fd.ok()) return FailureAs(fs, *entryActor, fd.error, entryPath);
+      if (!fd.ok()) return FailureAs(fs, *entryActor, fd.error, entryPath, entrySince);
       auto below = std::make_shared<OpenDirectory>();
       below->fs = &fs;
       below->fd = fd.value;
       below->path = entryPath;
       below->actor = *entryActor;
+      below->since = entrySince;
       const IoResult<FileStatus> opened = StatOpenRetrying(fs, fd.value);
       if (!opened.ok()) return FileError{FileErrorKind::IoError, opened.error};
       below->status = opened.value;
@@ -262,13 +286,14 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       }
       way.push_back(std::move(below));
       walk.actor = *entryActor;
+      walk.since = entrySince;
       continue;
     }
     if (!last) return FileErrorFrom(ENOTDIR);
-    return Reached{std::move(way), part, true, entry.value, *entryActor};
+    return Reached{std::move(way), part, true, entry.value, *entryActor, entrySince};
   }
   const FileStatus status = way.back()->status;
-  return Reached{std::move(way), "", true, status, walk.actor};
+  return Reached{std::move(way), "", true, status, walk.actor, walk.since};
 }
 
 // Where host path `path` leads, as the host itself follows links: a
@@ -332,13 +357,19 @@ FileResult<Way> CurrentWay(Walk& walk) {
   if (start.refused) return *start.refused;
   if (start.made) {
     walk.actor = start.actor;
+    walk.since = start.since;
     return start.way;
   }
   FileSystem& fs = walk.fs;
   FileResult<DirectoryRef> current = OpenDirectoryAt(fs, ".");
   if (!current) return current.error();
-  const std::string path = fs.OnHost() ? HostCurrentDirectory() : std::string(1, fs.Syntax().separator);
-  if (!path.empty() && RootLength(fs.Syntax(), path) > 0) {
+  std::string path;
+  // A directory moved while its path was looked for is looked for again.
+  for (int tries = 0; tries < kMostCurrentDirectoryLooks; ++tries) {
+    path = fs.OnHost() ? HostCurrentDirectory() : std::string(1, fs.Syntax().separator);
+    if (path.empty() || RootLength(fs.Syntax(), path) == 0) break;
+    walk.actor = nullptr;
+    walk.since.clear();
     FileResult<Reached> reached = Follow(walk, {}, path);
     if (!reached && reached.error().kind == FileErrorKind::Unsafe) {
       start.refused = reached.error();
@@ -348,12 +379,15 @@ FileResult<Way> CurrentWay(Walk& walk) {
         SameFile(reached->way.back()->status, (*current)->status)) {
       start.way = std::move(reached->way);
       start.actor = walk.actor;
+      start.since = walk.since;
       start.made = true;
       return start.way;
     }
   }
   walk.actor = nullptr;
-  (*current)->path = ".";
+  walk.since.clear();
+  // Named as it was last found, for messages.
+  (*current)->path = path.empty() ? "." : path;
   start.way = {*current};
   start.actor = nullptr;
   start.made = true;
@@ -369,6 +403,7 @@ FollowedPath Followed(const PathSyntax& syntax, Reached reached) {
   followed.name = std::move(reached.name);
   followed.way = std::move(reached.way);
   followed.actor = std::move(reached.actor);
+  followed.since = std::move(reached.since);
   return followed;
 }
 
@@ -394,23 +429,26 @@ FileResult<FollowedPath> FollowEntry(NameCache& names, const FollowedPath& from,
   FileSystem& fs = names.fileSystem();
   if (from.way.empty() || !from.name.empty()) return FileErrorFrom(ENOTDIR);
   if (!fs.HasOwners()) return EntryByHost(fs, from.dir, name);
-  Walk walk{fs, StartOf(names), fs.MaySwitchIdentity(), from.actor};
+  Walk walk{fs, StartOf(names), fs.MaySwitchIdentity(), from.actor, from.since};
   FileResult<Reached> reached = Follow(walk, from.way, name);
   if (!reached) return reached.error();
   return Followed(fs.Syntax(), std::move(*reached));
 }
 
-FileResult<IdentityRef> WorkerOf(NameCache& names, const FollowedPath& dir) {
+FileResult<IdentityRef> WorkerOf(NameCache& names, const FollowedPath& dir, std::string* since) {
   FileSystem& fs = names.fileSystem();
   if (!fs.HasOwners() || !dir.dir) return IdentityRef{};
-  Walk walk{fs, StartOf(names), fs.MaySwitchIdentity(), dir.actor};
-  return IdentityFor(walk, WorkerIn(ActorOf(walk), walk.maySwitch, dir.dir->status));
+  Walk walk{fs, StartOf(names), fs.MaySwitchIdentity(), dir.actor, dir.since};
+  FileResult<IdentityRef> worker = IdentityFor(walk, WorkerIn(ActorOf(walk), walk.maySwitch, dir.dir->status));
+  if (worker && since != nullptr) *since = SinceFor(walk, dir.dir->path, *worker);
+  return worker;
 }
 
-FileError FailureAs(FileSystem& fs, const IdentityRef& actor, int error, const std::string& path) {
+FileError FailureAs(FileSystem& fs, const IdentityRef& actor, int error, const std::string& path,
+                    const std::string& since) {
   if (actor && actor->user != fs.UserId() && (error == EACCES || error == EPERM)) {
-    return Refusal(path + ": " + std::strerror(error) + " to " + OwnerText(actor->user) +
-                   ", as whom the run works there");
+    return Refusal(path + ": " + std::strerror(error) + " to " + OwnerText(actor->user) + ", as whom the run works " +
+                   (since.empty() ? std::string("there") : "from " + since + " on"));
   }
   return FileErrorFrom(error);
 }

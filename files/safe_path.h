@@ -52,6 +52,7 @@ struct FollowedPath {
   // an entry that exists, as the rule took it; else as what is made in
   // `dir` would be made.
   IdentityRef actor;
+  std::string since{};  // where the run took that identity on, for messages
 };
 
 // Follows host path `path` as the rule allows: every link, the last
@@ -66,12 +67,15 @@ FileResult<FollowedPath> FollowSafely(NameCache& names, std::string_view path);
 FileResult<FollowedPath> FollowEntry(NameCache& names, const FollowedPath& from, const std::string& name);
 
 // Who the run works as in the directory that `dir` names, for what is no
-// entry of it yet (its lock, a new file): WorkerIn of entry_control.h.
-FileResult<IdentityRef> WorkerOf(NameCache& names, const FollowedPath& dir);
+// entry of it yet (its lock, a new file): WorkerIn of entry_control.h;
+// `since` gets where it took that identity on.
+FileResult<IdentityRef> WorkerOf(NameCache& names, const FollowedPath& dir, std::string* since = nullptr);
 
 // The failure `error` of an operation done as `actor` on `path`: a refusal
 // of the host to another user than the run's own is the rule's refusal
-// (Unsafe), anything else as FileErrorFrom says.
-FileError FailureAs(FileSystem& fs, const IdentityRef& actor, int error, const std::string& path);
+// (Unsafe), told with where the run took that identity on (`since`),
+// anything else as FileErrorFrom says.
+FileError FailureAs(FileSystem& fs, const IdentityRef& actor, int error, const std::string& path,
+                    const std::string& since = {});
 
 }  // namespace welkor

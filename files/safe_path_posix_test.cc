@@ -89,7 +89,8 @@ TEST_F(SafePaths, AnotherUsersReportLinkOntoRootsFileIsRefused) {
   EXPECT_EQ(report.error().detail, link.string() + " is a symbolic link of nobody (65534) that leads to " +
                                        (temp / "secret" / "passwd").string() + "; " +
                                        (temp / "secret" / "passwd").string() +
-                                       ": Permission denied to nobody (65534), as whom the run works there");
+                                       ": Permission denied to nobody (65534), as whom the run works from " +
+                                       link.string() + " on");
   EXPECT_EQ(Names(temp / "nobody"), (std::set<std::string>{"F0000001.TXT"}));
 }
 

@@ -100,7 +100,8 @@ before=$(state)
 unwritten="F0000001.TXT could not be written"
 run -G1 -D30 -N "-A$data" "-S$tree/sticky/reports"
 refused "report link" "$unwritten !" "$unwritten: $tree/sticky/reports/F0000001.TXT is a symbolic link of nobody \
-(65534) that leads to $secret; $secret: Permission denied to nobody (65534), as whom the run works there"
+(65534) that leads to $secret; $secret: Permission denied to nobody (65534), as whom the run works from \
+$tree/sticky/reports on"
 run -G1 -D30 -N "-A$data" "-S$tree/sticky/private"
 refused "-S as a link" "$unwritten !" "$unwritten: $tree/sticky/private is a symbolic link of nobody (65534) \
 in $tree/sticky, which belongs to root (0) and which its group root (0) and every user may also write: not used"
@@ -141,7 +142,7 @@ $tree/sticky/allfix/GRPFILE.IDX is a symbolic link of nobody (65534) in $tree/st
 root (0) and which its group root (0) and every user may also write: not used"
 run -G1 -D30 -N "-A$tree/home/allfix" "-S$tree/reports"
 refused "hard link" "SETUP.FIX could not be read !" "SETUP.FIX could not be read: $tree/home/allfix/SETUP.FIX: \
-Permission denied to nobody (65534), as whom the run works there"
+Permission denied to nobody (65534), as whom the run works from $tree/home/allfix on"
 grep -rlF Secret123 "$work" --exclude=GRPFILE.IDX --exclude=SETUP.FIX && fail "the secret reached a report"
 
 # The sysop's Allfix files, only theirs to read, in their own directory and
