@@ -26,8 +26,8 @@ struct Reader {
   std::string_view allfixPath;
   std::optional<AllfixReadFailure>& failure;
 
-  void Note(std::string_view name, int error, std::string detail = {}) {
-    if (!failure) failure = AllfixReadFailure{name, error, std::move(detail)};
+  void Note(std::string_view name, int error, std::string reason = {}) {
+    if (!failure) failure = AllfixReadFailure{name, error, std::move(reason)};
   }
 
   // Allfix's file `name`, or nothing when it cannot be opened.

@@ -10,7 +10,7 @@ namespace welkor {
 struct AllfixReadFailure {
   std::string_view fileName;  // "FAREAS.IDX", ...
   int error = 0;              // its errno value
-  std::string detail{};       // why, when the failure tells more (FileError::detail)
+  std::string reason;         // why, when the errno value's own text does not tell
 };
 
 }  // namespace welkor

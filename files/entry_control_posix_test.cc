@@ -25,15 +25,15 @@ using testing::ReadWholeFile;
 using testing::TempDir;
 using testing::WriteWholeFile;
 
-constexpr uid_t kAttacker = 4321, kSysop = 4322;
-constexpr gid_t kWeb = 4323;
+constexpr uid_t kKernelAttacker = 4321, kKernelSysop = 4322;
+constexpr gid_t kKernelWeb = 4323;
 
-bool Own(const fs::path& path, uid_t user, gid_t group, mode_t mode) {
+bool OwnAs(const fs::path& path, uid_t user, gid_t group, mode_t mode) {
   return lchown(path.c_str(), user, group) == 0 && (fs::is_symlink(path) || chmod(path.c_str(), mode) == 0);
 }
 
 // The process works as root again: nothing was left switched.
-bool BackToRoot() {
+bool FsIdsBackToRoot() {
   return static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) == 0 &&
          static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1))) == 0;
 }
@@ -42,14 +42,14 @@ class KernelDecides : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "working as another user needs root";
-    ASSERT_TRUE(Own(temp.path(), 0, 0, 0755));
+    ASSERT_TRUE(OwnAs(temp.path(), 0, 0, 0755));
     fs::create_directory(temp / "attacker");
-    ASSERT_TRUE(Own(temp / "attacker", kAttacker, kAttacker, 0755));
+    ASSERT_TRUE(OwnAs(temp / "attacker", kKernelAttacker, kKernelAttacker, 0755));
     fs::create_directories(temp / "sysop" / "allfix");
     fs::create_directories(temp / "sysop" / "stats");
     fs::create_directories(temp / "sysop" / "www");
     for (const char* dir : {"sysop", "sysop/allfix", "sysop/stats", "sysop/www"}) {
-      ASSERT_TRUE(Own(temp / dir, kSysop, kSysop, 0700));
+      ASSERT_TRUE(OwnAs(temp / dir, kKernelSysop, kKernelSysop, 0700));
     }
   }
 
@@ -64,7 +64,7 @@ class KernelDecides : public ::testing::Test {
 // attacker, who may not.
 TEST_F(KernelDecides, RootsFileInAnotherUsersDirectoryIsRefused) {
   WriteWholeFile(temp / "attacker" / "GRPFILE.IDX", "root's secret");
-  ASSERT_TRUE(Own(temp / "attacker" / "GRPFILE.IDX", 0, 0, 0600));
+  ASSERT_TRUE(OwnAs(temp / "attacker" / "GRPFILE.IDX", 0, 0, 0600));
   NameCache names(host);
   FileResult<InputFile> file = InputFile::Open(names, Dos(temp / "attacker" / "GRPFILE.IDX"));
   ASSERT_FALSE(file);
@@ -72,7 +72,7 @@ TEST_F(KernelDecides, RootsFileInAnotherUsersDirectoryIsRefused) {
   EXPECT_EQ(file.error().detail, (temp / "attacker" / "GRPFILE.IDX").string() +
                                      ": Permission denied to user 4321, as whom the run works from " +
                                      (temp / "attacker").string() + " on");
-  EXPECT_TRUE(BackToRoot());
+  EXPECT_TRUE(FsIdsBackToRoot());
 }
 
 // What still works: root reads the sysop's own files in their private
@@ -83,7 +83,7 @@ TEST_F(KernelDecides, RootsFileInAnotherUsersDirectoryIsRefused) {
 TEST_F(KernelDecides, RootWorksInTheSysopsDirectoriesAsTheSysop) {
   const fs::path allfix = temp / "sysop" / "allfix";
   WriteWholeFile(allfix / "SETUP.FIX", "the sysop's setup");
-  ASSERT_TRUE(Own(allfix / "SETUP.FIX", kSysop, kSysop, 0640));
+  ASSERT_TRUE(OwnAs(allfix / "SETUP.FIX", kKernelSysop, kKernelSysop, 0640));
   fs::create_hard_link(allfix / "SETUP.FIX", allfix / "SETUP.BAK");
   NameCache names(host);
   FileResult<InputFile> setup = InputFile::Open(names, Dos(allfix / "SETUP.FIX"));
@@ -91,13 +91,13 @@ TEST_F(KernelDecides, RootWorksInTheSysopsDirectoriesAsTheSysop) {
   char bytes[5] = {};
   ASSERT_EQ(setup->Read(bytes, 4).value, 4u);
   EXPECT_EQ(std::string(bytes), "the ");
-  EXPECT_TRUE(BackToRoot());
+  EXPECT_TRUE(FsIdsBackToRoot());
 
   const fs::path stats = temp / "sysop" / "stats";
   fs::create_symlink("../www/F0000001.TXT", stats / "F0000001.TXT");
-  ASSERT_TRUE(Own(stats / "F0000001.TXT", kSysop, kSysop, 0));
+  ASSERT_TRUE(OwnAs(stats / "F0000001.TXT", kKernelSysop, kKernelSysop, 0));
   WriteWholeFile(stats / "N0000001.TXT", "older");
-  ASSERT_TRUE(Own(stats / "N0000001.TXT", kSysop, kWeb, 0640));
+  ASSERT_TRUE(OwnAs(stats / "N0000001.TXT", kKernelSysop, kKernelWeb, 0640));
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names, Dos(stats / "F0000001.TXT"));
   ASSERT_TRUE(directory) << directory.error().detail;
   FileResult<ReportFile> file = directory->Create(Dos(stats / "F0000001.TXT"));
@@ -107,15 +107,15 @@ TEST_F(KernelDecides, RootWorksInTheSysopsDirectoriesAsTheSysop) {
   node->WriteLine("node report");
   ReportFile* const both[] = {&*file, &*node};
   ASSERT_TRUE(CommitReports(both).placed());
-  EXPECT_TRUE(BackToRoot());
+  EXPECT_TRUE(FsIdsBackToRoot());
   EXPECT_TRUE(fs::is_symlink(stats / "F0000001.TXT"));
   EXPECT_EQ(ReadWholeFile(temp / "sysop" / "www" / "F0000001.TXT"), "file report\r\n");
   struct stat st {};
   ASSERT_EQ(stat((temp / "sysop" / "www" / "F0000001.TXT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, kSysop);
+  EXPECT_EQ(st.st_uid, kKernelSysop);
   ASSERT_EQ(stat((stats / "N0000001.TXT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, kSysop);
-  EXPECT_EQ(st.st_gid, kWeb);
+  EXPECT_EQ(st.st_uid, kKernelSysop);
+  EXPECT_EQ(st.st_gid, kKernelWeb);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(ReadWholeFile(stats / "N0000001.TXT"), "node report\r\n");
 }
@@ -124,14 +124,14 @@ TEST_F(KernelDecides, RootWorksInTheSysopsDirectoriesAsTheSysop) {
 // refused at once, not waited for.
 TEST_F(KernelDecides, AnotherUsersLockInAGroupDirectoryIsRefused) {
   fs::create_directory(temp / "team");
-  ASSERT_TRUE(Own(temp / "team", kSysop, kWeb, 02775));
+  ASSERT_TRUE(OwnAs(temp / "team", kKernelSysop, kKernelWeb, 02775));
   WriteWholeFile(temp / "team" / ".welkor.lock", "");
-  ASSERT_TRUE(Own(temp / "team" / ".welkor.lock", kAttacker, kWeb, 0644));
+  ASSERT_TRUE(OwnAs(temp / "team" / ".welkor.lock", kKernelAttacker, kKernelWeb, 0644));
   NameCache names(host);
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names, Dos(temp / "team" / "F0000001.TXT"), 60000);
   ASSERT_FALSE(directory);
   EXPECT_EQ(directory.error().kind, FileErrorKind::Unsafe);  // root writes nothing there
-  EXPECT_TRUE(BackToRoot());
+  EXPECT_TRUE(FsIdsBackToRoot());
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace {
 
 using testing::MemoryFileSystem;
 
-constexpr uint32_t kRoot = 0, kSysop = 4300, kOther = 4301, kThird = 4302, kTeam = 4310;
+constexpr uint32_t kRuleRoot = 0, kRuleSysop = 4300, kRuleOther = 4301, kRuleThird = 4302, kRuleTeam = 4310;
 
-FileStatus Dir(uint32_t owner, uint32_t mode, uint32_t group = 0) {
+FileStatus RuleDir(uint32_t owner, uint32_t mode, uint32_t group = 0) {
   FileStatus status;
   status.kind = FileKind::Directory;
   status.owner = owner;
@@ -24,7 +24,7 @@ FileStatus Dir(uint32_t owner, uint32_t mode, uint32_t group = 0) {
   return status;
 }
 
-FileStatus Entry(uint32_t owner, FileKind kind = FileKind::Regular) {
+FileStatus RuleEntry(uint32_t owner, FileKind kind = FileKind::Regular) {
   FileStatus status;
   status.kind = kind;
   status.owner = owner;
@@ -33,8 +33,8 @@ FileStatus Entry(uint32_t owner, FileKind kind = FileKind::Regular) {
 }
 
 TEST(EntryControl, WhoControlsAnEntryAndAsWhomItIsTaken) {
-  const Identity root{kRoot, 0, {}};
-  const Identity sysop{kSysop, kSysop, {kTeam}};
+  const Identity root{kRuleRoot, 0, {}};
+  const Identity sysop{kRuleSysop, kRuleSysop, {kRuleTeam}};
   const struct {
     const char* what;
     Identity actor;
@@ -43,28 +43,28 @@ TEST(EntryControl, WhoControlsAnEntryAndAsWhomItIsTaken) {
     bool taken;
     uint32_t actAs;
   } cases[] = {
-      {"the sysop's own directory", sysop, false, Dir(kSysop, 0755), Entry(kOther), true, kSysop},
-      {"root in the sysop's directory works as the sysop", root, true, Dir(kSysop, 0700), Entry(kRoot), true, kSysop},
-      {"root's own directory", root, true, Dir(kRoot, 0755), Entry(kSysop), true, kRoot},
-      {"root's directory read by the sysop", sysop, false, Dir(kRoot, 0755), Entry(kOther), true, kSysop},
-      {"a third user's directory: only their own", sysop, false, Dir(kOther, 0755), Entry(kOther), true, kSysop},
-      {"a third user's directory: not another's file", sysop, false, Dir(kOther, 0755), Entry(kThird), false, 0},
-      {"a third user's directory: not the runner's file", sysop, false, Dir(kOther, 0755), Entry(kSysop), false, 0},
-      {"root without the right to switch", root, false, Dir(kOther, 0755), Entry(kRoot), false, 0},
-      {"/tmp: a user's own directory", root, true, Dir(kRoot, 01777), Entry(kSysop, FileKind::Directory), true,
-       kSysop},
-      {"/tmp: a user's file is no one's", root, true, Dir(kRoot, 01777), Entry(kSysop), false, 0},
-      {"/tmp: root's own file", root, true, Dir(kRoot, 01777), Entry(kRoot), true, kRoot},
-      {"the sysop's sticky directory: their file", root, true, Dir(kSysop, 01777), Entry(kSysop), true, kSysop},
-      {"the sysop's sticky directory: a stranger's", sysop, false, Dir(kSysop, 01777), Entry(kOther), false, 0},
-      {"the sysop's sticky directory: a stranger's, for root", root, true, Dir(kSysop, 01777), Entry(kOther), false,
+      {"the sysop's own directory", sysop, false, RuleDir(kRuleSysop, 0755), RuleEntry(kRuleOther), true, kRuleSysop},
+      {"root in the sysop's directory works as the sysop", root, true, RuleDir(kRuleSysop, 0700), RuleEntry(kRuleRoot), true, kRuleSysop},
+      {"root's own directory", root, true, RuleDir(kRuleRoot, 0755), RuleEntry(kRuleSysop), true, kRuleRoot},
+      {"root's directory read by the sysop", sysop, false, RuleDir(kRuleRoot, 0755), RuleEntry(kRuleOther), true, kRuleSysop},
+      {"a third user's directory: only their own", sysop, false, RuleDir(kRuleOther, 0755), RuleEntry(kRuleOther), true, kRuleSysop},
+      {"a third user's directory: not another's file", sysop, false, RuleDir(kRuleOther, 0755), RuleEntry(kRuleThird), false, 0},
+      {"a third user's directory: not the runner's file", sysop, false, RuleDir(kRuleOther, 0755), RuleEntry(kRuleSysop), false, 0},
+      {"root without the right to switch", root, false, RuleDir(kRuleOther, 0755), RuleEntry(kRuleRoot), false, 0},
+      {"/tmp: a user's own directory", root, true, RuleDir(kRuleRoot, 01777), RuleEntry(kRuleSysop, FileKind::Directory), true,
+       kRuleSysop},
+      {"/tmp: a user's file is no one's", root, true, RuleDir(kRuleRoot, 01777), RuleEntry(kRuleSysop), false, 0},
+      {"/tmp: root's own file", root, true, RuleDir(kRuleRoot, 01777), RuleEntry(kRuleRoot), true, kRuleRoot},
+      {"the sysop's sticky directory: their file", root, true, RuleDir(kRuleSysop, 01777), RuleEntry(kRuleSysop), true, kRuleSysop},
+      {"the sysop's sticky directory: a stranger's", sysop, false, RuleDir(kRuleSysop, 01777), RuleEntry(kRuleOther), false, 0},
+      {"the sysop's sticky directory: a stranger's, for root", root, true, RuleDir(kRuleSysop, 01777), RuleEntry(kRuleOther), false,
        0},
-      {"a team directory: the sysop's own", sysop, false, Dir(kRoot, 02775, kTeam), Entry(kSysop), true, kSysop},
-      {"a team directory: a member's", sysop, false, Dir(kRoot, 02775, kTeam), Entry(kOther), false, 0},
-      {"a team directory: nothing for root", root, true, Dir(kRoot, 02775, kTeam), Entry(kRoot), false, 0},
-      {"a team directory the sysop may not write", sysop, false, Dir(kRoot, 0775, kThird), Entry(kSysop), false, 0},
-      {"world-writable without the sticky bit", sysop, false, Dir(kOther, 0777), Entry(kSysop), true, kSysop},
-      {"world-writable: another's", sysop, false, Dir(kSysop, 0777), Entry(kOther), false, 0},
+      {"a team directory: the sysop's own", sysop, false, RuleDir(kRuleRoot, 02775, kRuleTeam), RuleEntry(kRuleSysop), true, kRuleSysop},
+      {"a team directory: a member's", sysop, false, RuleDir(kRuleRoot, 02775, kRuleTeam), RuleEntry(kRuleOther), false, 0},
+      {"a team directory: nothing for root", root, true, RuleDir(kRuleRoot, 02775, kRuleTeam), RuleEntry(kRuleRoot), false, 0},
+      {"a team directory the sysop may not write", sysop, false, RuleDir(kRuleRoot, 0775, kRuleThird), RuleEntry(kRuleSysop), false, 0},
+      {"world-writable without the sticky bit", sysop, false, RuleDir(kRuleOther, 0777), RuleEntry(kRuleSysop), true, kRuleSysop},
+      {"world-writable: another's", sysop, false, RuleDir(kRuleSysop, 0777), RuleEntry(kRuleOther), false, 0},
   };
   for (const auto& c : cases) {
     const Verdict verdict = Judge(c.actor, c.maySwitch, c.dir, c.entry);
@@ -74,42 +74,42 @@ TEST(EntryControl, WhoControlsAnEntryAndAsWhomItIsTaken) {
     }
   }
   // A third user's link leads only to that user's own.
-  EXPECT_EQ(Judge(sysop, false, Dir(kOther, 0755), Entry(kOther, FileKind::SymbolicLink)).leadsOnlyToOwnOf, kOther);
-  EXPECT_FALSE(Judge(root, true, Dir(kOther, 0755), Entry(kOther, FileKind::SymbolicLink)).leadsOnlyToOwnOf);
+  EXPECT_EQ(Judge(sysop, false, RuleDir(kRuleOther, 0755), RuleEntry(kRuleOther, FileKind::SymbolicLink)).leadsOnlyToOwnOf, kRuleOther);
+  EXPECT_FALSE(Judge(root, true, RuleDir(kRuleOther, 0755), RuleEntry(kRuleOther, FileKind::SymbolicLink)).leadsOnlyToOwnOf);
 }
 
 TEST(EntryControl, WorkerAndWritersOfADirectory) {
-  const Identity root{kRoot, 0, {}};
-  EXPECT_EQ(WorkerIn(root, true, Dir(kSysop, 0700)), kSysop);
-  EXPECT_EQ(WorkerIn(root, false, Dir(kSysop, 0700)), kRoot);
-  EXPECT_EQ(WorkerIn(root, true, Dir(kSysop, 01777)), kRoot);  // each entry has its own
-  EXPECT_EQ(OtherWritersText(Dir(kRoot, 02775, 4711)), "its group 4711");
-  EXPECT_EQ(OtherWritersText(Dir(kRoot, 0777, 4711)), "its group 4711 and every user");
-  EXPECT_EQ(OtherWritersText(Dir(kRoot, 01703, 4711)), "every user");
+  const Identity root{kRuleRoot, 0, {}};
+  EXPECT_EQ(WorkerIn(root, true, RuleDir(kRuleSysop, 0700)), kRuleSysop);
+  EXPECT_EQ(WorkerIn(root, false, RuleDir(kRuleSysop, 0700)), kRuleRoot);
+  EXPECT_EQ(WorkerIn(root, true, RuleDir(kRuleSysop, 01777)), kRuleRoot);  // each entry has its own
+  EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 02775, 4711)), "its group 4711");
+  EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 0777, 4711)), "its group 4711 and every user");
+  EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 01703, 4711)), "every user");
 }
 
 // Root's run reads and writes in the sysop's directories as the sysop, and
 // goes back to its own identity after each operation.
 TEST(EntryControl, RootWorksAsTheUserWhoControlsTheDirectory) {
   MemoryFileSystem fs;
-  fs.SetOwner("/", kRoot, kRoot);
+  fs.SetOwner("/", kRuleRoot, kRuleRoot);
   fs.AddDirectory("/home/sysop/allfix", 0700);
-  fs.SetOwner("/home", kRoot, kRoot);
-  fs.SetOwner("/home/sysop", kSysop, kSysop);
-  fs.SetOwner("/home/sysop/allfix", kSysop, kSysop);
+  fs.SetOwner("/home", kRuleRoot, kRuleRoot);
+  fs.SetOwner("/home/sysop", kRuleSysop, kRuleSysop);
+  fs.SetOwner("/home/sysop/allfix", kRuleSysop, kRuleSysop);
   fs.AddFile("/home/sysop/allfix/GRPFILE.IDX", "the sysop's", 0640);
-  fs.SetOwner("/home/sysop/allfix/GRPFILE.IDX", kSysop, kSysop);
+  fs.SetOwner("/home/sysop/allfix/GRPFILE.IDX", kRuleSysop, kRuleSysop);
   fs.AddFile("/home/sysop/allfix/SETUP.FIX", "root's", 0600);
-  fs.SetOwner("/home/sysop/allfix/SETUP.FIX", kRoot, kRoot);  // put there by the sysop
-  fs.user = kRoot;
-  fs.group = kRoot;
+  fs.SetOwner("/home/sysop/allfix/SETUP.FIX", kRuleRoot, kRuleRoot);  // put there by the sysop
+  fs.user = kRuleRoot;
+  fs.group = kRuleRoot;
   NameCache names(fs);
   FileResult<InputFile> own = InputFile::Open(names, "\\HOME\\SYSOP\\ALLFIX\\GRPFILE.IDX");
   ASSERT_TRUE(own);
-  EXPECT_EQ(fs.UserId(), kRoot);
+  EXPECT_EQ(fs.UserId(), kRuleRoot);
   ASSERT_FALSE(fs.switchedTo.empty());
-  EXPECT_EQ(fs.switchedTo.back(), kSysop);
-  EXPECT_EQ(fs.user, kRoot);  // back to its own
+  EXPECT_EQ(fs.switchedTo.back(), kRuleSysop);
+  EXPECT_EQ(fs.user, kRuleRoot);  // back to its own
 
   // Root's file, which the sysop may not read, is refused, not taken for
   // absent.
@@ -121,14 +121,14 @@ TEST(EntryControl, RootWorksAsTheUserWhoControlsTheDirectory) {
 
   // A report there is the sysop's.
   fs.AddDirectory("/home/sysop/stats", 0755);
-  fs.SetOwner("/home/sysop/stats", kSysop, kSysop);
+  fs.SetOwner("/home/sysop/stats", kRuleSysop, kRuleSysop);
   FileResult<ReportFile> report = ReportFile::Create(names, "\\HOME\\SYSOP\\STATS\\F0000001.TXT");
   ASSERT_TRUE(report);
   report->WriteLine("x");
   ASSERT_TRUE(report->Commit());
-  EXPECT_EQ(fs.Status("/home/sysop/stats/F0000001.TXT")->owner, kSysop);
+  EXPECT_EQ(fs.Status("/home/sysop/stats/F0000001.TXT")->owner, kRuleSysop);
   EXPECT_EQ(fs.Names("/home/sysop/stats"), std::vector<std::string>{"F0000001.TXT"});
-  EXPECT_EQ(fs.user, kRoot);
+  EXPECT_EQ(fs.user, kRuleRoot);
 }
 
 // Directories on the way are judged too: root's directory moved by a group
@@ -136,15 +136,15 @@ TEST(EntryControl, RootWorksAsTheUserWhoControlsTheDirectory) {
 // may write, is not read, and the refusal names who may write there.
 TEST(EntryControl, DirectoriesOnTheWayAreJudged) {
   MemoryFileSystem fs;
-  fs.SetOwner("/", kRoot, kRoot);
+  fs.SetOwner("/", kRuleRoot, kRuleRoot);
   fs.AddDirectory("/srv/team/allfix", 0700);
-  fs.SetOwner("/srv", kRoot, kRoot);
-  fs.SetOwner("/srv/team", kRoot, 4711);
+  fs.SetOwner("/srv", kRuleRoot, kRuleRoot);
+  fs.SetOwner("/srv/team", kRuleRoot, 4711);
   fs.SetMode("/srv/team", 02775);
-  fs.SetOwner("/srv/team/allfix", kRoot, kRoot);
+  fs.SetOwner("/srv/team/allfix", kRuleRoot, kRuleRoot);
   fs.AddFile("/srv/team/allfix/GRPFILE.IDX", "secret", 0600);
-  fs.SetOwner("/srv/team/allfix/GRPFILE.IDX", kRoot, kRoot);
-  fs.user = kRoot;
+  fs.SetOwner("/srv/team/allfix/GRPFILE.IDX", kRuleRoot, kRuleRoot);
+  fs.user = kRuleRoot;
   NameCache names(fs);
   FileResult<InputFile> file = InputFile::Open(names, "\\SRV\\TEAM\\ALLFIX\\GRPFILE.IDX");
   ASSERT_FALSE(file);
@@ -166,23 +166,23 @@ TEST(EntryControl, DirectoriesOnTheWayAreJudged) {
 // as root, and keeps the owner and mode of the sysop's older reports.
 TEST(EntryControl, RootsDirectoryInTheSysopsHomeIsRoots) {
   MemoryFileSystem fs;
-  fs.SetOwner("/", kRoot, kRoot);
+  fs.SetOwner("/", kRuleRoot, kRuleRoot);
   fs.AddDirectory("/home/sysop/kept", 0755);
-  fs.SetOwner("/home", kRoot, kRoot);
-  fs.SetOwner("/home/sysop", kSysop, kSysop);
+  fs.SetOwner("/home", kRuleRoot, kRuleRoot);
+  fs.SetOwner("/home/sysop", kRuleSysop, kRuleSysop);
   fs.SetMode("/home/sysop", 0700);
-  fs.SetOwner("/home/sysop/kept", kRoot, kRoot);
+  fs.SetOwner("/home/sysop/kept", kRuleRoot, kRuleRoot);
   fs.AddFile("/home/sysop/kept/F0000001.TXT", "older", 0640);
-  fs.SetOwner("/home/sysop/kept/F0000001.TXT", kSysop, kSysop);
-  fs.user = kRoot;
-  fs.group = kRoot;
+  fs.SetOwner("/home/sysop/kept/F0000001.TXT", kRuleSysop, kRuleSysop);
+  fs.user = kRuleRoot;
+  fs.group = kRuleRoot;
   NameCache names(fs);
   FileResult<ReportFile> report = ReportFile::Create(names, "\\HOME\\SYSOP\\KEPT\\F0000001.TXT");
   ASSERT_TRUE(report) << report.error().detail;
   report->WriteLine("new");
   ASSERT_TRUE(report->Commit());
   const FileStatus status = *fs.Status("/home/sysop/kept/F0000001.TXT");
-  EXPECT_EQ(status.owner, kSysop);
+  EXPECT_EQ(status.owner, kRuleSysop);
   EXPECT_EQ(status.mode, 0640u);
   EXPECT_EQ(fs.Contents("/home/sysop/kept/F0000001.TXT"), "new\r\n");
 
@@ -190,7 +190,7 @@ TEST(EntryControl, RootsDirectoryInTheSysopsHomeIsRoots) {
   // below it is worked on as the sysop.
   fs.SetMode("/home/sysop/kept", 0777);
   fs.SetMode("/home/sysop/kept/F0000001.TXT", 0600);
-  fs.SetOwner("/home/sysop/kept/F0000001.TXT", kRoot, kRoot);
+  fs.SetOwner("/home/sysop/kept/F0000001.TXT", kRuleRoot, kRuleRoot);
   FileResult<InputFile> file = InputFile::Open(names, "\\HOME\\SYSOP\\KEPT\\F0000001.TXT");
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().kind, FileErrorKind::Unsafe);
@@ -217,13 +217,13 @@ TEST(EntryControl, DotDotComesFromTheWay) {
 // waited for: no member can hold the directory against the others.
 TEST(EntryControl, AnotherMembersLockInATeamDirectoryIsRefused) {
   MemoryFileSystem fs;
-  fs.SetOwner("/", kRoot, kRoot);
+  fs.SetOwner("/", kRuleRoot, kRuleRoot);
   fs.AddDirectory("/team", 02775);
-  fs.SetOwner("/team", kRoot, kTeam);
+  fs.SetOwner("/team", kRuleRoot, kRuleTeam);
   fs.AddFile("/team/.welkor.lock", "");
-  fs.SetOwner("/team/.welkor.lock", kOther, kTeam);
-  fs.user = kSysop;
-  fs.group = kTeam;
+  fs.SetOwner("/team/.welkor.lock", kRuleOther, kRuleTeam);
+  fs.user = kRuleSysop;
+  fs.group = kRuleTeam;
   NameCache names(fs);
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names, "\\TEAM\\F0000001.TXT", 60000);
   ASSERT_FALSE(directory);
@@ -235,7 +235,7 @@ TEST(EntryControl, AnotherMembersLockInATeamDirectoryIsRefused) {
   FileResult<ReportFile> report = ReportFile::Create(names, "\\TEAM\\F0000001.TXT");
   ASSERT_TRUE(report);
   ASSERT_TRUE(report->Commit());
-  EXPECT_EQ(fs.Status("/team/F0000001.TXT")->owner, kSysop);
+  EXPECT_EQ(fs.Status("/team/F0000001.TXT")->owner, kRuleSysop);
 }
 
 }  // namespace

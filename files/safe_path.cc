@@ -26,10 +26,10 @@ struct WalkStart {
 namespace {
 
 // Symbolic links followed on the way of one path, as the host allows.
-constexpr int kMostLinks = 40;
+constexpr int kMostPathLinks = 40;
 // A component found replaced between its look and its opening this many
 // times in a row is given up.
-constexpr int kMostReplacements = 3;
+constexpr int kMostWalkReplacements = 3;
 // The current directory found elsewhere than its path said this many times
 // in a row stands alone.
 constexpr int kMostCurrentDirectoryLooks = 20;
@@ -40,7 +40,7 @@ struct Walk {
   bool maySwitch = false;
   IdentityRef actor;  // who the walk works as now (null: the process itself)
   std::string since{};  // where it took that identity on
-  int linksLeft = kMostLinks;
+  int linksLeft = kMostPathLinks;
 };
 
 // Where a walk ended: the directory it stands in (`name` empty) or the entry
@@ -246,7 +246,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
     bool replaced = false;
     if (entry.value.kind == FileKind::SymbolicLink) {
       FileResult<Reached> end = ThroughLink(walk, way, part, verdict, *entryActor, last, &replaced);
-      if (replaced && ++replacements < kMostReplacements) {
+      if (replaced && ++replacements < kMostWalkReplacements) {
         --i;
         continue;
       }
@@ -263,7 +263,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
         if (!as.ok()) return FailureAs(fs, *entryActor, as.error(), entryPath, entrySince);
         fd = RetryInterrupted([&] { return fs.OpenDirectoryAt(here->fd, part); });
       }
-      if ((fd.error == ELOOP || fd.error == ENOTDIR || fd.error == ENOENT) && ++replacements < kMostReplacements) {
+      if ((fd.error == ELOOP || fd.error == ENOTDIR || fd.error == ENOENT) && ++replacements < kMostWalkReplacements) {
         --i;  // replaced meanwhile: looked at again
         continue;
       }
@@ -278,7 +278,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       if (!opened.ok()) return FileError{FileErrorKind::IoError, opened.error};
       below->status = opened.value;
       if (!SameFile(opened.value, entry.value)) {
-        if (++replacements < kMostReplacements) {
+        if (++replacements < kMostWalkReplacements) {
           --i;
           continue;
         }
@@ -317,7 +317,7 @@ FileResult<FollowedPath> FollowByHost(FileSystem& fs, const std::string& path) {
 // by path.
 FileResult<FollowedPath> EntryByHost(FileSystem& fs, DirectoryRef dir, std::string name) {
   const PathSyntax& syntax = fs.Syntax();
-  for (int links = 0; links < kMostLinks; ++links) {
+  for (int links = 0; links < kMostPathLinks; ++links) {
     const std::string path = JoinPath(syntax, dir->path, name);
     const IoResult<FileStatus> status = LinkStatAtRetrying(fs, dir->fd, name);
     if (status.error == ENOENT) return FollowedPath{path, false, {}, {dir}, dir, name, nullptr};

@@ -27,17 +27,12 @@ namespace welkor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::EntryNames;
 using testing::ReadWholeFile;
 using testing::TempDir;
 using testing::WriteWholeFile;
 
 constexpr uid_t kNobody = 65534;
-
-std::set<std::string> Names(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 // Runs `make` in a child process as the user nobody; true when it gave true.
 bool AsNobody(const std::function<bool()>& make) {
@@ -91,7 +86,7 @@ TEST_F(SafePaths, AnotherUsersReportLinkOntoRootsFileIsRefused) {
                                        (temp / "secret" / "passwd").string() +
                                        ": Permission denied to nobody (65534), as whom the run works from " +
                                        link.string() + " on");
-  EXPECT_EQ(Names(temp / "nobody"), (std::set<std::string>{"F0000001.TXT"}));
+  EXPECT_EQ(EntryNames(temp / "nobody"), (std::set<std::string>{"F0000001.TXT"}));
 }
 
 // The links that still lead: the runner's own, root's, and another user's
@@ -131,7 +126,7 @@ TEST_F(SafePaths, AnotherUsersLinkAsTheReportDirectoryIsRefused) {
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names, Report("sh\\reports"));
   ASSERT_FALSE(directory);
   EXPECT_EQ(directory.error().kind, FileErrorKind::Unsafe);
-  EXPECT_EQ(Names(temp / "secret"), (std::set<std::string>{"passwd"}));
+  EXPECT_EQ(EntryNames(temp / "secret"), (std::set<std::string>{"passwd"}));
   EXPECT_EQ(directory.error().detail,
             (temp / "sh" / "reports").string() + " is a symbolic link of nobody (65534) in " + (temp / "sh").string() +
                 ", which belongs to root (0) and which its group root (0) and every user may also write: not used");
@@ -222,7 +217,7 @@ TEST_F(SafePaths, OnlyTheRunnersOwnLeftoversAreRemoved) {
   ASSERT_TRUE(report->Commit());
   std::set<std::string> expected = planted;
   expected.insert("F0000001.TXT");
-  EXPECT_EQ(Names(temp / "sh"), expected);
+  EXPECT_EQ(EntryNames(temp / "sh"), expected);
 }
 
 // A signal ignored when the run started (nohup, "&" in a script)
@@ -264,7 +259,7 @@ TEST(IgnoredSignals, AnIgnoredSignalDuringTheCommitEndsNothing) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(signo) << ": " << status;
     EXPECT_EQ(ReadWholeFile(temp / "F0000001.TXT"), "new file report\r\n") << strsignal(signo);
-    EXPECT_EQ(Names(temp.path()), (std::set<std::string>{"F0000001.TXT", "N0000001.TXT"})) << strsignal(signo);
+    EXPECT_EQ(EntryNames(temp.path()), (std::set<std::string>{"F0000001.TXT", "N0000001.TXT"})) << strsignal(signo);
     WriteWholeFile(temp / "F0000001.TXT", "old file report");
   }
 }
@@ -284,7 +279,7 @@ TEST(Leftovers, AreFoundThroughTheDirectoryTheRunOpened) {
   WriteWholeFile(temp / "r" / ".F0000001.TXT.fedcba9876543210", "not in the run's directory");
   FileResult<ReportFile> report = dir->Create((temp / "r").string() + "\\F0000001.TXT");
   ASSERT_TRUE(report);
-  EXPECT_EQ(Names(temp / "r"), (std::set<std::string>{".F0000001.TXT.fedcba9876543210"}));
+  EXPECT_EQ(EntryNames(temp / "r"), (std::set<std::string>{".F0000001.TXT.fedcba9876543210"}));
   EXPECT_FALSE(fs::exists(temp / "moved" / ".F0000001.TXT.0123456789abcdef"));
 }
 

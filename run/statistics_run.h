@@ -68,8 +68,9 @@ class StatisticsRun {
 
  private:
   // One of Allfix's files failed for another reason than being absent.
-  // `detail` or `failure.detail`, when given, is the reason told.
-  RunOutcome FileNotRead(std::string_view fileName, int error, const std::string& detail = {});
+  RunOutcome FileNotRead(std::string_view fileName, int error);
+  RunOutcome FileNotRead(const AllfixReadFailure& failure);
+  // `failure.detail`, when given, is the reason told.
   RunOutcome ReportNotWritten(const std::string& fileName, const FileError& failure);
   RunOutcome OpenStatisticsFile(std::string_view fileName, std::optional<InputFile>& file);
   RunOutcome RefuseOtherGeneration(const GenerationEvidence& evidence);
