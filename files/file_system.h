@@ -6,10 +6,10 @@
 //
 // Each operation is one system call's worth of work and reports its outcome
 // as a value: 0 or the errno value of the failure. An operation may fail with
-// EINTR and a read or write may move fewer bytes than asked; the callers in
-// the host layer (InputFile, ReportFile, NameCache) retry and continue, so an
-// implementation need not. Paths are host paths, spelt as the file system's
-// Syntax() says.
+// EINTR and a read or write may move fewer bytes than asked; one wrapper,
+// RetryingFileSystem (retrying_file_system.h), calls again and continues,
+// and everything in files/ goes through it, so an implementation need not.
+// Paths are host paths, spelt as the file system's Syntax() says.
 
 #include <sys/types.h>
 
@@ -216,12 +216,6 @@ class FileSystem {
 // The file system of the host the program runs on, one for the process.
 FileSystem& HostFileSystem();
 
-inline int ErrorOf(int error) { return error; }
-template <typename T>
-int ErrorOf(const IoResult<T>& result) {
-  return result.error;
-}
-
 // How a failed open, status or listing counts for a file that a run reads:
 // a name that does not exist, may not be read or names no regular file
 // (ENOENT, ENOTDIR, EACCES, EPERM, a name too long, a loop of links, a
@@ -273,30 +267,6 @@ class FileResult {
   FileError error_;
 };
 
-// Calls `call` again while it fails with EINTR (a few hundred times at most,
-// so that nothing can keep a run waiting for ever).
-template <typename Call>
-auto RetryInterrupted(Call call) {
-  constexpr int kMostInterruptions = 1000;
-  auto result = call();
-  for (int tries = 1; ErrorOf(result) == EINTR && tries < kMostInterruptions; ++tries) result = call();
-  return result;
-}
-
-// The common operations retried so, and writes continued after a short
-// transfer.
-IoResult<int> OpenRetrying(FileSystem& fs, const std::string& path, bool write);
-IoResult<FileStatus> StatRetrying(FileSystem& fs, const std::string& path);
-IoResult<FileStatus> LinkStatRetrying(FileSystem& fs, const std::string& path);
-IoResult<FileStatus> StatOpenRetrying(FileSystem& fs, int fd);
-IoResult<std::vector<std::string>> ListRetrying(FileSystem& fs, const std::string& path);
-// Writes every byte; 0 or the errno value of the failure.
-int WriteFully(FileSystem& fs, int fd, const void* from, std::size_t count);
-int SyncRetrying(FileSystem& fs, int fd);
-int UnlinkAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
-IoResult<FileStatus> LinkStatAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
-int RenameAtRetrying(FileSystem& fs, int fromDir, const std::string& from, int toDir, const std::string& to);
-int LockRetrying(FileSystem& fs, int fd, FileSystem::LockKind kind, bool wait);
 // Removes `name` from `dirFd`, a second time when the first try failed for
 // another reason than the name being gone (a passing fault); 0 or the errno
 // value.

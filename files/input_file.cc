@@ -45,13 +45,13 @@ FileResult<FollowedPath> RegularFileAt(NameCache& names, const std::string& path
 // path only where the host follows links itself).
 FileResult<int> OpenJudged(FileSystem& fs, FollowedPath& judged, bool write) {
   if (judged.name.empty()) {
-    const IoResult<int> fd = OpenRetrying(fs, judged.path, write);
+    const IoResult<int> fd = fs.Open(judged.path, write);
     if (!fd.ok()) return FileErrorFrom(fd.error);
     return fd.value;
   }
   const ActingAs as(fs, judged.actor);
   if (!as.ok()) return FailureAs(fs, judged.actor, as.error(), judged.path, judged.since);
-  const IoResult<int> fd = RetryInterrupted([&] { return fs.OpenAt(judged.dir->fd, judged.name, write); });
+  const IoResult<int> fd = fs.OpenAt(judged.dir->fd, judged.name, write);
   if (!fd.ok()) {
     FileError error = FailureAs(fs, judged.actor, fd.error, judged.path, judged.since);
     return error;
@@ -62,7 +62,11 @@ FileResult<int> OpenJudged(FileSystem& fs, FollowedPath& judged, bool write) {
 }  // namespace
 
 struct InputFile::Impl {
-  FileSystem* fs = nullptr;
+  // Its own retrying wrapper: an open file may outlive the NameCache it
+  // was found through (the help file does).
+  explicit Impl(FileSystem& base) : retrying(base) {}
+  RetryingFileSystem retrying;
+  FileSystem* fs = &retrying;
   int fd = -1;
   int64_t size = 0;
   int64_t position = 0;
@@ -86,18 +90,17 @@ struct InputFile::Impl {
   // Reads until `count` bytes came or the end: a short read that stops
   // before the size the file had when opened is continued, one that reaches
   // that size is taken for the end without asking again.
+  // Reads until `count` bytes came or the end (the file system continues a
+  // short read). Before the size the file had when opened, no more than
+  // that is asked for: reaching it is taken for the end without asking
+  // again.
   IoResult<std::size_t> ReadAt(char* into, std::size_t count, int64_t at) {
-    std::size_t done = 0;
-    while (done < count) {
-      const int64_t from = at + static_cast<int64_t>(done);
-      const IoResult<std::size_t> got =
-          RetryInterrupted([&] { return fs->ReadAt(fd, into + done, count - done, from); });
-      if (!got.ok()) return {done, got.error};
-      done += got.value;
-      if (got.value == 0 || from + static_cast<int64_t>(got.value) >= size) break;
-    }
-    if (done < count) endSeen = std::min(endSeen, at + static_cast<int64_t>(done));
-    return {done, 0};
+    std::size_t want = count;
+    if (at < size && static_cast<int64_t>(count) > size - at) want = static_cast<std::size_t>(size - at);
+    const IoResult<std::size_t> got = fs->ReadAt(fd, into, want, at);
+    if (!got.ok()) return got;
+    if (got.value < count) endSeen = std::min(endSeen, at + static_cast<int64_t>(got.value));
+    return got;
   }
 
   // Fills the buffer at the read position; 0 bytes at the end.
@@ -143,10 +146,9 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
     FileResult<int> fd = OpenJudged(fs, *checked, false);
     if (!fd && fd.error().code == ELOOP) continue;  // replaced by a link meanwhile
     if (!fd) return fd.error();
-    auto impl = std::make_unique<Impl>();
-    impl->fs = &fs;
+    auto impl = std::make_unique<Impl>(names.hostFileSystem());
     impl->fd = *fd;  // closed by impl from here on
-    const IoResult<FileStatus> status = StatOpenRetrying(fs, *fd);
+    const IoResult<FileStatus> status = fs.StatOpen(*fd);
     if (!status.ok()) return FileErrorFrom(status.error);
     if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
     if (!SameFile(status.value, checked->status)) continue;  // replaced
@@ -227,7 +229,7 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   if (!checked || (checked->status.mode & kOwnerWrite) == 0) return false;
   FileResult<int> fd = OpenJudged(fs, *checked, true);
   if (!fd) return false;
-  const IoResult<FileStatus> opened = StatOpenRetrying(fs, *fd);
+  const IoResult<FileStatus> opened = fs.StatOpen(*fd);
   fs.Close(*fd);
   return opened.ok() && opened.value.kind == FileKind::Regular && SameFile(opened.value, checked->status);
 }

@@ -14,15 +14,15 @@ constexpr int kTagDigits = 16;
 // file holds a lock on; the lock taken meanwhile keeps anyone else from
 // starting to use it.
 void RemoveIfAbandoned(FileSystem& fs, int dirFd, const std::string& name, uint32_t user) {
-  const IoResult<FileStatus> entry = LinkStatAtRetrying(fs, dirFd, name);
+  const IoResult<FileStatus> entry = fs.LinkStatAt(dirFd, name);
   // Another user's file of such a name is not this run's to remove.
   if (!entry.ok() || entry.value.kind != FileKind::Regular || entry.value.owner != user) return;
-  IoResult<int> fd = RetryInterrupted([&] { return fs.OpenAt(dirFd, name, true); });
-  if (!fd.ok()) fd = RetryInterrupted([&] { return fs.OpenAt(dirFd, name, false); });
+  IoResult<int> fd = fs.OpenAt(dirFd, name, true);
+  if (!fd.ok()) fd = fs.OpenAt(dirFd, name, false);
   if (!fd.ok()) return;
-  const IoResult<FileStatus> opened = StatOpenRetrying(fs, fd.value);
+  const IoResult<FileStatus> opened = fs.StatOpen(fd.value);
   if (opened.ok() && SameFile(opened.value, entry.value) &&
-      LockRetrying(fs, fd.value, FileSystem::LockKind::Exclusive, false) == 0) {
+      fs.Lock(fd.value, FileSystem::LockKind::Exclusive, false) == 0) {
     RemoveAt(fs, dirFd, name);
   }
   fs.Close(fd.value);
@@ -75,7 +75,7 @@ void RemoveLeftovers(const OpenDirectory& dir, const std::string& baseName, cons
   if (!as.ok()) return;
   // Listed through the directory the run opened: one swapped for another
   // at its path meanwhile does not change what is swept.
-  const IoResult<std::vector<std::string>> names = RetryInterrupted([&] { return fs.ListDirectoryAt(dir.fd); });
+  const IoResult<std::vector<std::string>> names = fs.ListDirectoryAt(dir.fd);
   if (!names.ok()) return;  // nothing to tidy that can be seen
   const int self = ProcessId();
   for (const std::string& name : names.value) {

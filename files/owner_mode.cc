@@ -20,13 +20,13 @@ int TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced, uin
   const uint32_t keep = FileSystem::kKeepId;
   int error = 0;
   if (replaced.owner != user) {
-    error = RetryInterrupted([&] { return fs.ChangeOwner(fd, replaced.owner, replaced.group); });
+    error = fs.ChangeOwner(fd, replaced.owner, replaced.group);
   }
   if (replaced.owner == user || error == EPERM) {
-    error = RetryInterrupted([&] { return fs.ChangeOwner(fd, keep, replaced.group); });
+    error = fs.ChangeOwner(fd, keep, replaced.group);
   }
   if (error != 0 && !CannotKeep(error)) return error;
-  error = RetryInterrupted([&] { return fs.ChangeMode(fd, replaced.mode & kTakenOverMode); });
+  error = fs.ChangeMode(fd, replaced.mode & kTakenOverMode);
   return CannotKeep(error) ? 0 : error;
 }
 

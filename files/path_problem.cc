@@ -19,7 +19,7 @@ std::string WithReason(const std::string& path, int error) {
 // a directory, or nothing when the whole way is there.
 std::optional<std::string> BrokenWay(FileSystem& fs, const std::string& directory) {
   for (const std::string& step : WayDown(fs.Syntax(), directory)) {
-    const IoResult<FileStatus> status = StatRetrying(fs, step);
+    const IoResult<FileStatus> status = fs.Stat(step);
     if (!status.ok()) return status.error == ENOENT ? step + " does not exist" : WithReason(step, status.error);
     if (status.value.kind != FileKind::Directory) return step + " is not a directory";
   }
@@ -36,8 +36,8 @@ std::optional<std::string> UnsafeWay(NameCache& names, const std::string& path) 
 // The lock file in `directory` that a run may not take (MayBeLock).
 std::optional<std::string> RefusedLock(FileSystem& fs, const std::string& directory) {
   const std::string lock = JoinPath(fs.Syntax(), directory, kReportLockName);
-  const IoResult<FileStatus> entry = LinkStatRetrying(fs, lock);
-  const IoResult<FileStatus> holder = StatRetrying(fs, directory);
+  const IoResult<FileStatus> entry = fs.LinkStat(lock);
+  const IoResult<FileStatus> holder = fs.Stat(directory);
   if (!entry.ok() || !holder.ok() || MayBeLock(entry.value, holder.value, fs.UserId())) return std::nullopt;
   const std::string owner = OwnerText(entry.value.owner);
   const std::string refusal = ": refused as the lock of the reports";
@@ -75,12 +75,12 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
   if (path.empty()) return "no file name was given";
   const std::string directory = DirectoryOf(fs.Syntax(), path);
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
-  const IoResult<FileStatus> status = StatRetrying(fs, path);
+  const IoResult<FileStatus> status = fs.Stat(path);
   if (!status.ok()) {
     return status.error == ENOENT ? directory + " holds no file of that name" : WithReason(path, status.error);
   }
   if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;
-  const IoResult<int> fd = OpenRetrying(fs, path, false);
+  const IoResult<int> fd = fs.Open(path, false);
   if (!fd.ok()) return WithReason(path, fd.error);
   fs.Close(fd.value);
   return path + " could not be read";
@@ -108,7 +108,7 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failu
   if (std::optional<std::string> unsafe = UnsafeWay(names, directory)) return *unsafe;
   if (std::optional<std::string> lock = RefusedLock(fs, directory)) return *lock;
   if (std::optional<std::string> unsafe = UnsafeWay(names, path)) return *unsafe;
-  const IoResult<FileStatus> status = StatRetrying(fs, path);
+  const IoResult<FileStatus> status = fs.Stat(path);
   if (status.ok()) {
     if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;
     if ((status.value.mode & kOwnerWrite) == 0) return path + " is read-only";

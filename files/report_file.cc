@@ -28,7 +28,7 @@ ReportFile::Impl::~Impl() {
 
 void ReportFile::Impl::Flush() {
   if (!failed && !pending.empty()) {
-    error = WriteFully(*fs, fd, pending.data(), pending.size());
+    error = fs->Write(fd, pending.data(), pending.size()).error;
     failed = error != 0;
     written += static_cast<int64_t>(pending.size());
     if (!failed && written - writtenBackTo >= kWriteBackBytes) {
@@ -76,14 +76,14 @@ int ReportFile::Impl::CreateTemporary(uint32_t mode) {
       // A signal between the creation and the publication for the signal
       // handler would leave the file behind: it waits.
       const EndingSignalsHeld signalsHeld;
-      const IoResult<int> created = RetryInterrupted([&] { return fs->CreateExclusiveAt(dir->fd, name, mode); });
+      const IoResult<int> created = fs->CreateExclusiveAt(dir->fd, name, mode);
       if (created.error == EEXIST) continue;
       if (!created.ok()) return created.error;
       fd = created.value;
       temporaryName = name;
       slot = RememberForHandler(*fs, dir->fd, name);
     }
-    const int locked = LockRetrying(*fs, fd, FileSystem::LockKind::Exclusive, false);
+    const int locked = fs->Lock(fd, FileSystem::LockKind::Exclusive, false);
     if (locked != 0 && locked != EWOULDBLOCK && !LocksUnsupported(locked)) return locked;
     if (locked != EWOULDBLOCK) {
       // Between creating and locking, another run may have taken it for
@@ -202,7 +202,7 @@ bool ReportFile::Finish() {
   if (r.finished) return true;  // finished before, not yet published
   r.Flush();
   if (!r.failed) {
-    const int error = SyncRetrying(*r.fs, r.fd);
+    const int error = r.fs->Sync(r.fd);
     if (error != 0 && error != EINVAL) {  // EINVAL: nothing to sync on this kind of file
       r.failed = true;
       r.error = error;

@@ -72,7 +72,7 @@ std::string LockRefusalText(const std::string& lock, const FileStatus& status) {
 // 50 ms, for `mostWaitMs` at most: ETIMEDOUT after that.
 int WaitForLock(FileSystem& fs, int fd, int mostWaitMs) {
   for (int waited = 0;; waited += kTryEveryMs) {
-    const int locked = LockRetrying(fs, fd, FileSystem::LockKind::Exclusive, false);
+    const int locked = fs.Lock(fd, FileSystem::LockKind::Exclusive, false);
     if (locked != EWOULDBLOCK) return locked;
     if (waited >= mostWaitMs) return ETIMEDOUT;
     SleepMilliseconds(kTryEveryMs);
@@ -87,7 +87,7 @@ int WaitForLock(FileSystem& fs, int fd, int mostWaitMs) {
 IoResult<bool> Keep(DirectoryLock::Held& held, int fd, bool created) {
   FileSystem& fs = *held.dir->fs;
   const int dirFd = held.dir->fd;
-  const IoResult<FileStatus> status = StatOpenRetrying(fs, fd);
+  const IoResult<FileStatus> status = fs.StatOpen(fd);
   const IoResult<bool> named = status.ok() ? StillNamed(fs, dirFd, kLockFileName, fd) : IoResult<bool>{false, status.error};
   if (named.ok() && named.value && status.value.kind == FileKind::Regular) {
     held.fd = fd;
@@ -118,10 +118,10 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
   held->worker = worker;
   const ActingAs as(fs, worker);
   if (!as.ok()) return FileErrorFrom(as.error());
-  const IoResult<FileStatus> dirStatus = StatOpenRetrying(fs, dir->fd);
+  const IoResult<FileStatus> dirStatus = fs.StatOpen(dir->fd);
   if (!dirStatus.ok()) return FileErrorFrom(dirStatus.error);
   for (int attempt = 0; attempt < kMostLockAttempts; ++attempt) {
-    const IoResult<FileStatus> entry = LinkStatAtRetrying(fs, dir->fd, kLockFileName);
+    const IoResult<FileStatus> entry = fs.LinkStatAt(dir->fd, kLockFileName);
     if (entry.ok() && !MayBeLock(entry.value, dirStatus.value, UserOf(fs, worker))) {
       return FileError{FileErrorKind::Refused, EACCES, LockRefusalText(JoinPath(fs.Syntax(), dir->path, kLockFileName),
                                                                        entry.value)};
@@ -133,14 +133,14 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
       // Made and locked at once when no one else holds it, so that a
       // signal cannot leave it behind.
       const EndingSignalsHeld signalsHeld;
-      fd = RetryInterrupted([&] { return fs.OpenAt(dir->fd, kLockFileName, false); });
+      fd = fs.OpenAt(dir->fd, kLockFileName, false);
       if (fd.error == ENOENT) {
-        fd = RetryInterrupted([&] { return fs.CreateExclusiveAt(dir->fd, kLockFileName, kLockFileMode); });
+        fd = fs.CreateExclusiveAt(dir->fd, kLockFileName, kLockFileMode);
         if (fd.error == EEXIST) continue;
         created = fd.ok();
       }
       if (!fd.ok()) return FileErrorFrom(fd.error);
-      locked = LockRetrying(fs, fd.value, FileSystem::LockKind::Exclusive, false);
+      locked = fs.Lock(fd.value, FileSystem::LockKind::Exclusive, false);
       if (locked == 0 || LocksUnsupported(locked)) {
         const IoResult<bool> kept = Keep(*held, fd.value, created);
         if (!kept.ok()) return FileErrorFrom(kept.error);

@@ -155,7 +155,7 @@ FileResult<Reached> ThroughLink(Walk& walk, const Way& way, const std::string& p
   {
     const ActingAs as(fs, actor);
     if (!as.ok()) return FailureAs(fs, actor, as.error(), path);
-    link = RetryInterrupted([&] { return fs.ReadLinkEntryAt(here.fd, part); });
+    link = fs.ReadLinkEntryAt(here.fd, part);
   }
   if (link.error == EINVAL || link.error == ENOENT) {  // no longer a link: looked at again
     *replaced = true;
@@ -225,7 +225,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
     {
       const ActingAs as(fs, *worker);
       if (!as.ok()) return FailureAs(fs, *worker, as.error(), entryPath, workerSince);
-      entry = LinkStatAtRetrying(fs, here->fd, part);
+      entry = fs.LinkStatAt(here->fd, part);
     }
     if (!entry.ok()) {
       if (last && entry.error == ENOENT) return Reached{std::move(way), part, false, {}, *worker, workerSince};
@@ -261,7 +261,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       {
         const ActingAs as(fs, *entryActor);
         if (!as.ok()) return FailureAs(fs, *entryActor, as.error(), entryPath, entrySince);
-        fd = RetryInterrupted([&] { return fs.OpenDirectoryAt(here->fd, part); });
+        fd = fs.OpenDirectoryAt(here->fd, part);
       }
       if ((fd.error == ELOOP || fd.error == ENOTDIR || fd.error == ENOENT) && ++replacements < kMostWalkReplacements) {
         --i;  // replaced meanwhile: looked at again
@@ -274,7 +274,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       below->path = entryPath;
       below->actor = *entryActor;
       below->since = entrySince;
-      const IoResult<FileStatus> opened = StatOpenRetrying(fs, fd.value);
+      const IoResult<FileStatus> opened = fs.StatOpen(fd.value);
       if (!opened.ok()) return FileError{FileErrorKind::IoError, opened.error};
       below->status = opened.value;
       if (!SameFile(opened.value, entry.value)) {
@@ -299,7 +299,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
 // Where host path `path` leads, as the host itself follows links: a
 // directory is opened by its path.
 FileResult<FollowedPath> FollowByHost(FileSystem& fs, const std::string& path) {
-  const IoResult<FileStatus> status = StatRetrying(fs, path);
+  const IoResult<FileStatus> status = fs.Stat(path);
   if (status.error == ENOENT) return FollowedPath{path, false, {}, {}, nullptr, "", nullptr};
   if (!status.ok()) return FileErrorFrom(status.error);
   FollowedPath followed{path, true, status.value, {}, nullptr, "", nullptr};
@@ -319,11 +319,11 @@ FileResult<FollowedPath> EntryByHost(FileSystem& fs, DirectoryRef dir, std::stri
   const PathSyntax& syntax = fs.Syntax();
   for (int links = 0; links < kMostPathLinks; ++links) {
     const std::string path = JoinPath(syntax, dir->path, name);
-    const IoResult<FileStatus> status = LinkStatAtRetrying(fs, dir->fd, name);
+    const IoResult<FileStatus> status = fs.LinkStatAt(dir->fd, name);
     if (status.error == ENOENT) return FollowedPath{path, false, {}, {dir}, dir, name, nullptr};
     if (!status.ok()) return FileErrorFrom(status.error);
     if (status.value.kind != FileKind::SymbolicLink) return FollowedPath{path, true, status.value, {dir}, dir, name, nullptr};
-    const IoResult<std::string> target = RetryInterrupted([&] { return fs.ReadLinkAt(dir->fd, name); });
+    const IoResult<std::string> target = fs.ReadLinkAt(dir->fd, name);
     if (!target.ok()) return FileErrorFrom(target.error);
     const std::string to = PathFrom(syntax, dir->path, target.value);
     const std::string next(BaseNameOf(syntax, to));
