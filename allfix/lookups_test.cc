@@ -160,6 +160,32 @@ TEST(Lookups, AreaInGroupKeepsOnlyTheGroupAskedFor) {
   }
 }
 
+// The tags of the group asked take at most the limit the lookups are
+// given: more is a failure that names FAREAS.IDX and the limit, however
+// many areas the file lists for other groups.
+TEST(Lookups, AreasBeyondTheLimitAreAFailure) {
+  AllfixDir allfix(FormatGeneration::V500);
+  AllfixData data;
+  for (int i = 0; i < 200000; ++i) {
+    data.areas.push_back({"AREA" + std::to_string(i), static_cast<uint8_t>(i % 100 == 0 ? 2 : 1)});
+  }
+  allfix.Write(data);
+  constexpr std::size_t kLimit = std::size_t{4} << 20;
+  AllfixLookups wide(allfix.names, AllfixDir::kPath, FormatGeneration::V500);
+  EXPECT_TRUE(wide.AreaInGroup(1, "AREA199999"));
+  EXPECT_FALSE(wide.Failure());
+
+  AllfixLookups small(allfix.names, AllfixDir::kPath, FormatGeneration::V500, kLimit);
+  EXPECT_TRUE(small.AreaInGroup(2, "AREA199900"));  // 2,000 areas: within the limit
+  EXPECT_FALSE(small.Failure());
+  EXPECT_FALSE(small.AreaInGroup(1, "AREA1"));
+  ASSERT_TRUE(small.Failure());
+  EXPECT_EQ(small.Failure()->fileName, "FAREAS.IDX");
+  EXPECT_EQ(small.Failure()->error, ENOMEM);
+  EXPECT_EQ(small.Failure()->reason, "the areas of group 1 it lists take more than the 4 MB a run keeps for them");
+  EXPECT_EQ(allfix.files.OpenDescriptors(), 0);
+}
+
 // NODEFILE.FIX across several blocks: the first record of an address wins
 // wherever the blocks are cut, and a partial record at the end is compared
 // over the last whole one.
