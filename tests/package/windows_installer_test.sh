@@ -64,11 +64,27 @@ said=$(cmd_run 'welkor-sample C:\WELKOR\SAMPLE v500 && mkdir C:\WELKOR\REPORTS &
   || fail "the first run from the PATH: $said"
 [ -s "$drive/WELKOR/REPORTS/F0000001.TXT" ] && [ -s "$drive/WELKOR/REPORTS/N0000001.TXT" ] \
   || fail "the first run wrote no reports: $said"
+[[ $said == *"welkor-sample: the v500 sample is in C:\\WELKOR\\SAMPLE"* ]] || fail "welkor-sample said: $said"
 
 # /? sends a Windows sysop to the guide, which is installed with CR LF line
 # ends, not to man.
 said=$(cmd_run 'welkor5 /?') || fail "welkor5 /? ended with $?: $said"
 [[ $said == *"More: welkor-windows.txt"* && $said != *"man welkor"* ]] || fail "welkor5 /? said: $said"
+# ... in Windows's words, with every exit code.
+[[ $said == *"welkor5 /? | --help | --version"* && $said == *"ERRORLEVEL"* && $said != *"standard error"* \
+  && $said == *"99 when the run is refused"* && $said == *"129"* && $said == *"130 after Ctrl+C"* ]] || fail "welkor5 /? said: $said"
+# welkor-sample under its own name: help for /? and --help, and for no
+# arguments (with 2), its version, a line when it has written the sample.
+for ask in '/?' '--help'; do
+  said=$(cmd_run "welkor-sample $ask") || fail "welkor-sample $ask ended with $?: $said"
+  [[ $said == "Usage: welkor-sample DIRECTORY pre500|v500"*"Exit code:"* ]] || fail "welkor-sample $ask said: $said"
+done
+said=$(cmd_run 'welkor-sample')
+code=$?
+[[ $code = 2 && $said == "Usage: welkor-sample "* ]] || fail "welkor-sample without arguments: $code, $said"
+said=$(cmd_run 'welkor-sample --version') || fail "welkor-sample --version ended with $?"
+[ "$said" = "welkor-sample (Welkor) $(sed -n 's/^Welkor \([^ ]*\) on Windows.*/\1/p' "$guide" | tr -d '\r')" ] \
+  || fail "welkor-sample --version said: $said"
 for text in "$home"/*.txt; do
   [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] || fail "$(basename "$text") has lines without CR LF"
 done
@@ -77,7 +93,7 @@ done
 # The guide's .BAT file, from "@ECHO OFF" to the blank line after it.
 sed -n '/^@ECHO OFF\r\?$/,/^\r\?$/p' "$guide" | sed '/^\r\?$/d; s/\r\?$/\r/' >"$drive/WELKOR/WELKOR.BAT"
 grep -q 'welkor5 --strict -G1 -D7' "$drive/WELKOR/WELKOR.BAT" || fail "no .BAT file found in $guide"
-wine "$home/bin/welkor-sample.exe" 'C:\ALLFIX' v500 || fail "welkor-sample C:\\ALLFIX"
+wine "$home/bin/welkor-sample.exe" 'C:\ALLFIX' v500 >/dev/null || fail "welkor-sample C:\\ALLFIX"
 rm -f "$drive"/WELKOR/REPORTS/*
 said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') || fail "the .BAT file after a clean run: ERRORLEVEL $?: $said"
 [[ $said == *"reports ready in C:\\WELKOR\\REPORTS"* && $said != *failed* ]] || fail "the .BAT file said: $said"
