@@ -143,7 +143,7 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   FileResult<FoundFile> found = impl_->names->Find(dosPath);
   if (!found) return found.error();
   FileSystem& fs = *impl_->dir->fs;
-  if (found->dir != impl_->path) return FileError{FileErrorKind::NotFound, EXDEV};
+  if (found->dir != impl_->path) return FileError{FileErrorKind::ElsewhereNamed, ENOENT};
   const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
   FileResult<ReportTarget> target = ResolveReportTarget(*impl_->names, impl_->followed, entryName);
   if (!target) return target.error();

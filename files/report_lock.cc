@@ -158,6 +158,12 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
     }
     fs.Close(fd.value);
     if (created) RemoveAt(fs, dir->fd, kLockFileName);
+    if (locked == ETIMEDOUT) {
+      return FileError{FileErrorKind::LockHeld, EWOULDBLOCK,
+                       JoinPath(fs.Syntax(), dir->path, kLockFileName) +
+                           " is held by another run, which has not let go of it in " +
+                           std::to_string(kMostLockWaitMs / 60000) + " minutes"};
+    }
     return FileErrorFrom(locked);
   }
   return FileErrorFrom(EAGAIN);
