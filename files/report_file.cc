@@ -45,8 +45,7 @@ void ReportFile::Impl::DropTemporary() {
     if (as.ok()) RemoveAt(*fs, dir->fd, temporaryName);
   }
   temporaryName.clear();
-  if (fd >= 0) fs->Close(fd);
-  fd = -1;
+  fd.Close();
   const EndingSignalsHeld signalsHeld;
   ForgetForHandler(slot);
 }
@@ -79,7 +78,7 @@ int ReportFile::Impl::CreateTemporary(uint32_t mode) {
       const IoResult<int> created = fs->CreateExclusiveAt(dir->fd, name, mode);
       if (created.error == EEXIST) continue;
       if (!created.ok()) return created.error;
-      fd = created.value;
+      fd = Descriptor(*fs, created.value);
       temporaryName = name;
       slot = RememberForHandler(*fs, dir->fd, name);
     }
