@@ -86,6 +86,12 @@ TEST(EntryControl, WorkerAndWritersOfADirectory) {
   EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 02775, 4711)), "its group 4711");
   EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 0777, 4711)), "its group 4711 and every user");
   EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 01703, 4711)), "every user");
+  // With an ACL the group bits are its mask: the writers are its entries.
+  using Acl = FileSystem::AclWriters;
+  EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 0775, 4711), Acl{true, false, {4712}, {}}), "user 4712");
+  EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 0777, 4711), Acl{true, true, {4712}, {4713}}),
+            "user 4712, its group 4711, group 4713 and every user");
+  EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 0775, 4711), Acl{true, false, {}, {}}), "the users its ACL names");
 }
 
 // Root's run reads and writes in the sysop's directories as the sysop, and

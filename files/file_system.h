@@ -150,6 +150,21 @@ class FileSystem {
   // messages only.
   virtual int Access(const std::string& path, int mode) = 0;
 
+  // Who besides its owner an access ACL lets write the open directory
+  // `dirFd`, its mask applied (where a directory has one, the group bits of
+  // its mode are that mask, not its group's own right). For messages only;
+  // nothing where the directory has no ACL or the host none (the default).
+  struct AclWriters {
+    bool present = false;      // the directory has an extended access ACL
+    bool owningGroup = false;  // its own group may write
+    std::vector<uint32_t> users;
+    std::vector<uint32_t> groups;
+  };
+  virtual AclWriters WritersByAcl(int dirFd) {
+    (void)dirFd;
+    return {};
+  }
+
   // Starts writing `length` bytes of `fd` from `offset` to the device
   // without waiting for them, so that a later Sync has little left to do;
   // a hint, without an outcome. Nothing where the host has no such call

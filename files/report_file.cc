@@ -122,7 +122,8 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
     // the run makes, or give it their file for its own.
     return FileError{FileErrorKind::Unsafe, EACCES,
                      way->path + " belongs to " + OwnerText(way->status.owner) + " and " +
-                         OtherWritersText(way->status) + " may also write it: no report is written there as root"};
+                         OtherWritersText(way->status, fs.WritersByAcl(way->dir->fd)) +
+                         " may also write it: no report is written there as root"};
   }
   FileResult<DirectoryLock> lock = DirectoryLock::Take(way->dir, *worker, mostWaitMs);
   if (!lock && lock.error().kind == FileErrorKind::NotFound) {
