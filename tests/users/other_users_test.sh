@@ -366,7 +366,7 @@ section_dotdot() {
     fail "the sysop could not set up"
   loose_files=home/mid/etc/passwd
   before=$(state)
-  swapper=$sysop swapped="$tree/home/mid $tree/home/alt" victims=$tree/rootside watched=
+  swapper=$sysop swapped="$tree/home/mid $tree/home/alt" victims=$tree/rootside watched=''
   race "$tree/home" "$tree" -G1 -D30 "-A$data" "-S$tree/home/mid/reports"
 }
 
@@ -390,7 +390,7 @@ section_swapped_links() {
   as "$member" ln -s "$tree/private/F0000001.TXT" "$tree/shared/.swap" || fail "the member could not link"
   loose_files=pub/files.txt
   before=$(state)
-  swapper=$member swapped="$tree/shared/F0000001.TXT $tree/shared/.swap" victims=$tree/private watched=
+  swapper=$member swapped="$tree/shared/F0000001.TXT $tree/shared/.swap" victims=$tree/private watched=''
   race "$tree/shared" "$tree" -G1 -D30 "-A$data" "-S$tree/shared"
 
   begin "root's GRPFILE.IDX link exchanged with the member's link to a root-only group file"
@@ -410,7 +410,7 @@ section_swapped_links() {
   as "$member" ln -s "$tree/private" "$tree/share2/.swap" || fail "the member could not link"
   loose_dirs=rootout
   before=$(state)
-  swapper=$member swapped="$tree/share2/reports $tree/share2/.swap" victims=$tree/private watched=
+  swapper=$member swapped="$tree/share2/reports $tree/share2/.swap" victims=$tree/private watched=''
   race "$tree/share2" "$tree" -G1 -D30 -N "-A$data" "-S$tree/share2/reports"
 }
 
@@ -505,7 +505,6 @@ section_directories() {
 # directory, where the stranger keeps an Allfix directory and reports that
 # only they may read: before the run, and back and forth during runs.
 section_current_directory() {
-  local here
   mkdir "$tree/s"
   chown "$sysop:$sysop" "$tree/s"
   as "$sysop" mkdir "$tree/s/work" "$tree/s/reports" || fail "the sysop could not set up"
@@ -623,7 +622,7 @@ section_lesser() {
     fail "the stranger could not set up"
   loose_dirs=out
   before=$(state)
-  swapper=$stranger swapped="$tree/help/SYSHELP.HLP $tree/help/.fifo" victims= watched=
+  swapper=$stranger swapped="$tree/help/SYSHELP.HLP $tree/help/.fifo" victims='' watched=''
   race "$tree/help" "$tree/help" -G1 -D30 -N "-A$data" "-S$tree/out"
 }
 
