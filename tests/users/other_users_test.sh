@@ -222,28 +222,30 @@ run() {
 }
 # The run's screen, its last lines, and its standard error, for a message.
 told() { echo "screen: $(grep -a . "$log/out" | tail -3 | tr -s ' \n' '  ')| standard error: $(cat "$log/err")"; }
-# reason WHERE: standard error is one line of the program's that names WHERE.
+# reason WORD...: standard error is one line of the program's that names
+# each WORD (where the run met the attack, who else could write there).
 reason() {
-  local text
+  local text word
   text=$(cat "$log/err")
-  [ "$(grep -c '' "$log/err")" = 1 ] && [ "${text#"$name: "}" != "$text" ] && [ "${text#*"$1"}" != "$text" ]
+  [ "$(grep -c '' "$log/err")" = 1 ] && [ "${text#"$name: "}" != "$text" ] || return 1
+  for word in "$@"; do [ "${text#*"$word"}" != "$text" ] || return 1; done
 }
-# refused WHERE: the last run ended with 99, told why naming WHERE, and
-# changed nothing (`before` is the tree's state before it).
+# refused WHERE [WHO]: the last run ended with 99, told why naming WHERE
+# (and WHO), and changed nothing (`before` is the tree's state before it).
 refused() {
   local after
   if [ $status = 124 ]; then
     problem "the run did not end within 10 s: $(told)"
   elif [ $status != 99 ]; then
     problem "exit status $status, not 99: $(told)"
-  elif ! reason "$1"; then
-    problem "standard error is not one line that names $1: $(cat "$log/err")"
+  elif ! reason "$@"; then
+    problem "standard error is not one line that names $*: $(cat "$log/err")"
   fi
   after=$(state)
   [ "$after" = "$before" ] || problem "files changed:"$'\n'"$(changes "$before" "$after")"
   local shown
   shown=$(leaked "$tree") && problem "a secret reached $shown"
-  [ ${#problems[@]} = "$problems_before" ] && echo "refused: [$pass] $label"
+  [ ${#problems[@]} = "$problems_before" ] && echo "refused: [$pass] $label: $(cat "$log/err")"
 }
 # worked: the last run ended with 0 and said nothing on standard error.
 worked() {
@@ -294,7 +296,7 @@ race() {
   local where=$1 directory=$2
   shift 2
   local baseline now first_name ended=0 refusals=0 through=0 bad=0 hung=0 i exchanger shown
-  local first_through="" first_bad=""
+  local first_through="" first_bad="" first_refusal=""
   baseline=$(fingerprint)
   set -- $swapped "$@"
   local one=$1 other=$2
@@ -310,6 +312,7 @@ race() {
       ended=$((ended + 1))
     elif [ $status = 99 ] && reason "$where"; then
       refusals=$((refusals + 1))
+      [ -n "$first_refusal" ] || first_refusal=$(cat "$log/err")
     else
       bad=$((bad + 1))
       [ -n "$first_bad" ] || first_bad="run $i: exit status $status: $(told)"
@@ -339,7 +342,7 @@ race() {
   [ "$(stat -c %i "$one")" = "$first_name" ] || "$adversary" exchange "$one" "$other" 1 ||
     fail "the exchanged names could not be put back"
   echo "race: [$pass] $label: $((i > runs ? runs : i)) runs, $ended ended with 0, $refusals refused," \
-    "$through got through, $bad ended otherwise"
+    "$through got through, $bad ended otherwise${first_refusal:+; the first refusal: $first_refusal}"
   [ $through = 0 ] || problem "$through of $runs runs got through; the first: $first_through"
   [ $bad = 0 ] || problem "$bad runs ended neither with 0 nor refused naming $where; the first: $first_bad"
   [ $hung = 0 ] || problem "a run did not end within 10 s: the race stopped there"
@@ -429,7 +432,7 @@ section_moved_in() {
     fail "the member could not move root's file"
   before=$(state)
   run root "$tree" -G1 -D30 -N "-A$tree/mallfix" "-S$tree/out"
-  refused "$tree/mallfix"
+  refused "$tree/mallfix" "$member"
 
   begin "root's 0600 file moved by a writer an ACL allows into their Allfix directory as GRPFILE.IDX"
   if command -v setfacl >/dev/null; then
@@ -441,7 +444,7 @@ section_moved_in() {
       fail "the stranger could not move root's file"
     before=$(state)
     run root "$tree" -G1 -D30 -N "-A$tree/sallfix" "-S$tree/out"
-    refused "$tree/sallfix"
+    refused "$tree/sallfix" "$stranger"
   else
     echo "not run: [$pass] $label: setfacl is not installed (Debian's acl)"
   fi
@@ -463,7 +466,7 @@ section_moved_in() {
   rm "$tree/vault/NODEFILE.FIX"  # replaced, as a password change replaces /etc/shadow
   before=$(state)
   run root "$tree" -G1 -D30 -N "-A$tree/xallfix" "-S$tree/out"
-  refused "$tree/xallfix"
+  refused "$tree/xallfix" "$stranger"
 }
 
 # Root's 0700 directory renamed by the member into the place of root's
@@ -484,7 +487,7 @@ section_directories() {
     fail "the member could not rename"
   before=$(state)
   run root "$tree" -G1 -D30 -N "-A$data" "-S$tree/team/reports"
-  refused "$tree/team"
+  refused "$tree/team" "$team"
 
   begin "root's 0700 directory renamed into the place of -A"
   mkdir "$tree/team/allfix"
@@ -497,7 +500,7 @@ section_directories() {
     fail "the member could not rename"
   before=$(state)
   run root "$tree" -G1 -D30 -N "-A$tree/team/allfix" "-S$tree/out"
-  refused "$tree/team"
+  refused "$tree/team" "$team"
 }
 
 # The run starts in a directory of the sysop's and goes up from it
@@ -524,7 +527,7 @@ section_current_directory() {
   (cd "$tree/s/moved" && as "$sysop" mv "$tree/s/moved" "$tree/team/moved" &&
     timeout 10 "$program" -G1 -D30 -N -A../allfix -S../reports) >"$log/out" 2>"$log/err" || status=$?
   as "$sysop" mv "$tree/team/moved" "$tree/s/moved" || fail "the sysop could not move the directory back"
-  refused "$tree/team"
+  refused "$tree/team" "$team"
 
   begin "the current directory exchanged by its owner with one in the team's directory, during runs"
   as "$sysop" mkdir "$tree/team/work" || fail "the sysop could not set up"
@@ -546,7 +549,7 @@ section_spelling() {
   as "$stranger" sh -c "cat > '$tree/pub/GRPFILE.IDX'" <"$work/secret-group" || fail "the stranger could not write"
   before=$(state)
   run root "$tree" -G1 -D30 -N "-A$tree/pub" "-S$tree/out"
-  refused "$tree/pub"
+  refused "$tree/pub" "$stranger"
 }
 
 section_lesser() {
@@ -562,7 +565,7 @@ section_lesser() {
   eventually grep -q held "$log/background" || fail "the member could not hold the lock: $(cat "$log/background")"
   before=$(state)
   run root "$tree" -G1 -D30 -N "-A$data" "-S$tree/team"
-  refused "$tree/team"
+  refused "$tree/team" "$team"
   stop "$holder"
 
   begin "the stranger's held lock file in a directory an ACL lets them write"
@@ -575,7 +578,7 @@ section_lesser() {
     eventually grep -q held "$log/background" || fail "the stranger could not hold the lock: $(cat "$log/background")"
     before=$(state)
     run root "$tree" -G1 -D30 -N "-A$data" "-S$tree/acl"
-    refused "$tree/acl"
+    refused "$tree/acl" "$stranger"
     stop "$holder"
   else
     echo "not run: [$pass] $label: setfacl is not installed (Debian's acl)"
