@@ -106,7 +106,7 @@ TEST_F(KernelDecides, RootWorksInTheSysopsDirectoriesAsTheSysop) {
   file->WriteLine("file report");
   node->WriteLine("node report");
   ReportFile* const both[] = {&*file, &*node};
-  ASSERT_TRUE(CommitReports(both).placed());
+  ASSERT_TRUE(CommitReports(both));
   EXPECT_TRUE(FsIdsBackToRoot());
   EXPECT_TRUE(fs::is_symlink(stats / "F0000001.TXT"));
   EXPECT_EQ(ReadWholeFile(temp / "sysop" / "www" / "F0000001.TXT"), "file report\r\n");

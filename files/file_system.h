@@ -242,6 +242,9 @@ struct FileError {
   // value: the entry that the rule refused, its owner, its directory and
   // who may write it (entry_control.h), or the link and where it leads.
   std::string detail{};
+  // What failed, as the caller named it (a report: its name as the run
+  // gives it), when that is not plain from where the error came from.
+  std::string path{};
 };
 
 // NotFound or IoError, as MeansAbsent says.
@@ -253,6 +256,13 @@ FileError FileErrorFrom(int error);
 bool EndsTheRun(const FileError& error);
 
 // A value, or the FileError that kept it from being had.
+template <typename T>
+class FileResult;
+
+// The value of an operation that gives nothing but its outcome.
+struct Done {};
+using FileOutcome = FileResult<Done>;
+
 template <typename T>
 class FileResult {
  public:
