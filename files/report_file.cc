@@ -89,9 +89,9 @@ int ReportFile::Impl::CreateTemporary(uint32_t mode) {
     if (locked != EWOULDBLOCK) {
       // Between creating and locking, another run may have taken it for
       // abandoned and removed it.
-      const IoResult<bool> named = StillNamed(*fs, dir->fd, name, fd);
-      if (!named.ok()) return named.error;
-      if (named.value) return 0;
+      FileResult<bool> named = StillNamed(*fs, dir->fd, name, fd);
+      if (!named) return named.error().code;
+      if (*named) return 0;
       temporaryName.clear();  // no longer ours to remove
     }
     DropTemporary();
