@@ -6,6 +6,7 @@
 #include "files/name_cache.h"
 #include "files/report_file.h"
 #include "files/safe_path.h"
+#include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
 
 namespace welkor {
@@ -194,6 +195,35 @@ TEST(EntryControl, RootsDirectoryInTheSysopsHomeIsRoots) {
   FileResult<InputFile> file = InputFile::Open(names, "\\HOME\\SYSOP\\KEPT\\F0000001.TXT");
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().kind, FileErrorKind::Unsafe);
+}
+
+// The host's own link protections (fs.protected_symlinks) may refuse root a
+// look by path through another user's link in a sticky directory: the
+// refusal is still the rule's, with its reason, whatever they are set to.
+TEST(EntryControl, TheRuleDecidesWhateverTheHostsLinkProtections) {
+  MemoryFileSystem memory;
+  memory.SetOwner("/", kRuleRoot, kRuleRoot);
+  memory.AddDirectory("/STICKY", 01777);
+  memory.SetOwner("/STICKY", kRuleRoot, kRuleRoot);
+  memory.AddDirectory("/secret", 0700);
+  memory.SetOwner("/secret", kRuleRoot, kRuleRoot);
+  memory.AddSymlink("/STICKY/REPORTS", "/secret");
+  memory.SetOwner("/STICKY/REPORTS", kRuleOther, kRuleOther);
+  memory.user = kRuleRoot;
+  for (const bool protectedLinks : {false, true}) {
+    testing::FaultyFileSystem fs(memory);
+    if (protectedLinks) {
+      fs.counted = {testing::FileOperation::Stat, testing::FileOperation::LinkStat};
+      fs.fault = {1, EACCES, false, true};
+    }
+    NameCache names(fs);
+    FileResult<ReportDirectory> reports = ReportDirectory::Open(names, "\\STICKY\\REPORTS\\F0000001.TXT");
+    ASSERT_FALSE(reports) << protectedLinks;
+    EXPECT_EQ(reports.error().kind, FileErrorKind::Unsafe) << protectedLinks;
+    EXPECT_EQ(reports.error().detail.rfind("/STICKY/REPORTS is a symbolic link of user 4301 in /STICKY", 0), 0u)
+        << reports.error().detail;
+  }
+  EXPECT_EQ(memory.Names("/secret"), std::vector<std::string>{});
 }
 
 // ".." is the directory the walk came from, not the one the name gives
