@@ -226,6 +226,32 @@ TEST(EntryControl, TheRuleDecidesWhateverTheHostsLinkProtections) {
   EXPECT_EQ(memory.Names("/secret"), std::vector<std::string>{});
 }
 
+// In the sysop's sticky directory, a stranger's GRPFILE.IDX beside the
+// sysop's grpfile.idx is no one's to give: its exact spelling does not make
+// it the sysop's file; it is refused, for the sysop's run and for root's.
+TEST(EntryControl, AStrangersSpellingInAStickyDirectoryIsRefused) {
+  for (const uint32_t runner : {kRuleSysop, kRuleRoot}) {
+    MemoryFileSystem fs;
+    fs.SetOwner("/", kRuleRoot, kRuleRoot);
+    fs.AddDirectory("/allfix", 01777);
+    fs.SetOwner("/allfix", kRuleSysop, kRuleSysop);
+    fs.AddFile("/allfix/grpfile.idx", "the sysop's");
+    fs.SetOwner("/allfix/grpfile.idx", kRuleSysop, kRuleSysop);
+    fs.AddFile("/allfix/GRPFILE.IDX", "the stranger's");
+    fs.SetOwner("/allfix/GRPFILE.IDX", kRuleOther, kRuleOther);
+    fs.user = runner;
+    NameCache names(fs);
+    FileResult<InputFile> file = InputFile::Open(names, "\\ALLFIX\\GRPFILE.IDX");
+    ASSERT_FALSE(file) << runner;
+    EXPECT_EQ(file.error().kind, FileErrorKind::Unsafe) << runner;
+    EXPECT_EQ(file.error().detail.rfind("/allfix/GRPFILE.IDX is a file of user 4301 in /allfix", 0), 0u)
+        << file.error().detail;
+    // Without the stranger's, the sysop's own is read.
+    fs.Remove("/allfix/GRPFILE.IDX");
+    EXPECT_TRUE(InputFile::Open(names, "\\ALLFIX\\GRPFILE.IDX")) << runner;
+  }
+}
+
 // ".." is the directory the walk came from, not the one the name gives
 // now; a link's ".." is taken from the way to the link.
 TEST(EntryControl, DotDotComesFromTheWay) {
