@@ -5,6 +5,7 @@
 #include "files/input_file.h"
 #include "files/name_cache.h"
 #include "files/report_file.h"
+#include "files/retrying_file_system.h"
 #include "files/safe_path.h"
 #include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
@@ -250,6 +251,38 @@ TEST(EntryControl, AStrangersSpellingInAStickyDirectoryIsRefused) {
     fs.Remove("/allfix/GRPFILE.IDX");
     EXPECT_TRUE(InputFile::Open(names, "\\ALLFIX\\GRPFILE.IDX")) << runner;
   }
+}
+
+// The switch nests, also through different wrappers of one file system:
+// an inner guard gives back what the outer one took, and the last one the
+// process's own identity.
+TEST(EntryControl, IdentitySwitchesNestAndComeBack) {
+  MemoryFileSystem memory;
+  memory.user = kRuleRoot;
+  memory.group = kRuleRoot;
+  RetryingFileSystem one(memory);
+  RetryingFileSystem other(memory);
+  const IdentityRef sysop = std::make_shared<const Identity>(Identity{kRuleSysop, kRuleSysop, {}});
+  const IdentityRef third = std::make_shared<const Identity>(Identity{kRuleThird, kRuleThird, {}});
+  {
+    const ActingAs outer(one, sysop);
+    ASSERT_TRUE(outer.ok());
+    EXPECT_EQ(memory.user, kRuleSysop);
+    {
+      const ActingAs same(other, sysop);
+      EXPECT_EQ(memory.user, kRuleSysop);
+      const ActingAs inner(other, third);
+      EXPECT_EQ(memory.user, kRuleThird);
+    }
+    EXPECT_EQ(memory.user, kRuleSysop);
+    {
+      const ActingAs own(other, nullptr);
+      EXPECT_EQ(memory.user, kRuleRoot);
+    }
+    EXPECT_EQ(memory.user, kRuleSysop);
+  }
+  EXPECT_EQ(memory.user, kRuleRoot);
+  EXPECT_EQ(memory.UserId(), kRuleRoot);
 }
 
 // ".." is the directory the walk came from, not the one the name gives

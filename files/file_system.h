@@ -199,6 +199,9 @@ class FileSystem {
   };
   static constexpr uint32_t kNoGroup = 65534;
   virtual bool MaySwitchIdentity() { return false; }
+  // The file system whose identity SwitchIdentity changes: a wrapper's is
+  // the one beneath it (one identity for all the wrappers of one).
+  virtual FileSystem& IdentityHolder() { return *this; }
   virtual IoResult<Identity> IdentityOf(uint32_t user);
   virtual int SwitchIdentity(const Identity* who);
   virtual bool ProcessExists(int pid) = 0;
