@@ -110,16 +110,16 @@ thread_local const Identity* acting = nullptr;
 
 }  // namespace
 
-ActingAs::ActingAs(FileSystem& fs, const IdentityRef& who) : fs_(fs) {
-  const Identity* wanted = who && who->user != fs.UserId() ? who.get() : nullptr;
-  const Identity* now = actingFs == &fs ? acting : nullptr;
+ActingAs::ActingAs(FileSystem& fs, const IdentityRef& who) : fs_(fs.IdentityHolder()) {
+  const Identity* wanted = who && who->user != fs_.UserId() ? who.get() : nullptr;
+  const Identity* now = actingFs == &fs_ ? acting : nullptr;
   if (wanted == now || (wanted != nullptr && now != nullptr && wanted->user == now->user)) return;
-  error_ = fs.SwitchIdentity(wanted);
+  error_ = fs_.SwitchIdentity(wanted);
   if (error_ != 0) return;
   switched_ = true;
   previousFs_ = actingFs;
   previous_ = acting;
-  actingFs = &fs;
+  actingFs = &fs_;
   acting = wanted;
 }
 

@@ -214,6 +214,9 @@ class FileSystem {
   };
   static constexpr uint32_t kNoGroup = 65534;
   virtual bool MaySwitchIdentity() { return false; }
+  // The file system whose identity SwitchIdentity changes: a wrapper's is
+  // the one beneath it (one identity for all the wrappers of one).
+  virtual FileSystem& IdentityHolder() { return *this; }
   virtual IoResult<Identity> IdentityOf(uint32_t user);
   virtual int SwitchIdentity(const Identity* who);
   virtual bool ProcessExists(int pid) = 0;
@@ -257,6 +260,9 @@ struct FileError {
   // value: the entry that the rule refused, its owner, its directory and
   // who may write it (entry_control.h), or the link and where it leads.
   std::string detail{};
+  // What failed, as the caller named it (a report: its name as the run
+  // gives it), when that is not plain from where the error came from.
+  std::string path{};
 };
 
 // NotFound or IoError, as MeansAbsent says.
@@ -268,6 +274,13 @@ FileError FileErrorFrom(int error);
 bool EndsTheRun(const FileError& error);
 
 // A value, or the FileError that kept it from being had.
+template <typename T>
+class FileResult;
+
+// The value of an operation that gives nothing but its outcome.
+struct Done {};
+using FileOutcome = FileResult<Done>;
+
 template <typename T>
 class FileResult {
  public:

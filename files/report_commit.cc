@@ -85,13 +85,14 @@ void Undo(std::vector<Placing>& placings) {
 
 }  // namespace
 
-CommitResult CommitReports(std::span<ReportFile* const> reports) {
+FileOutcome CommitReports(std::span<ReportFile* const> reports) {
   std::vector<Placing> placings;
   for (std::size_t i = 0; i < reports.size(); ++i) {
     ReportFile::Impl& r = *reports[i]->impl_;
-    if (!reports[i]->Finish()) {
+    FileOutcome finished = reports[i]->Finish();
+    if (!finished) {
       for (ReportFile* other : reports) other->impl_->Discard();
-      return CommitResult{i};
+      return finished;
     }
     placings.emplace_back();
     placings.back().report = &r;
@@ -99,9 +100,9 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
   // From here until every report is in place or every older one back, a
   // signal that ends the process waits.
   const EndingSignalsHeld signalsHeld;
-  const auto fail = [&](std::size_t i) {
+  const auto fail = [&](std::size_t i) -> FileOutcome {
     Undo(placings);
-    return CommitResult{i};
+    return placings[i].report->Failure();
   };
   for (std::size_t i = 0; i < placings.size(); ++i) {
     Placing& p = placings[i];
@@ -149,7 +150,7 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
     p.asideFd.Close();
     r.Placed();
   }
-  return CommitResult{};
+  return Done{};
 }
 
 }  // namespace welkor

@@ -50,6 +50,8 @@ void ReportFile::Impl::DropTemporary() {
   ForgetForHandler(slot);
 }
 
+FileError ReportFile::Impl::Failure() const { return FileError{FileErrorKind::IoError, error, {}, givenName}; }
+
 void ReportFile::Impl::Discard() {
   DropTemporary();
   reportDirectory.reset();
@@ -87,9 +89,9 @@ int ReportFile::Impl::CreateTemporary(uint32_t mode) {
     if (locked != EWOULDBLOCK) {
       // Between creating and locking, another run may have taken it for
       // abandoned and removed it.
-      const IoResult<bool> named = StillNamed(*fs, dir->fd, name, fd);
-      if (!named.ok()) return named.error;
-      if (named.value) return 0;
+      FileResult<bool> named = StillNamed(*fs, dir->fd, name, fd);
+      if (!named) return named.error().code;
+      if (*named) return 0;
       temporaryName.clear();  // no longer ours to remove
     }
     DropTemporary();
@@ -154,6 +156,7 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   impl->dir = target->dir;
   impl->actor = target->actor;
   impl->targetName = target->name;
+  impl->givenName = found->name;
   impl->replaced = target->replaced;
   RemoveLeftovers(*impl->dir, impl->targetName, impl->actor);
 
@@ -196,10 +199,10 @@ void ReportFile::WriteLine(std::string_view line) {
   if (r.pending.size() >= kReportBufferSize) r.Flush();
 }
 
-bool ReportFile::Finish() {
+FileOutcome ReportFile::Finish() {
   Impl& r = *impl_;
-  if (r.committed) return false;
-  if (r.finished) return true;  // finished before, not yet published
+  if (r.committed) return r.Failure();
+  if (r.finished) return Done{};  // finished before, not yet published
   r.Flush();
   if (!r.failed) {
     const int error = r.fs->Sync(r.fd);
@@ -209,17 +212,14 @@ bool ReportFile::Finish() {
     }
   }
   r.finished = true;
-  if (r.failed) r.Discard();
-  return !r.failed;
+  if (!r.failed) return Done{};
+  r.Discard();
+  return r.Failure();
 }
 
-bool ReportFile::Commit() {
+FileOutcome ReportFile::Commit() {
   ReportFile* self = this;
-  return CommitReports(std::span<ReportFile* const>(&self, 1)).placed();
+  return CommitReports(std::span<ReportFile* const>(&self, 1));
 }
-
-
-
-int ReportFile::WriteError() const { return impl_->error; }
 
 }  // namespace welkor

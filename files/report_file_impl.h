@@ -30,6 +30,7 @@ struct ReportFile::Impl {
   Descriptor fd;
   std::string temporaryName;
   std::string targetName;
+  std::string givenName;  // the report's name as the run gives it
   std::optional<FileStatus> replaced;
   std::string pending;
   int64_t written = 0;          // bytes written to the temporary file
@@ -51,6 +52,9 @@ struct ReportFile::Impl {
   void Discard();
   // Done with after its commit: the temporary file has become the report.
   void Placed();
+  // Its failure: the errno value of the write or sync that failed (0 when
+  // another step did), named as the run names it.
+  FileError Failure() const;
   // A fresh temporary file, locked, with `mode`; 0 or the errno value.
   int CreateTemporary(uint32_t mode);
 };

@@ -59,6 +59,7 @@ class RetryingFileSystem : public FileSystem {
   void Unmap(const uint8_t* data, std::size_t size) override { base_.Unmap(data, size); }
   uint32_t UserId() override { return base_.UserId(); }
   bool MaySwitchIdentity() override { return base_.MaySwitchIdentity(); }
+  FileSystem& IdentityHolder() override { return base_.IdentityHolder(); }
   IoResult<Identity> IdentityOf(uint32_t user) override;
   int SwitchIdentity(const Identity* who) override;
   bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }

@@ -257,10 +257,10 @@ RunOutcome StatisticsRun::Publish() {
   RefreshDisplay(toolkit_.machine);
   if (options_.strict && diagnostics_.doubts > 0) return RefusedByStrict();
 
-  const bool reportWritten = report.Finish();
+  const FileOutcome reportWritten = report.Finish();
   data_.reset();
   index_.reset();
-  if (!reportWritten) return ReportNotWritten(reportName_, FileError{FileErrorKind::IoError, report.WriteError()});
+  if (!reportWritten) return ReportNotWritten(reportName_, reportWritten.error());
   std::optional<ReportFile> nodeReport;
   if (options_.nodeReport && tally_.nodeCount > 0) {
     FileResult<ReportFile> written = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
@@ -272,18 +272,16 @@ RunOutcome StatisticsRun::Publish() {
     }
     nodeReport.emplace(std::move(*written));
   }
-  // The reports in the order they are committed, with their names as the
-  // run gives them.
+  // The reports in the order they are committed; a failure names the one
+  // that could not be put in place as the run gives it.
   ReportFile* const reports[] = {&report, nodeReport ? &*nodeReport : nullptr};
-  const std::string names[] = {reportName_, NodeReportName(options_.group)};
   const std::size_t count = nodeReport ? 2 : 1;
-  const CommitResult commit = CommitReports(std::span<ReportFile* const>(reports, count));
-  const int writeErrors[] = {report.WriteError(), nodeReport ? nodeReport->WriteError() : 0};
+  const FileOutcome commit = CommitReports(std::span<ReportFile* const>(reports, count));
   report_.reset();
   nodeReport.reset();
   reportDirectory_.reset();
-  if (commit.placed()) return RunOutcome::Ok();
-  return ReportNotWritten(names[*commit.failedReport], FileError{FileErrorKind::IoError, writeErrors[*commit.failedReport]});
+  if (commit) return RunOutcome::Ok();
+  return ReportNotWritten(commit.error().path, commit.error());
 }
 
 }  // namespace welkor
