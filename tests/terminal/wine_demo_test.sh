@@ -83,7 +83,7 @@ case $case_name in
     ended || fail "the demo did not end"
     [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
     want="the live screen needs a terminal of 80 x 25 or larger; this one is 40 x 10"
-    grep -qx "toolkit_demo: $want" "$work/stderr" || fail "standard error: $(cat "$work/stderr")"
+    tr -d '\r' <"$work/stderr" | grep -qx "toolkit_demo: $want" || fail "standard error: $(cat "$work/stderr")"
     screen -S -100 | grep -q "│1: ready" || fail "the screen's rows were not written as lines"
     cursor_visible || fail "cursor hidden after the end"
     exit 0
