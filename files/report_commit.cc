@@ -98,14 +98,14 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
   // From here until every report is in place or every older one back, a
   // signal that ends the process waits.
   const EndingSignalsHeld signalsHeld;
-  const auto fail = [&](std::size_t i) {
+  const auto fail = [&](std::size_t i, int error) {
     Undo(placings);
-    return CommitResult{i};
+    return CommitResult{i, error};
   };
   for (std::size_t i = 0; i < placings.size(); ++i) {
     Placing& p = placings[i];
     if (!p.report->replaced) continue;
-    if (KeepAside(p) != 0) return fail(i);
+    if (const int kept = KeepAside(p); kept != 0) return fail(i, kept);
     if (!p.moved) HoldAside(p);
   }
   for (std::size_t i = 0; i < placings.size(); ++i) {
@@ -114,17 +114,19 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
     FileSystem& fs = *r.fs;
     const int dirFd = r.dir->fd;
     const ActingAs as(fs, r.actor);
-    if (!as.ok()) return fail(i);
+    if (!as.ok()) return fail(i, 0);
     if (p.moved) {
       const int moved = fs.RenameAt(dirFd, r.targetName, dirFd, p.aside);
       if (moved == 0) {
         p.asideExists = true;
         HoldAside(p);
       } else if (moved != ENOENT) {  // ENOENT: gone meanwhile, nothing to put back
-        return fail(i);
+        return fail(i, moved);
       }
     }
-    if (fs.RenameAt(dirFd, r.temporaryName, dirFd, r.targetName) != 0) return fail(i);
+    if (const int renamed = fs.RenameAt(dirFd, r.temporaryName, dirFd, r.targetName); renamed != 0) {
+      return fail(i, renamed);
+    }
     p.placed = true;
   }
   // The renames last only once the directories are synced.
@@ -136,11 +138,11 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
     const int error = dir.fs->Sync(dir.fd);
     // A directory that cannot be synced this way (opened only for searching,
     // or a file system without it) is left to the system.
-    if (error != 0 && error != EINVAL && error != EBADF && error != EROFS) return fail(i);
+    if (error != 0 && error != EINVAL && error != EBADF && error != EROFS) return fail(i, error);
   }
   // A signal that came meanwhile ends the process as soon as it is let
   // through: the run has then failed, and the older reports go back.
-  if (EndingSignalPending()) return fail(0);
+  if (EndingSignalPending()) return fail(0, 0);
   for (Placing& p : placings) {
     ReportFile::Impl& r = *p.report;
     const ActingAs as(*r.fs, r.actor);

@@ -21,6 +21,9 @@ struct CommitResult {
   // The index, among the reports handed in, of the one that could not be
   // put in place; nothing when every report is in place.
   std::optional<std::size_t> failedReport;
+  // The errno value the failed step met; 0 when the report could not be
+  // finished or a signal ended the commit.
+  int error = 0;
 
   bool placed() const { return !failedReport.has_value(); }
 };

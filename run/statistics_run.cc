@@ -116,10 +116,10 @@ RunOutcome StatisticsRun::FileNotRead(const AllfixReadFailure& failure) {
   return RunOutcome::FileNotRead(failure.fileName, failure.error, failure.reason);
 }
 
-RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure) {
+RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure, int placingError) {
   std::string reason = !failure.detail.empty()
                            ? failure.detail
-                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code);
+                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code, placingError);
   return RunOutcome::Refused(fileName + " could not be written !", kFailureColour, std::move(reason), fileName,
                              failure.code);
 }
@@ -283,7 +283,8 @@ RunOutcome StatisticsRun::Publish() {
   nodeReport.reset();
   reportDirectory_.reset();
   if (commit.placed()) return RunOutcome::Ok();
-  return ReportNotWritten(names[*commit.failedReport], FileError{FileErrorKind::IoError, writeErrors[*commit.failedReport]});
+  return ReportNotWritten(names[*commit.failedReport], FileError{FileErrorKind::IoError, writeErrors[*commit.failedReport]},
+                          commit.error);
 }
 
 }  // namespace welkor
