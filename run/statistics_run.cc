@@ -116,10 +116,10 @@ RunOutcome StatisticsRun::FileNotRead(const AllfixReadFailure& failure) {
   return RunOutcome::FileNotRead(failure.fileName, failure.error, failure.reason);
 }
 
-RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure) {
+RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure, int placingError) {
   std::string reason = !failure.detail.empty()
                            ? failure.detail
-                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code);
+                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code, placingError);
   return RunOutcome::Refused(fileName + " could not be written !", RefusalKind::Failure, std::move(reason), fileName,
                              failure.code);
 }
@@ -281,7 +281,7 @@ RunOutcome StatisticsRun::Publish() {
   nodeReport.reset();
   reportDirectory_.reset();
   if (commit) return RunOutcome::Ok();
-  return ReportNotWritten(commit.error().path, commit.error());
+  return ReportNotWritten(commit.error().path, commit.error(), commit.error().code);
 }
 
 }  // namespace welkor
