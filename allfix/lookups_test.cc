@@ -19,9 +19,9 @@ using testing::AllfixFile;
 using testing::MemoryFileSystem;
 using testing::WriterOptions;
 
-constexpr FormatGeneration kGenerations[] = {FormatGeneration::Pre500, FormatGeneration::V500};
+constexpr FormatGeneration kBothGenerations[] = {FormatGeneration::Pre500, FormatGeneration::V500};
 
-const char* Name(FormatGeneration generation) {
+const char* GenerationName(FormatGeneration generation) {
   return generation == FormatGeneration::V500 ? "V500" : "Pre500";
 }
 
@@ -50,8 +50,8 @@ std::string SysopOf(AllfixLookups& lookups, NodeAddress address) {
 }
 
 TEST(Lookups, GroupName) {
-  for (FormatGeneration generation : kGenerations) {
-    SCOPED_TRACE(Name(generation));
+  for (FormatGeneration generation : kBothGenerations) {
+    SCOPED_TRACE(GenerationName(generation));
     AllfixDir allfix(generation);
     AllfixData data;
     data.groups = {{0, "Group zero"}, {5, "Utilities"}, {255, "Last group"},
@@ -92,8 +92,8 @@ TEST(Lookups, GroupNameCutAtItsField) {
 }
 
 TEST(Lookups, AreaInGroup) {
-  for (FormatGeneration generation : kGenerations) {
-    SCOPED_TRACE(Name(generation));
+  for (FormatGeneration generation : kBothGenerations) {
+    SCOPED_TRACE(GenerationName(generation));
     AllfixDir allfix(generation);
     AllfixData data;
     data.areas = {{"nodelist", 3}, {"UTILS", 5},  {"UTILS", 6}, {"PADDED  ", 5},
@@ -132,8 +132,8 @@ TEST(Lookups, AreaInGroup) {
 // Records on either side of a block boundary, the last record before a
 // partial one and an oversized length byte all count.
 TEST(Lookups, AreaInGroupKeepsOnlyTheGroupAskedFor) {
-  for (FormatGeneration generation : kGenerations) {
-    SCOPED_TRACE(Name(generation));
+  for (FormatGeneration generation : kBothGenerations) {
+    SCOPED_TRACE(GenerationName(generation));
     AllfixDir allfix(generation);
     allfix.options.oversizedLengths = true;
     AllfixData data;
@@ -219,8 +219,8 @@ TEST(Lookups, AreaInGroupAnyCaseIsAreaInGroupOfTheUpperCasedTag) {
   const std::string alphabet = "aAzZ`{@[09. \x80\xe1\xc1\xfa\xff";
   uint32_t seed = 12345;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
-  for (FormatGeneration generation : kGenerations) {
-    SCOPED_TRACE(Name(generation));
+  for (FormatGeneration generation : kBothGenerations) {
+    SCOPED_TRACE(GenerationName(generation));
     const std::size_t longest = AreaIndexLayoutOf(generation).areaName.capacity;
     AllfixDir allfix(generation);
     AllfixData data;
@@ -397,8 +397,8 @@ TEST_P(SysopLookup, ShortSetupFile) {
   EXPECT_EQ(SysopOf(longer, {2, 280, 100, 7}), "Own Sysop");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothGenerations, SysopLookup, ::testing::ValuesIn(kGenerations),
-                         [](const auto& info) { return std::string(Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BothGenerations, SysopLookup, ::testing::ValuesIn(kBothGenerations),
+                         [](const auto& info) { return std::string(GenerationName(info.param)); });
 
 // DOS finds Allfix's files whatever their letter case: so does Welkor, even
 // through a path the sysop typed in upper case, and on a read-only directory.

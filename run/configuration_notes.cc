@@ -7,6 +7,7 @@
 
 #include "allfix/layout.h"
 #include "run/build_config.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {
@@ -100,7 +101,7 @@ void NoteLeftOutSenders(Diagnostics& diagnostics, const RunOptions& options, Nod
   NoteDoubt(diagnostics, "the node report lists " + CountText(tally.nodeCount) +
                         " sending nodes, the most it holds; " + (tally.leftOutBeyond ? "over " : "") +
                         CountText(leftOut) +
-                        " more sent files in these days (their files are in the file report and its totals)");
+                        WholeText(" more sent files in these days (their files are in the file report and its totals)"));
 }
 
 }  // namespace

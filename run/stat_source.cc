@@ -164,7 +164,7 @@ bool StatSource::FetchRecords() {
   const auto entryOf = [](uint64_t key) { return static_cast<std::size_t>(key & 0xFFFFFFFFu); };
   const auto positionOf = [](uint64_t key) { return static_cast<int64_t>(key >> 32); };
   const int64_t record = static_cast<int64_t>(recordBytes_);
-  const int64_t near = static_cast<int64_t>(tuning_.nearBytes);
+  const int64_t nearBytes = static_cast<int64_t>(tuning_.nearBytes);
   const int64_t largest = static_cast<int64_t>(tuning_.largestRead);
   for (std::size_t first = 0; first < fetchOrder_.size();) {
     // One read from the first record's position over every following record
@@ -174,7 +174,7 @@ bool StatSource::FetchRecords() {
     std::size_t last = first + 1;
     for (; last < fetchOrder_.size(); ++last) {
       const int64_t position = positionOf(fetchOrder_[last]);
-      if (position - end > near || position + record - start > largest) break;
+      if (position - end > nearBytes || position + record - start > largest) break;
       end = std::max(end, position + record);
     }
     const auto length = static_cast<std::size_t>(end - start);

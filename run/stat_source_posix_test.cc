@@ -19,7 +19,7 @@ namespace {
 
 using testing::TempDir;
 
-constexpr std::size_t kRecord = 76;
+constexpr std::size_t kLargeRecord = 76;
 
 std::string IndexOf(const std::vector<int32_t>& positions) {
   std::string index;
@@ -44,11 +44,11 @@ struct Opened {
 // them: none for a negative position or one the file does not hold whole.
 TEST(MappedStatSource, GivesEachEntryTheRecordWhereItLies) {
   std::mt19937 random(5);
-  std::string data(kRecord * 2000 + 30, '\0');
+  std::string data(kLargeRecord * 2000 + 30, '\0');
   for (char& c : data) c = static_cast<char>(random());
   std::vector<int32_t> positions;
   for (int i = 0; i < 3000; ++i) positions.push_back(static_cast<int32_t>(random() % (data.size() + 200)) - 100);
-  for (const int32_t odd : {INT32_MIN, -1, 0, INT32_MAX, static_cast<int32_t>(data.size() - kRecord)}) {
+  for (const int32_t odd : {INT32_MIN, -1, 0, INT32_MAX, static_cast<int32_t>(data.size() - kLargeRecord)}) {
     positions.push_back(odd);
   }
   TempDir dir;
@@ -56,17 +56,17 @@ TEST(MappedStatSource, GivesEachEntryTheRecordWhereItLies) {
   testing::WriteWholeFile(dir / "STATFILE.FIX", data);
   Opened files(dir);
   ASSERT_TRUE(files.index && files.data);
-  StatSource source(*files.index, *files.data, kRecord, {100, 0, kRecord});
+  StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord});
   StatSourceEntry entry;
   std::size_t at = 0;
   for (; source.Next(entry); ++at) {
     ASSERT_LT(at, positions.size());
     const int64_t p = positions[at];
-    const bool whole = p >= 0 && p + static_cast<int64_t>(kRecord) <= static_cast<int64_t>(data.size());
+    const bool whole = p >= 0 && p + static_cast<int64_t>(kLargeRecord) <= static_cast<int64_t>(data.size());
     ASSERT_EQ(entry.readable, whole) << at;
     if (whole) {
       ASSERT_EQ(std::string(reinterpret_cast<const char*>(entry.record.data()), entry.record.size()),
-                data.substr(static_cast<std::size_t>(p), kRecord))
+                data.substr(static_cast<std::size_t>(p), kLargeRecord))
           << at;
     }
   }
@@ -74,7 +74,7 @@ TEST(MappedStatSource, GivesEachEntryTheRecordWhereItLies) {
   EXPECT_EQ(source.DataError(), 0);
   EXPECT_EQ(source.Seen().pastEnd + source.Seen().beforeStart,
             std::count_if(positions.begin(), positions.end(), [&](int32_t p) {
-              return p < 0 || static_cast<std::size_t>(p) + kRecord > data.size();
+              return p < 0 || static_cast<std::size_t>(p) + kLargeRecord > data.size();
             }));
 }
 
@@ -83,14 +83,14 @@ TEST(MappedStatSource, GivesEachEntryTheRecordWhereItLies) {
 TEST(MappedStatSource, AFileCutWhileReadEndsWithAFailedRead) {
   constexpr std::size_t kEntries = 20000;  // over 370 pages of records
   std::vector<int32_t> positions;
-  for (std::size_t i = 0; i < kEntries; ++i) positions.push_back(static_cast<int32_t>(i * kRecord));
+  for (std::size_t i = 0; i < kEntries; ++i) positions.push_back(static_cast<int32_t>(i * kLargeRecord));
   std::shuffle(positions.begin() + 100, positions.end(), std::mt19937(3));
   TempDir dir;
   testing::WriteWholeFile(dir / "STATFILE.IDX", IndexOf(positions));
-  testing::WriteWholeFile(dir / "STATFILE.FIX", std::string(kEntries * kRecord, 'r'));
+  testing::WriteWholeFile(dir / "STATFILE.FIX", std::string(kEntries * kLargeRecord, 'r'));
   Opened files(dir);
   ASSERT_TRUE(files.index && files.data);
-  StatSource source(*files.index, *files.data, kRecord, {100, 0, kRecord});
+  StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord});
   StatSourceEntry entry;
   std::size_t given = 0;
   for (; given < 100 && source.Next(entry); ++given) ASSERT_EQ(entry.record[0], 'r');

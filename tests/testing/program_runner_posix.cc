@@ -17,36 +17,20 @@ namespace {
 // libfaketime is preloaded directly rather than through the faketime
 // wrapper: the wrapper names a semaphore after its own process id and fails
 // with "File exists" whenever an earlier run left one behind. Debian keeps
-// the library in /usr/lib/<architecture>/faketime/; empty when it is missing.
-// A machine may hold the libraries of other architectures too: the one
-// taken is built for the machine the programs are built for (the ELF class
-// and machine of this test program), as a preloaded library of another is
-// left out without a word.
-bool SameMachine(const std::filesystem::path& library) {
-  const auto header = [](const char* path) {
-    std::string bytes(20, '\0');
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return std::string();
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
-    return bytes;
-  };
-  const std::string own = header("/proc/self/exe");
-  const std::string other = header(library.c_str());
-  return own.size() < 20 || (other.size() == 20 && own[4] == other[4] && own.substr(18, 2) == other.substr(18, 2));
-}
-
+// the library in /usr/lib/<architecture>/faketime/, one for each
+// architecture installed: the one of the architecture the tests are built
+// for (WELKOR_LIBRARY_ARCHITECTURE) is taken, since another's cannot be
+// preloaded. Empty when it is missing.
 const std::filesystem::path& FakeTimeLibrary() {
   namespace fs = std::filesystem;
   static const fs::path library = [] {
-    std::vector<fs::path> directories = {"/usr/lib"};
-    std::error_code error;
-    for (fs::directory_iterator it("/usr/lib", error), end; !error && it != end; it.increment(error)) {
-      directories.push_back(it->path());
-    }
+    const std::string architecture = WELKOR_LIBRARY_ARCHITECTURE;
+    std::vector<fs::path> directories;
+    if (!architecture.empty()) directories.push_back(fs::path("/usr/lib") / architecture);
+    directories.push_back("/usr/lib");
     for (const fs::path& directory : directories) {
       const fs::path candidate = directory / "faketime" / "libfaketime.so.1";
-      if (access(candidate.c_str(), R_OK) == 0 && SameMachine(candidate)) return candidate;
+      if (access(candidate.c_str(), R_OK) == 0) return candidate;
     }
     return fs::path();
   }();
