@@ -6,19 +6,25 @@
 #include <memory>
 #include <string>
 
+#include "files/descriptor.h"
+#include "files/entry_control.h"
 #include "files/file_system.h"
 
 namespace welkor {
 
 struct OpenDirectory {
   FileSystem* fs = nullptr;
-  int fd = -1;
-  std::string path;  // its host path when opened, for links relative to it
+  Descriptor fd;
+  std::string path;    // its host path when opened, for messages
+  FileStatus status;   // when opened
+  IdentityRef actor;   // who the run works as where it reached this directory
+  std::string since;  // where it took that identity on (a directory or link), for messages
+  bool isRoot = false; // opened as a root ("/"): ".." is itself
 
   OpenDirectory() = default;
   OpenDirectory(const OpenDirectory&) = delete;
   OpenDirectory& operator=(const OpenDirectory&) = delete;
-  ~OpenDirectory();
+  ~OpenDirectory() = default;
 };
 using DirectoryRef = std::shared_ptr<OpenDirectory>;
 

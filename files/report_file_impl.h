@@ -9,14 +9,17 @@
 #include <optional>
 #include <string>
 
+#include "files/descriptor.h"
 #include "files/open_directory.h"
 #include "files/report_file.h"
 #include "files/report_lock.h"
+#include "files/safe_path.h"
 
 namespace welkor {
 
 struct ReportDirectory::Impl {
   NameCache* names = nullptr;
+  FollowedPath followed;  // the way to it, which its reports' names are followed on
   DirectoryRef dir;
   std::string path;  // the host path the run names it by
   std::optional<DirectoryLock> lock;
@@ -26,7 +29,8 @@ struct ReportFile::Impl {
   FileSystem* fs = nullptr;
   std::shared_ptr<ReportDirectory::Impl> reportDirectory;  // locked while the report lives
   DirectoryRef dir;                                       // where the target's name is
-  int fd = -1;
+  IdentityRef actor;                                      // who the run works as with it
+  Descriptor fd;
   std::string temporaryName;
   std::string targetName;
   std::optional<FileStatus> replaced;

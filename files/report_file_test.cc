@@ -110,7 +110,7 @@ TEST(ReportFile, TakesOverTheModeOwnerAndGroupOfTheReplacedFile) {
   };
   for (const auto& c : cases) {
     MemoryFileSystem fs;
-    fs.AddDirectory("/stats", 0775);
+    fs.AddDirectory("/stats", 0755);
     if (c.oldMode != 0) {
       fs.AddFile("/stats/F0000001.TXT", "old", c.oldMode);
       fs.SetOwner("/stats/F0000001.TXT", c.oldOwner, c.oldGroup);
@@ -373,7 +373,7 @@ TEST(ReportFile, OneRunAtATimeInAReportDirectory) {
     // Another run waits, for a bounded time.
     const FileResult<ReportDirectory> second = ReportDirectory::Open(names, "\\S\\N0000001.TXT", 120);
     ASSERT_FALSE(second);
-    EXPECT_EQ(second.error().code, ETIMEDOUT);
+    EXPECT_EQ(second.error().kind, FileErrorKind::LockHeld);
   }
   EXPECT_EQ(fs.Names("/s"), Names{});
   // A lock file left by a run that was killed is used and removed.

@@ -116,7 +116,7 @@ RunOutcome StatisticsRun::RefuseOtherGeneration(const GenerationEvidence& eviden
                        std::string(ProgramName(build_)) + " does not read: use " + std::string(ProgramName(other));
   std::string message = other.generation == FormatGeneration::V500 ? "Files of Allfix >= V5.00 found !"
                                                                    : "Files of Allfix < V5.00 found !";
-  return RunOutcome::Refused(std::move(message), kFailureColour, std::move(reason));
+  return RunOutcome::Refused(std::move(message), RefusalKind::Failure, std::move(reason));
 }
 
 RunOutcome StatisticsRun::FileNotRead(std::string_view fileName, int error) {
@@ -129,9 +129,12 @@ RunOutcome StatisticsRun::FileNotRead(const AllfixReadFailure& failure) {
   return RunOutcome::FileNotRead(failure.fileName, failure.error, failure.reason);
 }
 
-RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, int failure) {
-  return RunOutcome::Refused(fileName + " could not be written !", kFailureColour,
-                             WhyNotWritable(names_, options_.statisticPath + fileName, failure), fileName, failure);
+RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure) {
+  std::string reason = !failure.detail.empty()
+                           ? failure.detail
+                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code);
+  return RunOutcome::Refused(fileName + " could not be written !", RefusalKind::Failure, std::move(reason), fileName,
+                             failure.code);
 }
 
 // A statistics file that could not be opened is missing, or failing.
@@ -141,8 +144,10 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
     file.emplace(std::move(*opened));
     return RunOutcome::Ok();
   }
-  if (EndsTheRun(opened.error())) return FileNotRead(fileName, opened.error().code);
-  return RunOutcome::Refused(std::string(fileName) + " not found !", kMissingColour,
+  if (EndsTheRun(opened.error())) {
+    return FileNotRead(AllfixReadFailure{fileName, opened.error().code, opened.error().detail});
+  }
+  return RunOutcome::Refused(std::string(fileName) + " not found !", RefusalKind::Missing,
                              WhyNotReadable(names_, options_.allfixPath + std::string(fileName)),
                              std::string(fileName));
 }
@@ -167,10 +172,10 @@ RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
   if (RunOutcome opened = OpenStatisticsFile(kStatDataFile, data_); !opened.ok()) return opened;
   reportName_ = FileReportName(options_.group);
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names_, options_.statisticPath + reportName_);
-  if (!directory) return ReportNotWritten(reportName_, directory.error().code);
+  if (!directory) return ReportNotWritten(reportName_, directory.error());
   reportDirectory_.emplace(std::move(*directory));
   FileResult<ReportFile> report = reportDirectory_->Create(options_.statisticPath + reportName_);
-  if (!report) return ReportNotWritten(reportName_, report.error().code);
+  if (!report) return ReportNotWritten(reportName_, report.error());
   report_.emplace(std::move(*report));
   return RunOutcome::Ok();
 }
@@ -245,7 +250,7 @@ void StatisticsRun::Note() {
 // Under --strict, a note that the reports may not tell the truth refuses
 // the run before anything is put in place.
 RunOutcome StatisticsRun::RefusedByStrict() const {
-  return RunOutcome::Refused(std::string(kStrictWord) + " refused the run !", kFailureColour,
+  return RunOutcome::Refused(std::string(kStrictWord) + " refused the run !", RefusalKind::Failure,
                              "the notes above say the reports may not be true; none was put in place, the older "
                              "ones are left as they were");
 }
@@ -268,14 +273,17 @@ RunOutcome StatisticsRun::Publish() {
   const bool reportWritten = report.Finish();
   data_.reset();
   index_.reset();
-  if (!reportWritten) return ReportNotWritten(reportName_, report.WriteError());
+  if (!reportWritten) return ReportNotWritten(reportName_, FileError{FileErrorKind::IoError, report.WriteError()});
   std::optional<ReportFile> nodeReport;
   if (options_.nodeReport && tally_.nodeCount > 0) {
-    nodeReport = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
-    if (!nodeReport) {
+    FileResult<ReportFile> written = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
+    if (!written) {
       report_.reset();
-      return ReportNotWritten(NodeReportName(options_.group));
+      FileError failure = written.error();
+      failure.code = 0;  // the reason is looked for afresh unless the failure told it
+      return ReportNotWritten(NodeReportName(options_.group), failure);
     }
+    nodeReport.emplace(std::move(*written));
   }
   // The reports in the order they are committed, with their names as the
   // run gives them.
@@ -288,7 +296,7 @@ RunOutcome StatisticsRun::Publish() {
   nodeReport.reset();
   reportDirectory_.reset();
   if (commit.placed()) return RunOutcome::Ok();
-  return ReportNotWritten(names[*commit.failedReport], writeErrors[*commit.failedReport]);
+  return ReportNotWritten(names[*commit.failedReport], FileError{FileErrorKind::IoError, writeErrors[*commit.failedReport]});
 }
 
 }  // namespace welkor
