@@ -1,6 +1,8 @@
 #include "files/report_file.h"
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "files/leftovers.h"
@@ -27,16 +29,16 @@ ReportFile::Impl::~Impl() {
 }
 
 void ReportFile::Impl::Flush() {
-  if (!failed && !pending.empty()) {
-    error = fs->Write(fd, pending.data(), pending.size()).error;
+  if (!failed && pendingBytes > 0) {
+    error = fs->Write(fd, pending.get(), pendingBytes).error;
     failed = error != 0;
-    written += static_cast<int64_t>(pending.size());
+    written += static_cast<int64_t>(pendingBytes);
     if (!failed && written - writtenBackTo >= kWriteBackBytes) {
       fs->StartWriteBack(fd, writtenBackTo, written - writtenBackTo);
       writtenBackTo = written;
     }
   }
-  pending.clear();
+  pendingBytes = 0;
 }
 
 void ReportFile::Impl::DropTemporary() {
@@ -174,7 +176,8 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
       return FileErrorFrom(error);
     }
   }
-  impl->pending.reserve(kReportBufferSize + 512);
+  impl->pendingRoom = kReportBufferSize;
+  impl->pending = std::make_unique_for_overwrite<char[]>(impl->pendingRoom);
   return ReportFile(std::move(impl));
 }
 
@@ -194,9 +197,22 @@ FileResult<ReportFile> ReportFile::Create(NameCache& names, std::string_view dos
 void ReportFile::WriteLine(std::string_view line) {
   Impl& r = *impl_;
   if (r.finished || r.failed || r.fd < 0) return;
-  r.pending.append(line);
-  r.pending.append("\r\n");
-  if (r.pending.size() >= kReportBufferSize) r.Flush();
+  // A line and its end in one piece: the buffer written first when they do
+  // not fit, a line longer than the whole buffer written as it is.
+  const std::size_t bytes = line.size() + 2;
+  if (bytes > r.pendingRoom - r.pendingBytes) r.Flush();
+  if (bytes > r.pendingRoom) {
+    if (!r.failed) r.error = r.fs->Write(r.fd, line.data(), line.size()).error;
+    if (!r.failed && r.error == 0) r.error = r.fs->Write(r.fd, "\r\n", 2).error;
+    r.failed = r.error != 0;
+    r.written += static_cast<int64_t>(bytes);
+    return;
+  }
+  char* at = r.pending.get() + r.pendingBytes;
+  if (!line.empty()) std::memcpy(at, line.data(), line.size());
+  at[line.size()] = '\r';
+  at[line.size() + 1] = '\n';
+  r.pendingBytes += bytes;
 }
 
 FileOutcome ReportFile::Finish() {

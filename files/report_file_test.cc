@@ -62,8 +62,12 @@ TEST(ReportFile, ManyLinesUnderANewName) {
   NameCache names(fs);
   Names lines;
   std::string expected;
-  for (int i = 0; i < 5000; ++i) {
-    lines.push_back(std::string(79, static_cast<char>('a' + i % 26)));
+  // Lines of every length up to 300 over several megabytes, so that the
+  // buffer's edge falls at every place in a line and its end; empty ones,
+  // and one longer than the whole buffer.
+  for (int i = 0; i < 40000; ++i) {
+    lines.push_back(std::string(static_cast<std::size_t>(i * 37 % 301), static_cast<char>('a' + i % 26)));
+    if (i == 20000) lines.back() = std::string(3 << 20, 'L');
     expected += lines.back() + "\r\n";
   }
   ASSERT_TRUE(WriteReport(names, "C:\\STATS\\N0000001.TXT", lines));

@@ -11,6 +11,7 @@
 #include "files/path_problem.h"
 #include "files/report_commit.h"
 #include "files/report_file.h"
+#include "run/area_memo.h"
 #include "run/configuration_notes.h"
 #include "run/file_report.h"
 #include "run/node_report.h"
@@ -54,7 +55,8 @@ struct DateFilter {
 };
 
 // The area filter keeps records whose area, upper-cased, FAREAS.IDX lists
-// under the group.
+// under the group; the answers are kept by the spelling of the records
+// (area_memo.h).
 // With tens of thousands of areas their table outgrows the processor's
 // nearer caches; the scan then tells it the areas of the records a few
 // entries ahead (once the table is read: at the first question).
@@ -64,11 +66,22 @@ struct AreaFilter {
   AllfixLookups& lookups;
   int16_t group;
   int hints = -1;  // whether hints pay; -1 before the first question
+  AreaMemo memo{};
 
-  bool Passes(std::string_view areaName) {
-    const bool passes = lookups.AreaInGroupAnyCase(group, areaName);
-    if (hints < 0) hints = lookups.AreaHintsPay(group) ? 1 : 0;
-    return passes;
+  // `record` holds `areaName`.
+  bool Passes(std::string_view areaName, Bytes record) {
+    const std::size_t readable =
+        areaName.empty() ? 0
+                         : static_cast<std::size_t>(record.data() + record.size() -
+                                                    reinterpret_cast<const uint8_t*>(areaName.data()));
+    const auto ask = [this](std::string_view tag) {
+      const bool passes = lookups.AreaInGroupAnyCase(group, tag);
+      if (hints < 0) hints = lookups.AreaHintsPay(group) ? 1 : 0;
+      return passes;
+    };
+    // Areas too many for the nearer caches have too many spellings for the
+    // memo as well.
+    return hints > 0 ? ask(areaName) : MemoAreaAnswer(memo, areaName, readable, ask);
   }
   bool Hints() const { return hints > 0; }
   void Prefetch(std::string_view areaName) const { lookups.PrefetchAreaInGroup(group, areaName); }
@@ -199,7 +212,7 @@ RunOutcome StatisticsRun::Scan() {
     }
     if (!entry.readable) continue;
     const StatRecordView record = DecodeStatRecordView(entry.record, build_.generation);
-    if (!dateFilter.Passes(record.received) || !areaFilter.Passes(record.areaName)) continue;
+    if (!dateFilter.Passes(record.received) || !areaFilter.Passes(record.areaName, entry.record)) continue;
 
     ++totals.fileCount;
     totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
