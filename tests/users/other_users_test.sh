@@ -310,7 +310,9 @@ race() {
     timeout 10 "$program" "$@" >"$log/out" 2>"$log/err" || status=$?
     if [ $status = 0 ] && [ ! -s "$log/err" ]; then
       ended=$((ended + 1))
-    elif [ $status = 99 ] && reason "$where"; then
+    # A run whose current directory was exchanged as it started may find it
+    # no longer reached from the root, and say so.
+    elif [ $status = 99 ] && { reason "$where" || reason "$directory, the current directory,"; }; then
       refusals=$((refusals + 1))
       [ -n "$first_refusal" ] || first_refusal=$(cat "$log/err")
     else
