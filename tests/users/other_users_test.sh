@@ -55,7 +55,7 @@ section=$4
 . "$(dirname "$0")/../testing/helpers.sh"
 
 [ "$(id -u)" = 0 ] || skip "making and playing other users needs root"
-need setpriv timeout useradd userdel groupadd groupdel find sha256sum
+need setpriv flock timeout useradd userdel groupadd groupdel find sha256sum
 case $section in
   dotdot | swapped-links | moved-in | directories | current-directory | spelling | lesser | working) ;;
   *) fail "no section $section" ;;
@@ -81,6 +81,12 @@ team=welkor-team-$$
 made_users=()
 made_groups=()
 protections="symlinks hardlinks regular fifos"
+# One run of the test at a time on the host, in whatever build: each puts
+# back the values it found, which must be the host's.
+if [ -e /proc/sys/fs/protected_symlinks ]; then
+  exec {protections_lock}</proc/sys/fs/protected_symlinks
+  flock -w 280 "$protections_lock" || fail "another run of this test held the link protections for 280 s"
+fi
 declare -A host_value
 for setting in $protections; do host_value[$setting]=$(cat /proc/sys/fs/protected_$setting 2>/dev/null); done
 # The system's own backups of the user databases, which useradd and userdel
