@@ -55,7 +55,7 @@ section=$4
 . "$(dirname "$0")/../testing/helpers.sh"
 
 [ "$(id -u)" = 0 ] || skip "making and playing other users needs root"
-need setpriv timeout useradd userdel groupadd groupdel find sha256sum
+need setpriv flock timeout useradd userdel groupadd groupdel find sha256sum
 case $section in
   dotdot | swapped-links | moved-in | directories | current-directory | spelling | lesser | working) ;;
   *) fail "no section $section" ;;
@@ -81,6 +81,12 @@ team=welkor-team-$$
 made_users=()
 made_groups=()
 protections="symlinks hardlinks regular fifos"
+# One run of the test at a time on the host, in whatever build: each puts
+# back the values it found, which must be the host's.
+if [ -e /proc/sys/fs/protected_symlinks ]; then
+  exec {protections_lock}</proc/sys/fs/protected_symlinks
+  flock -w 280 "$protections_lock" || fail "another run of this test held the link protections for 280 s"
+fi
 declare -A host_value
 for setting in $protections; do host_value[$setting]=$(cat /proc/sys/fs/protected_$setting 2>/dev/null); done
 # The system's own backups of the user databases, which useradd and userdel
@@ -230,6 +236,14 @@ reason() {
   [ "$(grep -c '' "$log/err")" = 1 ] && [ "${text#"$name: "}" != "$text" ] || return 1
   for word in "$@"; do [ "${text#*"$word"}" != "$text" ] || return 1; done
 }
+# reason_one_of PATH|PATH...: standard error is one line that names one of them.
+reason_one_of() {
+  local path
+  local -a paths
+  IFS='|' read -r -a paths <<<"$1"
+  for path in "${paths[@]}"; do reason "$path" && return 0; done
+  return 1
+}
 # refused WHERE [WHO]: the last run ended with 99, told why naming WHERE
 # (and WHO), and changed nothing (`before` is the tree's state before it).
 refused() {
@@ -277,7 +291,8 @@ passed() { [ ${#problems[@]} = "$problems_before" ] && echo "worked: [$pass] $la
 
 # The race: `swapper` exchanges the two entries `swapped` (host paths) while
 # root runs the program `runs` times from DIRECTORY. A run ends with 0 and
-# nothing on standard error, or with 99 and one line that names WHERE; the
+# nothing on standard error, or with 99 and one line that names WHERE (one
+# of WHERE's paths, when it lists several with "|" between them); the
 # files and directories of `victims` (host paths) never change and the
 # reports in `watched` never show a secret. Then the entries are put back
 # as they were and the whole tree is compared with `before`.
@@ -310,9 +325,7 @@ race() {
     timeout 10 "$program" "$@" >"$log/out" 2>"$log/err" || status=$?
     if [ $status = 0 ] && [ ! -s "$log/err" ]; then
       ended=$((ended + 1))
-    # A run whose current directory was exchanged as it started may find it
-    # no longer reached from the root, and say so.
-    elif [ $status = 99 ] && { reason "$where" || reason "$directory, the current directory,"; }; then
+    elif [ $status = 99 ] && reason_one_of "$where"; then
       refusals=$((refusals + 1))
       [ -n "$first_refusal" ] || first_refusal=$(cat "$log/err")
     else
@@ -346,7 +359,7 @@ race() {
   echo "race: [$pass] $label: $((i > runs ? runs : i)) runs, $ended ended with 0, $refusals refused," \
     "$through got through, $bad ended otherwise${first_refusal:+; the first refusal: $first_refusal}"
   [ $through = 0 ] || problem "$through of $runs runs got through; the first: $first_through"
-  [ $bad = 0 ] || problem "$bad runs ended neither with 0 nor refused naming $where; the first: $first_bad"
+  [ $bad = 0 ] || problem "$bad runs ended neither with 0 nor refused naming ${where//|/ or }; the first: $first_bad"
   [ $hung = 0 ] || problem "a run did not end within 10 s: the race stopped there"
   local after
   after=$(state)
@@ -537,7 +550,9 @@ section_current_directory() {
   before=$(state)
   swapper=$sysop swapped="$tree/s/work $tree/team/work" victims="$tree/team/allfix $tree/team/reports"
   watched=$tree/s/reports
-  race "$tree/team" "$tree/s/work" -G1 -D30 -N -A../allfix -S../reports
+  # Refused where the run took the team's directory for the one above, or
+  # where it found the current directory moved.
+  race "$tree/team|$tree/s/work" "$tree/s/work" -G1 -D30 -N -A../allfix -S../reports
 }
 
 # The sysop's Allfix files in a sticky directory that everyone may write,
