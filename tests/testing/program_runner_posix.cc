@@ -17,11 +17,16 @@ namespace {
 // libfaketime is preloaded directly rather than through the faketime
 // wrapper: the wrapper names a semaphore after its own process id and fails
 // with "File exists" whenever an earlier run left one behind. Debian keeps
-// the library in /usr/lib/<architecture>/faketime/; empty when it is missing.
+// the library in /usr/lib/<architecture>/faketime/, that of this build's
+// architecture first (a system with several has one for each, and only this
+// one's can be preloaded into the programs), or WELKOR_FAKETIME_LIBRARY (a
+// cross-build's, unpacked elsewhere); empty when it is missing.
 const std::filesystem::path& FakeTimeLibrary() {
   namespace fs = std::filesystem;
   static const fs::path library = [] {
-    std::vector<fs::path> directories = {"/usr/lib"};
+    const char* given = std::getenv("WELKOR_FAKETIME_LIBRARY");
+    if (given != nullptr && *given != '\0') return access(given, R_OK) == 0 ? fs::path(given) : fs::path();
+    std::vector<fs::path> directories = {fs::path("/usr/lib") / WELKOR_LIBRARY_ARCHITECTURE, "/usr/lib"};
     std::error_code error;
     for (fs::directory_iterator it("/usr/lib", error), end; !error && it != end; it.increment(error)) {
       directories.push_back(it->path());
@@ -37,7 +42,16 @@ const std::filesystem::path& FakeTimeLibrary() {
 
 }  // namespace
 
-std::filesystem::path ProgramDirectory() { return BuildDirectory(); }
+// A cross-build's tests start the programs through scripts that run them
+// under the emulator (WELKOR_PROGRAM_DIR, set by ctest there).
+const char* EmulatedPrograms() {
+  const char* programs = std::getenv("WELKOR_PROGRAM_DIR");
+  return programs != nullptr && *programs != '\0' ? programs : nullptr;
+}
+
+std::filesystem::path ProgramDirectory() {
+  return EmulatedPrograms() != nullptr ? std::filesystem::path(EmulatedPrograms()) : BuildDirectory();
+}
 
 // faketime works by preloading a library, which deadlocks with the address
 // sanitizer's start-up: sanitizer builds run the programs' dated tests in
@@ -69,7 +83,11 @@ ProgramResult RunProgramProcess(const ProgramRun& run) {
   if (run.fakeDate) {
     // "@" starts the clock at noon of that day and lets it run; the
     // monotonic clock stays real so that timed waits still end.
-    env.push_back("LD_PRELOAD=" + FakeTimeLibrary().string());
+    // The scripts that start a cross-build's programs are the host's: the
+    // target's library is handed to them under a name of their own, and they
+    // preload it into the program alone.
+    env.push_back((EmulatedPrograms() != nullptr ? "WELKOR_TARGET_PRELOAD=" : "LD_PRELOAD=") +
+                  FakeTimeLibrary().string());
     env.push_back("FAKETIME=@" + *run.fakeDate + " 12:00:00");
     env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
   }
