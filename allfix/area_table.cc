@@ -124,12 +124,31 @@ bool MakeRoom(AreaTable& table, std::size_t bytes) {
   return true;
 }
 
+// The bytes the table's slots and blocks of tags take.
+std::size_t AreaTableBytes(const AreaTable& table) {
+  return table.slots.size() * sizeof(uint32_t) + table.blocks.size() * AreaTable::kBlockBytes;
+}
+
+// Whether the table may grow to `bytes` of tags and slots, the slots it
+// holds now `oldSlots` bytes besides; marks it full when not.
+bool Affords(AreaTable& table, std::size_t bytes, std::size_t oldSlots) {
+  if (bytes + oldSlots <= table.mostBytes) return true;
+  table.full = true;
+  return false;
+}
+
 void AddRecord(AreaTable& table, Bytes record, const AreaIndexLayout& layout, uint8_t group) {
-  if ((table.used + 1) * 2 > table.slots.size()) Grow(table);
+  if ((table.used + 1) * 2 > table.slots.size()) {
+    const std::size_t slotBytes = table.slots.size() * sizeof(uint32_t);
+    if (!Affords(table, AreaTableBytes(table) + std::max<std::size_t>(64, slotBytes), slotBytes)) return;
+    Grow(table);
+  }
   const Key key = MakeKey(group, ReadText(record, layout.areaName), true);
   const std::size_t slot = Probe(table, key, group);
   if (table.slots[slot] != AreaTable::kFree) return;  // listed before
   const std::size_t bytes = kEntryHead + key.length;
+  const bool newBlock = table.blocks.empty() || table.lastBlockUsed + bytes > AreaTable::kBlockBytes;
+  if (newBlock && !Affords(table, AreaTableBytes(table) + AreaTable::kBlockBytes, 0)) return;
   if (!MakeRoom(table, bytes)) return;
   const auto offset = static_cast<uint32_t>((table.blocks.size() - 1) * AreaTable::kBlockBytes + table.lastBlockUsed);
   uint8_t* entry = table.blocks.back().get() + table.lastBlockUsed;
@@ -146,7 +165,7 @@ void AddRecord(AreaTable& table, Bytes record, const AreaIndexLayout& layout, ui
 
 void AddAreaRecords(AreaTable& table, Bytes records, FormatGeneration generation, uint8_t group) {
   const AreaIndexLayout& layout = AreaIndexLayoutOf(generation);
-  for (std::size_t at = 0; at + layout.bytes <= records.size(); at += layout.bytes) {
+  for (std::size_t at = 0; at + layout.bytes <= records.size() && !table.full; at += layout.bytes) {
     if (records[at + layout.groupNumber] != group) continue;
     AddRecord(table, records.subspan(at, layout.bytes), layout, group);
   }
@@ -158,6 +177,14 @@ bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag
 
 bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view tag) {
   return Listed(table, group, tag, true);
+}
+
+bool AreaTableOutgrowsNearCaches(const AreaTable& table) {
+  // About the size of a second-level cache.
+  constexpr std::size_t kNearCacheBytes = 512 * 1024;
+  const std::size_t tagBytes =
+      table.blocks.empty() ? 0 : (table.blocks.size() - 1) * AreaTable::kBlockBytes + table.lastBlockUsed;
+  return table.slots.size() * sizeof(uint32_t) + tagBytes > kNearCacheBytes;
 }
 
 void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view tag) {

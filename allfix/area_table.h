@@ -24,6 +24,11 @@ struct AreaTable {
   // in blocks of kBlockBytes; a tag never spans two blocks.
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
   static constexpr uint32_t kFree = 0xFFFFFFFF;
+  // The most the slots and the tags may take, the old slots included while
+  // they double; a record that would need more makes the table full: it
+  // takes no more, and its answers are not to be used.
+  std::size_t mostBytes = std::size_t{40} << 20;
+  bool full = false;
   std::vector<uint32_t> slots;  // where each tag is held; kFree; a power of two in size, at most half used
   std::size_t used = 0;
   std::vector<std::unique_ptr<uint8_t[]>> blocks;
@@ -33,7 +38,7 @@ struct AreaTable {
 // Adds the whole records of `records` (a part of FAREAS.IDX read in order)
 // whose group number is `group`; the others are passed over, so a table
 // built for one group holds that group's tags only. A record that repeats
-// one already held adds nothing.
+// one already held adds nothing; once the table is full, none does.
 void AddAreaRecords(AreaTable& table, Bytes records, FormatGeneration generation, uint8_t group);
 
 // True when some record has group number `group` and a tag that, upper-cased,
@@ -42,6 +47,10 @@ bool AreaListed(const AreaTable& table, uint8_t group, std::string_view upperTag
 
 // AreaListed(table, group, tag upper-cased), without a copy of the tag.
 bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view tag);
+
+// Whether the slots and tags in use are more than the processor's nearer
+// caches hold.
+bool AreaTableOutgrowsNearCaches(const AreaTable& table);
 
 // Starts moving the slot that AreaListedAnyCase(group, tag) reads first into
 // the processor's cache: for a caller that knows its questions ahead, in a

@@ -27,7 +27,7 @@ struct Reader {
   std::optional<AllfixReadFailure>& failure;
 
   void Note(std::string_view name, int error) {
-    if (!failure) failure = AllfixReadFailure{name, error};
+    if (!failure) failure = AllfixReadFailure{name, error, {}};
   }
 
   // Allfix's file `name`, or nothing when it cannot be opened.

@@ -1,6 +1,7 @@
 #include "allfix/lookups.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -24,8 +25,9 @@ constexpr bool IsGroupNumber(int16_t group) { return group >= 0 && group <= 255;
 
 }  // namespace
 
-AllfixLookups::AllfixLookups(NameCache& names, std::string_view allfixPath, FormatGeneration generation)
-    : names_(names), allfixPath_(allfixPath), generation_(generation) {}
+AllfixLookups::AllfixLookups(NameCache& names, std::string_view allfixPath, FormatGeneration generation,
+                             std::size_t mostAreaBytes)
+    : names_(names), allfixPath_(allfixPath), generation_(generation), mostAreaBytes_(mostAreaBytes) {}
 
 // Reads Allfix's file `name` from its start in blocks of whole records of
 // `recordBytes` (the last block may end with a partial one), none past the
@@ -42,7 +44,7 @@ bool AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, A
   FileResult<InputFile> file = InputFile::Open(names_, path);
   if (!file) {
     if (EndsTheRun(file.error())) {
-      if (!failure_) failure_ = AllfixReadFailure{name, file.error().code};
+      if (!failure_) failure_ = AllfixReadFailure{name, file.error().code, {}};
     } else {
       seen.whyAbsent = WhyAllfixFileMissing(names_, allfixPath_, name, file.error());
     }
@@ -56,7 +58,7 @@ bool AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, A
     block.resize(static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(blockBytes), size - at)));
     const IoResult<std::size_t> got = file->Read(block.data(), block.size());
     if (!got.ok()) {
-      if (!failure_) failure_ = AllfixReadFailure{name, got.error};
+      if (!failure_) failure_ = AllfixReadFailure{name, got.error, {}};
       return false;
     }
     block.resize(got.value);  // fewer when the file got shorter
@@ -105,13 +107,23 @@ const AreaTable& AllfixLookups::AreaTableOf(int16_t group) {
   auto known = areaTables_.find(group);
   if (known == areaTables_.end()) {
     AreaTable table;
-    const bool read = ReadBlocks(kAreaIndexFile, AreaIndexLayoutOf(generation_).bytes, seen_.areaIndex,
-                                 [&](Bytes records) {
-                                   if (IsGroupNumber(group)) {
-                                     AddAreaRecords(table, records, generation_, static_cast<uint8_t>(group));
-                                   }
-                                   return true;
-                                 });
+    table.mostBytes = mostAreaBytes_;
+    bool read = ReadBlocks(kAreaIndexFile, AreaIndexLayoutOf(generation_).bytes, seen_.areaIndex,
+                           [&](Bytes records) {
+                             if (IsGroupNumber(group)) {
+                               AddAreaRecords(table, records, generation_, static_cast<uint8_t>(group));
+                             }
+                             return !table.full;
+                           });
+    if (read && table.full) {
+      // The run cannot tell which records to keep: it ends without a report.
+      if (!failure_) {
+        failure_ = AllfixReadFailure{kAreaIndexFile, ENOMEM,
+                                     "the areas of group " + std::to_string(group) + " it lists take more than the " +
+                                         std::to_string(mostAreaBytes_ >> 20) + " MB a run keeps for them"};
+      }
+      read = false;
+    }
     known = areaTables_.emplace(group, read ? std::move(table) : AreaTable{}).first;
   }
   areas_ = &known->second;
@@ -135,6 +147,10 @@ void AllfixLookups::PrefetchAreaInGroup(int16_t group, std::string_view areaName
   if (areas_ != nullptr && areasGroup_ == group && IsGroupNumber(group)) {
     PrefetchArea(*areas_, static_cast<uint8_t>(group), areaName);
   }
+}
+
+bool AllfixLookups::AreaHintsPay(int16_t group) const {
+  return areas_ != nullptr && areasGroup_ == group && AreaTableOutgrowsNearCaches(*areas_);
 }
 
 // SETUP.FIX's first 17884 bytes, decoded; bytes past a shorter file read

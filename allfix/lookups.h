@@ -69,7 +69,12 @@ class AllfixLookups {
   // The lookups of the Allfix directory `allfixPath` (a DOS path ending with
   // "\"), whose files are found through `names`, read in `generation`'s
   // layouts.
-  AllfixLookups(NameCache& names, std::string_view allfixPath, FormatGeneration generation);
+  // The tags of a group take at most `mostAreaBytes` (area_table.h); a
+  // FAREAS.IDX whose group asked lists more is a failure (ENOMEM), which
+  // names the file and the limit.
+  static constexpr std::size_t kMostAreaBytes = std::size_t{40} << 20;
+  AllfixLookups(NameCache& names, std::string_view allfixPath, FormatGeneration generation,
+                std::size_t mostAreaBytes = kMostAreaBytes);
 
   // The name of the first GRPFILE.IDX record of `group`, or the empty text.
   // A group outside 0 to 255 matches no record.
@@ -83,6 +88,9 @@ class AllfixLookups {
   // A hint that AreaInGroupAnyCase(group, areaName) will be asked soon:
   // starts fetching its answer into the processor's cache. Reads no file.
   void PrefetchAreaInGroup(int16_t group, std::string_view areaName) const;
+  // Whether such hints pay: the group's areas are read, and their table is
+  // too large for the processor's nearer caches.
+  bool AreaHintsPay(int16_t group) const;
 
   // The sysop of each of `senders` from NODEFILE.FIX, else this system's
   // sysop when the address is one of SETUP.FIX's AKAs (entries 0 to 40),
@@ -109,6 +117,7 @@ class AllfixLookups {
   NameCache& names_;
   std::string allfixPath_;  // ends with "\"; the file name is appended directly
   FormatGeneration generation_;
+  std::size_t mostAreaBytes_;
   std::optional<AllfixReadFailure> failure_;
   AllfixSeen seen_;
 

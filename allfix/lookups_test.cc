@@ -19,9 +19,9 @@ using testing::AllfixFile;
 using testing::MemoryFileSystem;
 using testing::WriterOptions;
 
-constexpr FormatGeneration kGenerations[] = {FormatGeneration::Pre500, FormatGeneration::V500};
+constexpr FormatGeneration kBothGenerations[] = {FormatGeneration::Pre500, FormatGeneration::V500};
 
-const char* Name(FormatGeneration generation) {
+const char* GenerationName(FormatGeneration generation) {
   return generation == FormatGeneration::V500 ? "V500" : "Pre500";
 }
 
@@ -50,8 +50,8 @@ std::string SysopOf(AllfixLookups& lookups, NodeAddress address) {
 }
 
 TEST(Lookups, GroupName) {
-  for (FormatGeneration generation : kGenerations) {
-    SCOPED_TRACE(Name(generation));
+  for (FormatGeneration generation : kBothGenerations) {
+    SCOPED_TRACE(GenerationName(generation));
     AllfixDir allfix(generation);
     AllfixData data;
     data.groups = {{0, "Group zero"}, {5, "Utilities"}, {255, "Last group"},
@@ -92,8 +92,8 @@ TEST(Lookups, GroupNameCutAtItsField) {
 }
 
 TEST(Lookups, AreaInGroup) {
-  for (FormatGeneration generation : kGenerations) {
-    SCOPED_TRACE(Name(generation));
+  for (FormatGeneration generation : kBothGenerations) {
+    SCOPED_TRACE(GenerationName(generation));
     AllfixDir allfix(generation);
     AllfixData data;
     data.areas = {{"nodelist", 3}, {"UTILS", 5},  {"UTILS", 6}, {"PADDED  ", 5},
@@ -132,8 +132,8 @@ TEST(Lookups, AreaInGroup) {
 // Records on either side of a block boundary, the last record before a
 // partial one and an oversized length byte all count.
 TEST(Lookups, AreaInGroupKeepsOnlyTheGroupAskedFor) {
-  for (FormatGeneration generation : kGenerations) {
-    SCOPED_TRACE(Name(generation));
+  for (FormatGeneration generation : kBothGenerations) {
+    SCOPED_TRACE(GenerationName(generation));
     AllfixDir allfix(generation);
     allfix.options.oversizedLengths = true;
     AllfixData data;
@@ -158,6 +158,32 @@ TEST(Lookups, AreaInGroupKeepsOnlyTheGroupAskedFor) {
     EXPECT_FALSE(allfix.lookups.AreaInGroup(3, "AREA1"));
     EXPECT_EQ(allfix.lookups.Seen().groupAreas, 0u);
   }
+}
+
+// The tags of the group asked take at most the limit the lookups are
+// given: more is a failure that names FAREAS.IDX and the limit, however
+// many areas the file lists for other groups.
+TEST(Lookups, AreasBeyondTheLimitAreAFailure) {
+  AllfixDir allfix(FormatGeneration::V500);
+  AllfixData data;
+  for (int i = 0; i < 200000; ++i) {
+    data.areas.push_back({"AREA" + std::to_string(i), static_cast<uint8_t>(i % 100 == 0 ? 2 : 1)});
+  }
+  allfix.Write(data);
+  constexpr std::size_t kLimit = std::size_t{4} << 20;
+  AllfixLookups wide(allfix.names, AllfixDir::kPath, FormatGeneration::V500);
+  EXPECT_TRUE(wide.AreaInGroup(1, "AREA199999"));
+  EXPECT_FALSE(wide.Failure());
+
+  AllfixLookups small(allfix.names, AllfixDir::kPath, FormatGeneration::V500, kLimit);
+  EXPECT_TRUE(small.AreaInGroup(2, "AREA199900"));  // 2,000 areas: within the limit
+  EXPECT_FALSE(small.Failure());
+  EXPECT_FALSE(small.AreaInGroup(1, "AREA1"));
+  ASSERT_TRUE(small.Failure());
+  EXPECT_EQ(small.Failure()->fileName, "FAREAS.IDX");
+  EXPECT_EQ(small.Failure()->error, ENOMEM);
+  EXPECT_EQ(small.Failure()->reason, "the areas of group 1 it lists take more than the 4 MB a run keeps for them");
+  EXPECT_EQ(allfix.files.OpenDescriptors(), 0);
 }
 
 // NODEFILE.FIX across several blocks: the first record of an address wins
@@ -193,8 +219,8 @@ TEST(Lookups, AreaInGroupAnyCaseIsAreaInGroupOfTheUpperCasedTag) {
   const std::string alphabet = "aAzZ`{@[09. \x80\xe1\xc1\xfa\xff";
   uint32_t seed = 12345;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
-  for (FormatGeneration generation : kGenerations) {
-    SCOPED_TRACE(Name(generation));
+  for (FormatGeneration generation : kBothGenerations) {
+    SCOPED_TRACE(GenerationName(generation));
     const std::size_t longest = AreaIndexLayoutOf(generation).areaName.capacity;
     AllfixDir allfix(generation);
     AllfixData data;
@@ -371,8 +397,8 @@ TEST_P(SysopLookup, ShortSetupFile) {
   EXPECT_EQ(SysopOf(longer, {2, 280, 100, 7}), "Own Sysop");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothGenerations, SysopLookup, ::testing::ValuesIn(kGenerations),
-                         [](const auto& info) { return std::string(Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BothGenerations, SysopLookup, ::testing::ValuesIn(kBothGenerations),
+                         [](const auto& info) { return std::string(GenerationName(info.param)); });
 
 // DOS finds Allfix's files whatever their letter case: so does Welkor, even
 // through a path the sysop typed in upper case, and on a read-only directory.

@@ -116,6 +116,32 @@ TEST(Records, StatRecordV500) {
   EXPECT_EQ(F(s.sender), (Fields{1, 2, 3, 4}));
 }
 
+// A span shorter than a record reads as the record with zeros after the
+// span's end, its texts cut there: the numbers of the whole record so
+// padded and a front of its texts, in both generations and whatever the
+// length bytes say.
+TEST(Records, ShortStatRecordReadsAsTheRecordPaddedWithZeros) {
+  for (const FormatGeneration generation : {FormatGeneration::Pre500, FormatGeneration::V500}) {
+    const std::size_t size = generation == FormatGeneration::V500 ? 76 : 48;
+    for (const uint8_t fill : {uint8_t{0x07}, uint8_t{0xFF}}) {
+      std::vector<uint8_t> record(size);
+      for (std::size_t i = 0; i < size; ++i) record[i] = static_cast<uint8_t>(fill + i * 37);
+      for (std::size_t length = 0; length < size; ++length) {
+        std::vector<uint8_t> padded(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length));
+        padded.resize(size, 0);
+        const StatRecordView shortView = DecodeStatRecordView(Bytes(record).first(length), generation);
+        const StatRecordView wholeView = DecodeStatRecordView(padded, generation);
+        SCOPED_TRACE(length);
+        EXPECT_TRUE(wholeView.areaName.starts_with(shortView.areaName));
+        EXPECT_EQ(shortView.received, wholeView.received);
+        EXPECT_TRUE(wholeView.fileName.starts_with(shortView.fileName));
+        EXPECT_EQ(shortView.size, wholeView.size);
+        EXPECT_EQ(F(shortView.sender), F(wholeView.sender));
+      }
+    }
+  }
+}
+
 TEST(Records, OversizedLengthBytesAreCutAtTheField) {
   Image pre(48, 'x');
   pre.Put(0, {200}).Put(13, {0x01, 0x00, 0x00, 0x00}).Put(17, {255});

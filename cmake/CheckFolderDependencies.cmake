@@ -11,6 +11,7 @@
 #   terminal <- pc, process  this host's terminal as the PC's screen, keyboard and speaker;
 #                          it never reaches the files (main hands it the hook that discards
 #                          unfinished reports)
+#   installer <- process   the Windows installer's edit of PATH (not in the programs)
 #   run depends on all of them but the terminal, which only run/main.cc, the
 #   toolkit demo (tools/toolkit_demo.cc) and the terminal's fuzzing harnesses
 #   may include; tests/ may use everything but the terminal.
@@ -27,6 +28,7 @@ set(allowed_files textutil process files)
 set(allowed_allfix textutil process files allfix)
 set(allowed_screen textutil pc screen)
 set(allowed_terminal textutil pc process terminal)
+set(allowed_installer process installer)
 set(allowed_run textutil pc process files allfix screen run)
 set(allowed_tests textutil pc process files allfix screen run tests)
 set(allowed_tools textutil pc process files allfix screen run)
@@ -41,7 +43,7 @@ set(also_tools/toolkit_demo.cc terminal)
 set(host_condition "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|__MINGW|_MSC_VER|__CYGWIN|__unix|__linux|__APPLE__|_POSIX_VERSION|__FreeBSD)")
 
 set(violations "")
-foreach(folder textutil pc process files allfix screen terminal run tests tools fuzz)
+foreach(folder textutil pc process files allfix screen terminal installer run tests tools fuzz)
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cc)
   foreach(source ${sources})
     set(allowed ${allowed_${folder}} ${also_${source}})

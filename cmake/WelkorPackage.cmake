@@ -44,7 +44,8 @@ if(DPKG_BUILDFLAGS AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT WELKOR_SANITIZ
     list(FILTER flags EXCLUDE REGEX "^(-g.*|-O.*|-ffile-prefix-map=.*)$")
     set(${kind} ${flags})
   endforeach()
-  set(optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+  # Not for the tests' own code (WELKOR_TEST_CODE), which is not optimised.
+  set(optimised $<AND:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,$<NOT:$<BOOL:$<TARGET_PROPERTY:WELKOR_TEST_CODE>>>>)
   target_compile_options(welkor_core PUBLIC "$<${optimised}:${CPPFLAGS};${CXXFLAGS}>")
   target_link_options(welkor_core PUBLIC "$<${optimised}:${LDFLAGS}>")
 endif()
@@ -68,7 +69,9 @@ set(WELKOR_MAINTAINER "Welkor <welkor@example.invalid>" CACHE STRING
 # The changelogs under the names Debian gives them: CHANGELOG.md as
 # changelog.gz, and changelog.Debian.gz with one entry for this package's
 # revision, dated by the release's heading in CHANGELOG.md
-# ("## 1.11.0 (2026-12-17)"); a version without a date there is UNRELEASED.
+# ("## 1.12.0 (2027-01-03)"); a version without a date there is UNRELEASED.
+# A build between releases (cmake/WelkorVersion.cmake) is UNRELEASED too,
+# with its own version, dated by its commit.
 file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md upstream_changelog)
 string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
 set(release_date "")
@@ -98,11 +101,17 @@ else()
   string(TIMESTAMP release_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
   set(distribution UNRELEASED)
 endif()
+set(changelog_entry "Upstream release ${PROJECT_VERSION} (see changelog.gz).")
+if(WELKOR_VERSION_NOTE)
+  set(changelog_entry "A build between releases: ${WELKOR_VERSION_NOTE}.")
+  set(release_date "${WELKOR_VERSION_DATE}")
+  set(distribution UNRELEASED)
+endif()
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 file(CONFIGURE OUTPUT changelog.Debian CONTENT
-"welkor (${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}) ${distribution}; urgency=medium
+"welkor (${WELKOR_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}) ${distribution}; urgency=medium
 
-  * Upstream release ${PROJECT_VERSION} (see changelog.gz).
+  * ${changelog_entry}
 
  -- ${WELKOR_MAINTAINER}  ${release_date}
 ")
@@ -138,7 +147,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME welkor)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${WELKOR_VERSION})
 set(CPACK_PACKAGE_VENDOR "Welkor developers")
 set(CPACK_PACKAGE_CONTACT "${WELKOR_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${WELKOR_MAINTAINER}")

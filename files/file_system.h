@@ -141,6 +141,38 @@ class FileSystem {
   // messages only.
   virtual int Access(const std::string& path, int mode) = 0;
 
+  // Starts writing `length` bytes of `fd` from `offset` to the device
+  // without waiting for them, so that a later Sync has little left to do;
+  // a hint, without an outcome. Nothing where the host has no such call
+  // (the default).
+  virtual void StartWriteBack(int fd, int64_t offset, int64_t length) {
+    (void)fd;
+    (void)offset;
+    (void)length;
+  }
+
+  // A read-only view of the first `size` bytes of the open regular file
+  // `fd`, for a reader that jumps about a large file without copying it;
+  // ENOSYS where the host maps no files (the default). A page that cannot
+  // be had when it is first touched (the file was cut meanwhile, or the
+  // device failed) reads as zeros instead of ending the process, and
+  // MapLost() then tells so. Released with Unmap.
+  virtual IoResult<const uint8_t*> MapForReading(int fd, std::size_t size) {
+    (void)fd;
+    (void)size;
+    return IoFailure<const uint8_t*>(ENOSYS);
+  }
+  // Whether a page of the map at `data` read as zeros because it could not
+  // be had.
+  virtual bool MapLost(const uint8_t* data) {
+    (void)data;
+    return false;
+  }
+  virtual void Unmap(const uint8_t* data, std::size_t size) {
+    (void)data;
+    (void)size;
+  }
+
   // The user the process runs as, and whether process `pid` still exists.
   virtual uint32_t UserId() = 0;
   virtual bool ProcessExists(int pid) = 0;

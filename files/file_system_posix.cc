@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 
 // Offsets, sizes and inode numbers of 64 bits on every system (the build
 // asks 32-bit ones for them with _FILE_OFFSET_BITS).
@@ -272,6 +275,105 @@ uint32_t PosixFileSystem::UserId() { return geteuid(); }
 bool PosixFileSystem::ProcessExists(int pid) {
   // Another user's process answers EPERM: it exists.
   return pid > 0 && !(kill(pid, 0) == -1 && errno == ESRCH);
+}
+
+void PosixFileSystem::StartWriteBack(int fd, int64_t offset, int64_t length) {
+#if defined(__linux__)
+  sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)length;
+#endif
+}
+
+namespace {
+
+// Files mapped for reading, watched for pages that cannot be had: touching
+// one raises SIGBUS, whose handler puts a page of zeros in its place and
+// marks the map as lost. A fault anywhere else is left to the action the
+// process had before.
+struct WatchedMap {
+  std::atomic<uintptr_t> start{0};  // 0: a free entry
+  std::atomic<uintptr_t> end{0};
+  std::atomic<bool> lost{false};
+};
+constexpr std::size_t kMostWatchedMaps = 8;
+WatchedMap watchedMaps[kMostWatchedMaps];
+uintptr_t pageBytes = 4096;
+struct sigaction busErrorBefore;
+bool busErrorWatched = false;
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+  for (WatchedMap& map : watchedMaps) {
+    const uintptr_t start = map.start.load(std::memory_order_acquire);
+    if (start == 0 || address < start || address >= map.end.load(std::memory_order_acquire)) continue;
+    void* page = reinterpret_cast<void*>(address & ~(pageBytes - 1));
+    // mmap is one system call here, with nothing of the C library's state
+    // to disturb.
+    if (mmap(page, pageBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+      map.lost.store(true, std::memory_order_release);
+      errno = savedErrno;
+      return;
+    }
+    break;
+  }
+  // Not ours, or no page to put there: the fault happens again under the
+  // action from before.
+  sigaction(SIGBUS, &busErrorBefore, nullptr);
+  (void)signal;
+  (void)context;
+  errno = savedErrno;
+}
+
+bool WatchBusErrors() {
+  if (busErrorWatched) return true;
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page > 0) pageBytes = static_cast<uintptr_t>(page);
+  struct sigaction action {};
+  action.sa_sigaction = OnBusError;
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGBUS, &action, &busErrorBefore) != 0) return false;
+  busErrorWatched = true;
+  return true;
+}
+
+WatchedMap* WatchedMapAt(const uint8_t* data) {
+  for (WatchedMap& map : watchedMaps) {
+    if (map.start.load(std::memory_order_relaxed) == reinterpret_cast<uintptr_t>(data)) return &map;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+IoResult<const uint8_t*> PosixFileSystem::MapForReading(int fd, std::size_t size) {
+  if (size == 0) return IoFailure<const uint8_t*>(EINVAL);
+  WatchedMap* free = WatchedMapAt(nullptr);
+  if (free == nullptr || !WatchBusErrors()) return IoFailure<const uint8_t*>(ENOSYS);
+  void* data = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  if (data == MAP_FAILED) return IoFailure<const uint8_t*>(errno);
+  free->lost.store(false, std::memory_order_relaxed);
+  free->end.store(reinterpret_cast<uintptr_t>(data) + size, std::memory_order_release);
+  free->start.store(reinterpret_cast<uintptr_t>(data), std::memory_order_release);
+  return {static_cast<const uint8_t*>(data), 0};
+}
+
+bool PosixFileSystem::MapLost(const uint8_t* data) {
+  const WatchedMap* map = data == nullptr ? nullptr : WatchedMapAt(data);
+  return map != nullptr && map->lost.load(std::memory_order_acquire);
+}
+
+void PosixFileSystem::Unmap(const uint8_t* data, std::size_t size) {
+  if (data == nullptr) return;
+  if (WatchedMap* map = WatchedMapAt(data)) {
+    map->start.store(0, std::memory_order_release);
+    map->end.store(0, std::memory_order_release);
+  }
+  munmap(const_cast<uint8_t*>(data), size);
 }
 
 FileSystem& HostFileSystem() {

@@ -37,6 +37,10 @@ class PosixFileSystem : public FileSystem {
   int Access(const std::string& path, int mode) override;
   uint32_t UserId() override;
   bool ProcessExists(int pid) override;
+  void StartWriteBack(int fd, int64_t offset, int64_t length) override;
+  IoResult<const uint8_t*> MapForReading(int fd, std::size_t size) override;
+  bool MapLost(const uint8_t* data) override;
+  void Unmap(const uint8_t* data, std::size_t size) override;
   bool OnHost() override { return true; }
   const PathSyntax& Syntax() override { return kPosixPaths; }
 };

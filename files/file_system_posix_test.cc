@@ -23,15 +23,10 @@ namespace welkor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::EntryNames;
 using testing::ReadWholeFile;
 using testing::TempDir;
 using testing::WriteWholeFile;
-
-std::set<std::string> Names(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 std::string Contents(NameCache& names, const std::string& dosPath) {
   FileResult<InputFile> file = InputFile::Open(names, dosPath);
@@ -125,7 +120,7 @@ TEST(PosixFileSystem, AReportOverTheSizeLimitLeavesTheOldOne) {
     EXPECT_FALSE(report->Commit());
   }
   EXPECT_EQ(ReadWholeFile(temp / "F0000001.TXT"), "old report");
-  EXPECT_EQ(Names(temp.path()), std::set<std::string>{"F0000001.TXT"});
+  EXPECT_EQ(EntryNames(temp.path()), std::set<std::string>{"F0000001.TXT"});
 }
 
 TEST(PosixFileSystem, AReplacedReportKeepsItsModeAndALinkIsWrittenThrough) {
@@ -142,7 +137,7 @@ TEST(PosixFileSystem, AReplacedReportKeepsItsModeAndALinkIsWrittenThrough) {
   ASSERT_TRUE(report->Commit());
   EXPECT_TRUE(fs::is_symlink(temp / "F0000001.TXT"));
   EXPECT_EQ(ReadWholeFile(temp / "web" / "report.txt"), "new\r\n");
-  EXPECT_EQ(Names(temp / "web"), std::set<std::string>{"report.txt"});
+  EXPECT_EQ(EntryNames(temp / "web"), std::set<std::string>{"report.txt"});
   struct stat st;
   ASSERT_EQ(stat((temp / "web" / "report.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -173,7 +168,7 @@ TEST(PosixFileSystem, LeftoversOfEndedProcessesGo) {
   FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
   ASSERT_TRUE(report);
   ASSERT_TRUE(report->Commit());
-  EXPECT_EQ(Names(temp.path()), (std::set<std::string>{"F0000001.TXT", running}));
+  EXPECT_EQ(EntryNames(temp.path()), (std::set<std::string>{"F0000001.TXT", running}));
 }
 
 // What the lock of a temporary file says holds across processes: a file
@@ -206,7 +201,7 @@ TEST(PosixFileSystem, ALockedLeftoverIsKeptAcrossProcesses) {
   FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
   ASSERT_TRUE(report);
   ASSERT_TRUE(report->Commit());
-  EXPECT_EQ(Names(temp.path()), (std::set<std::string>{"F0000001.TXT", held}));
+  EXPECT_EQ(EntryNames(temp.path()), (std::set<std::string>{"F0000001.TXT", held}));
   ASSERT_EQ(write(release[1], &byte, 1), 1);
   int status = 0;
   waitpid(other, &status, 0);
@@ -254,7 +249,7 @@ TEST(PosixFileSystem, ASignalBetweenTheRenamesKeepsBothOlderReports) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_EQ(ReadWholeFile(temp / "F0000001.TXT"), "old file report");
   EXPECT_EQ(ReadWholeFile(temp / "N0000001.TXT"), "old node report");
-  EXPECT_EQ(Names(temp.path()), (std::set<std::string>{"F0000001.TXT", "N0000001.TXT"}));
+  EXPECT_EQ(EntryNames(temp.path()), (std::set<std::string>{"F0000001.TXT", "N0000001.TXT"}));
 }
 
 }  // namespace

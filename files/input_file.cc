@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -67,7 +68,12 @@ struct InputFile::Impl {
   std::size_t refill = kSmallestRefill;
   int64_t endSeen = INT64_MAX;  // where a read met the end of the file
 
+  const uint8_t* map = nullptr;
+  std::size_t mapBytes = 0;
+  bool mapTried = false;
+
   ~Impl() {
+    if (map != nullptr) fs->Unmap(map, mapBytes);
     if (fd >= 0) fs->Close(fd);
     if (bufferCapacity == kLargestRefill && !spareBuffer) spareBuffer = std::move(buffer);
   }
@@ -159,6 +165,24 @@ IoResult<std::size_t> InputFile::ReadAt(int64_t position, void* into, std::size_
   if (position < 0) return IoFailure<std::size_t>(EINVAL);
   return impl_->ReadAt(static_cast<char*>(into), count, position);
 }
+
+std::span<const uint8_t> InputFile::Map(int64_t most) {
+  Impl& f = *impl_;
+  if (!f.mapTried) {
+    f.mapTried = true;
+    const int64_t bytes = std::min(f.size, most);
+    if (bytes > 0 && static_cast<uint64_t>(bytes) <= SIZE_MAX) {
+      const IoResult<const uint8_t*> mapped = f.fs->MapForReading(f.fd, static_cast<std::size_t>(bytes));
+      if (mapped.ok()) {
+        f.map = mapped.value;
+        f.mapBytes = static_cast<std::size_t>(bytes);
+      }
+    }
+  }
+  return {f.map, f.mapBytes};
+}
+
+bool InputFile::MapLost() const { return impl_->map != nullptr && impl_->fs->MapLost(impl_->map); }
 
 IoResult<std::size_t> InputFile::Read(void* into, std::size_t count) {
   Impl& f = *impl_;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "files/file_system.h"
@@ -39,6 +40,15 @@ class InputFile {
   // the read position, for callers that plan their own reads; the value is
   // as for Read.
   IoResult<std::size_t> ReadAt(int64_t position, void* into, std::size_t count);
+  // The file's first min(Size(), `most`) bytes as they lie in the file,
+  // mapped for reading without a copy, for callers that jump about a large
+  // file; empty where the host maps no files, for an empty file, or when
+  // the map failed (the reads above still serve). Mapped once; valid while
+  // the file is open.
+  std::span<const uint8_t> Map(int64_t most);
+  // Whether a page of the map could not be had when it was touched (the
+  // file was cut meanwhile, or the device failed): its bytes read as zeros.
+  bool MapLost() const;
 
  private:
   struct Impl;

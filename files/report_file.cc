@@ -14,7 +14,11 @@
 namespace welkor {
 namespace {
 
-constexpr std::size_t kReportBufferSize = 64 * 1024;
+// Lines are written in pieces of this size, and the host is asked to start
+// writing them to the device every few pieces, so that the sync at the end
+// finds little left to do.
+constexpr std::size_t kReportBufferSize = 1024 * 1024;
+constexpr int64_t kWriteBackBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -26,6 +30,11 @@ void ReportFile::Impl::Flush() {
   if (!failed && !pending.empty()) {
     error = WriteFully(*fs, fd, pending.data(), pending.size());
     failed = error != 0;
+    written += static_cast<int64_t>(pending.size());
+    if (!failed && written - writtenBackTo >= kWriteBackBytes) {
+      fs->StartWriteBack(fd, writtenBackTo, written - writtenBackTo);
+      writtenBackTo = written;
+    }
   }
   pending.clear();
 }

@@ -28,6 +28,8 @@ struct ReportFile::Impl {
   std::string targetName;
   std::optional<FileStatus> replaced;
   std::string pending;
+  int64_t written = 0;          // bytes written to the temporary file
+  int64_t writtenBackTo = 0;    // the write-back started up to here
   bool failed = false;
   int error = 0;           // the errno value of the write or sync that failed, when one did
   bool finished = false;   // flushed and synced

@@ -31,14 +31,17 @@ struct DirectoryLock::Held {
     if (fd < 0) return;
     FileSystem& fs = *dir->fs;
     {
-      // Once it is removed, the name may be another run's lock file.
+      // The lock file goes while it is still locked (a run that waits for it
+      // then finds it gone and makes a new one), with the ending signals
+      // held back: one that comes meanwhile ends the process once the file
+      // is gone, so that it never stays behind. The handler forgets it only
+      // after that (a program's fault, which is not held back, may come
+      // before: the handler removes the name only while it is this file).
       const EndingSignalsHeld signalsHeld;
+      const IoResult<bool> named = StillNamed(fs, dir->fd, kLockFileName, fd);
+      if (named.ok() && named.value) RemoveAt(fs, dir->fd, kLockFileName);
       ForgetForHandler(slot);
     }
-    // The lock file goes while it is still locked: a run that waits for it
-    // then finds it gone and makes a new one.
-    const IoResult<bool> named = StillNamed(fs, dir->fd, kLockFileName, fd);
-    if (named.ok() && named.value) RemoveAt(fs, dir->fd, kLockFileName);
     fs.Close(fd);
   }
 };
@@ -68,7 +71,9 @@ IoResult<bool> Keep(DirectoryLock::Held& held, int fd, bool created) {
   const IoResult<bool> named = status.ok() ? StillNamed(fs, dirFd, kLockFileName, fd) : IoResult<bool>{false, status.error};
   if (named.ok() && named.value && status.value.kind == FileKind::Regular) {
     held.fd = fd;
-    held.slot = RememberForHandler(fs, dirFd, kLockFileName);
+    // Only while the name is this lock file: after the run removed it, the
+    // name may be another run's.
+    held.slot = RememberForHandler(fs, dirFd, kLockFileName, fd);
     return {true, 0};
   }
   fs.Close(fd);

@@ -8,7 +8,7 @@ namespace welkor {
 namespace {
 
 // Symbolic links followed from a report's name to the file it replaces.
-constexpr int kMostLinks = 40;
+constexpr int kMostTargetLinks = 40;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ FileResult<ReportTarget> ResolveReportTarget(const DirectoryRef& reportDir, cons
     const uint32_t user = fs.UserId();
     if (PutThereByAStranger(status.value, dirStatus.value, user)) return FileError{FileErrorKind::Refused, EACCES};
     if (status.value.kind == FileKind::SymbolicLink) {
-      if (links == kMostLinks) return FileError{FileErrorKind::Refused, ELOOP};
+      if (links == kMostTargetLinks) return FileError{FileErrorKind::Refused, ELOOP};
       if (status.value.owner != user && status.value.owner != dirStatus.value.owner) {
         return FileError{FileErrorKind::Refused, EACCES};
       }

@@ -6,12 +6,13 @@
 
 #include "files/open_directory.h"
 #include "process/process.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {
 
 // Symbolic links followed on the way of one path, as the host allows.
-constexpr int kMostLinks = 40;
+constexpr int kMostPathLinks = 40;
 // Permission bits of a directory that let its group or others add names
 // (sticky or not), and of a file that lets anyone read it.
 constexpr uint32_t kGroupOrOthersWrite = 0022;
@@ -21,7 +22,7 @@ struct Walk {
   FileSystem& fs;
   uint32_t user;
   UnsafeLink* refused;
-  int linksLeft = kMostLinks;
+  int linksLeft = kMostPathLinks;
 };
 
 // The directories opened on the way, from where the walk started; the last
@@ -227,7 +228,7 @@ bool MayReadFile(const FileStatus& file, const FileStatus& dir, uint32_t user) {
 std::string OwnerText(uint32_t owner) {
   const std::string name = HostUserName(owner);
   const std::string number = std::to_string(owner);
-  return name.empty() ? "user " + number : name + " (" + number + ")";
+  return name.empty() ? WholeText("user ") + number : name + " (" + number + ")";
 }
 
 }  // namespace welkor

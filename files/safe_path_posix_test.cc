@@ -27,17 +27,12 @@ namespace welkor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::EntryNames;
 using testing::ReadWholeFile;
 using testing::TempDir;
 using testing::WriteWholeFile;
 
 constexpr uid_t kNobody = 65534;
-
-std::set<std::string> Names(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 // Runs `make` in a child process as the user nobody; true when it gave true.
 bool AsNobody(const std::function<bool()>& make) {
@@ -88,7 +83,7 @@ TEST_F(SafePaths, AnotherUsersReportLinkOntoRootsFileIsRefused) {
   EXPECT_EQ(WhyNotWritable(names, Report("nobody"), report.error().code),
             link.string() + " is a symbolic link of nobody (65534) that leads to " +
                 (temp / "secret" / "passwd").string() + ", which belongs to root (0): not followed");
-  EXPECT_EQ(Names(temp / "nobody"), (std::set<std::string>{"F0000001.TXT"}));
+  EXPECT_EQ(EntryNames(temp / "nobody"), (std::set<std::string>{"F0000001.TXT"}));
 }
 
 // The links that still lead: the runner's own, root's, and another user's
@@ -128,7 +123,7 @@ TEST_F(SafePaths, AnotherUsersLinkAsTheReportDirectoryIsRefused) {
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names, Report("sh\\reports"));
   ASSERT_FALSE(directory);
   EXPECT_EQ(directory.error().kind, FileErrorKind::Unsafe);
-  EXPECT_EQ(Names(temp / "secret"), (std::set<std::string>{"passwd"}));
+  EXPECT_EQ(EntryNames(temp / "secret"), (std::set<std::string>{"passwd"}));
   EXPECT_EQ(WhyNotWritable(names, Report("sh\\reports"), directory.error().code),
             (temp / "sh" / "reports").string() + " is a symbolic link of nobody (65534) that leads to " +
                 (temp / "secret").string() + ", which belongs to root (0): not followed");
@@ -219,7 +214,7 @@ TEST_F(SafePaths, OnlyTheRunnersOwnLeftoversAreRemoved) {
   ASSERT_TRUE(report->Commit());
   std::set<std::string> expected = planted;
   expected.insert("F0000001.TXT");
-  EXPECT_EQ(Names(temp / "sh"), expected);
+  EXPECT_EQ(EntryNames(temp / "sh"), expected);
 }
 
 // A signal ignored when the run started (nohup, "&" in a script)
@@ -261,7 +256,7 @@ TEST(IgnoredSignals, AnIgnoredSignalDuringTheCommitEndsNothing) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(signo) << ": " << status;
     EXPECT_EQ(ReadWholeFile(temp / "F0000001.TXT"), "new file report\r\n") << strsignal(signo);
-    EXPECT_EQ(Names(temp.path()), (std::set<std::string>{"F0000001.TXT", "N0000001.TXT"})) << strsignal(signo);
+    EXPECT_EQ(EntryNames(temp.path()), (std::set<std::string>{"F0000001.TXT", "N0000001.TXT"})) << strsignal(signo);
     WriteWholeFile(temp / "F0000001.TXT", "old file report");
   }
 }
@@ -281,7 +276,7 @@ TEST(Leftovers, AreFoundThroughTheDirectoryTheRunOpened) {
   WriteWholeFile(temp / "r" / ".F0000001.TXT.fedcba9876543210", "not in the run's directory");
   FileResult<ReportFile> report = dir->Create((temp / "r").string() + "\\F0000001.TXT");
   ASSERT_TRUE(report);
-  EXPECT_EQ(Names(temp / "r"), (std::set<std::string>{".F0000001.TXT.fedcba9876543210"}));
+  EXPECT_EQ(EntryNames(temp / "r"), (std::set<std::string>{".F0000001.TXT.fedcba9876543210"}));
   EXPECT_FALSE(fs::exists(temp / "moved" / ".F0000001.TXT.0123456789abcdef"));
 }
 

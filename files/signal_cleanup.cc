@@ -12,6 +12,7 @@ namespace {
 // A name is published before its slot is marked in use.
 struct HandlerSlot {
   int dirFd;
+  int heldFd;
   char name[320];
   volatile std::sig_atomic_t inUse;
 };
@@ -19,11 +20,12 @@ HandlerSlot g_slots[8];
 
 }  // namespace
 
-int RememberForHandler(FileSystem& fs, int dirFd, const std::string& name) {
+int RememberForHandler(FileSystem& fs, int dirFd, const std::string& name, int heldFd) {
   if (!fs.OnHost() || name.size() >= sizeof g_slots[0].name) return -1;
   for (int slot = 0; slot < static_cast<int>(std::size(g_slots)); ++slot) {
     if (g_slots[slot].inUse) continue;
     g_slots[slot].dirFd = dirFd;
+    g_slots[slot].heldFd = heldFd;
     std::memcpy(g_slots[slot].name, name.c_str(), name.size() + 1);
     g_slots[slot].inUse = 1;
     return slot;
@@ -38,7 +40,7 @@ void ForgetForHandler(int& slot) {
 
 void DiscardUnfinishedReports() {
   for (HandlerSlot& slot : g_slots) {
-    if (slot.inUse) RemoveFileAtFromSignalHandler(slot.dirFd, slot.name);
+    if (slot.inUse) RemoveFileAtFromSignalHandler(slot.dirFd, slot.name, slot.heldFd);
   }
 }
 

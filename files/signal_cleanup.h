@@ -12,9 +12,11 @@
 namespace welkor {
 
 // Registers `name` in the open directory `dirFd` for removal by
-// DiscardUnfinishedReports(); gives the slot, or -1 when it cannot be (a
-// file system that is not the host's, no free slot, a name too long).
-int RememberForHandler(FileSystem& fs, int dirFd, const std::string& name);
+// DiscardUnfinishedReports(), with a `heldFd` only while the name is still
+// the file the process holds open as heldFd; gives the slot, or -1 when it
+// cannot be (a file system that is not the host's, no free slot, a name too
+// long).
+int RememberForHandler(FileSystem& fs, int dirFd, const std::string& name, int heldFd = -1);
 // Forgets the registration in `slot` (none when -1) and sets it to -1.
 void ForgetForHandler(int& slot);
 

@@ -2,6 +2,6 @@
 
 namespace welkor {
 
-std::string QuotedPathHint(std::string_view) { return ""; }
+std::string QuotedArgumentHint(std::string_view) { return ""; }
 
 }  // namespace welkor

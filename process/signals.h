@@ -29,7 +29,9 @@ bool EndingSignalPending();
 // Safe to call from a signal handler.
 void RemoveFileFromSignalHandler(const char* path);
 // Removes the file `name` from the directory the host file system opened as
-// `dirFd` (FileSystem::OpenDirectory). Safe to call from a signal handler.
-void RemoveFileAtFromSignalHandler(int dirFd, const char* name);
+// `dirFd` (FileSystem::OpenDirectory); with a `heldFd` (a file of the host
+// file system that the process holds open), only while `name` is still that
+// file. Safe to call from a signal handler.
+void RemoveFileAtFromSignalHandler(int dirFd, const char* name, int heldFd = -1);
 
 }  // namespace welkor

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "process/ending_signals_posix.h"
@@ -52,6 +53,15 @@ bool EndingSignalPending() {
 
 void RemoveFileFromSignalHandler(const char* path) { unlink(path); }
 
-void RemoveFileAtFromSignalHandler(int dirFd, const char* name) { unlinkat(dirFd, name, 0); }
+void RemoveFileAtFromSignalHandler(int dirFd, const char* name, int heldFd) {
+  if (heldFd >= 0) {
+    struct stat held {}, named {};
+    if (fstat(heldFd, &held) != 0 || fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+      return;
+    }
+  }
+  unlinkat(dirFd, name, 0);
+}
 
 }  // namespace welkor

@@ -38,7 +38,10 @@ void RemoveFileFromSignalHandler(const char* path) {
   if (const std::optional<std::wstring> wide = SystemPath(path)) DeleteFileW(wide->c_str());
 }
 
-void RemoveFileAtFromSignalHandler(int dirFd, const char* name) {
+// The control handler waits for a held section (EndingSignalsHeld) to end,
+// and a file that is still named is removed within one: `heldFd` has
+// nothing to add here.
+void RemoveFileAtFromSignalHandler(int dirFd, const char* name, int /*heldFd*/) {
   const std::optional<std::string> dir = OpenDirectoryPath(dirFd);
   if (dir && std::string_view(name).find_first_of("\\/") == std::string_view::npos) {
     RemoveFileFromSignalHandler((*dir + "\\" + name).c_str());

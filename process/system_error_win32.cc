@@ -18,14 +18,17 @@ std::array<std::atomic<unsigned long>, 256> g_behind{};
 
 bool HasSlot(int error) { return error > 0 && static_cast<std::size_t>(error) < g_behind.size(); }
 
-// The system's message for `code`, without its line end; empty when the
-// system has none.
-std::string WindowsMessage(DWORD code) {
+}  // namespace
+
+std::string WindowsMessage(unsigned long code) {
   wchar_t* text = nullptr;
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  if (length == 0 || text == nullptr) return "";
+  if (length == 0 || text == nullptr) {
+    if (text != nullptr) LocalFree(text);
+    return "";
+  }
   std::wstring_view message(text, length);
   while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
     message.remove_suffix(1);
@@ -34,8 +37,6 @@ std::string WindowsMessage(DWORD code) {
   LocalFree(text);
   return words;
 }
-
-}  // namespace
 
 void NoteWindowsError(int error, unsigned long code) {
   if (HasSlot(error)) g_behind[static_cast<std::size_t>(error)].store(code, std::memory_order_relaxed);

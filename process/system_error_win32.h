@@ -5,7 +5,13 @@
 // the last code turned into each value is kept, so that a failure can be
 // told in Windows's own words and with what stood behind it.
 
+#include <string>
+
 namespace welkor {
+
+// The system's message for Windows error `code` (FormatMessage, in the
+// system's language), without its line end; empty when the system has none.
+std::string WindowsMessage(unsigned long code);
 
 // Keeps `code` as the Windows error behind the errno value `error`.
 void NoteWindowsError(int error, unsigned long code);

@@ -7,6 +7,7 @@
 
 #include "allfix/layout.h"
 #include "run/build_config.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {
@@ -98,8 +99,9 @@ void NoteLeftOutSenders(Diagnostics& diagnostics, const RunOptions& options, Nod
   const int64_t leftOut = LeftOutSenders(tally);
   if (leftOut == 0) return;
   NoteDoubt(diagnostics, "the node report lists " + CountText(tally.nodeCount) +
-                        " sending nodes, the most it holds; " + CountText(leftOut) +
-                        " more sent files in these days (their files are in the file report and its totals)");
+                        " sending nodes, the most it holds; " + (tally.leftOutBeyond ? "over " : "") +
+                        CountText(leftOut) +
+                        WholeText(" more sent files in these days (their files are in the file report and its totals)"));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 namespace welkor {
 namespace {
 
-const BuildConfig kDos{ProgramTag::Dos, FormatGeneration::Pre500};
-const BuildConfig kOs2{ProgramTag::Os2, FormatGeneration::V500};
+const BuildConfig kPre500Dos{ProgramTag::Dos, FormatGeneration::Pre500};
+const BuildConfig kV500Os2{ProgramTag::Os2, FormatGeneration::V500};
 
 std::optional<RunOptions> ParseArguments(const BuildConfig& build, const ProcessInput& input) {
   return OptionsOf(build, ReadCommandLine(input.arguments), input);
@@ -46,7 +46,7 @@ TEST(Driver, ArgumentsFillTheOptions) {
       {{" -G5", "-X1", "G5"}, 0, 0, "", "/home/fido", false},
   };
   for (const Case& c : cases) {
-    const auto options = ParseArguments(kDos, Input(c.arguments));
+    const auto options = ParseArguments(kPre500Dos, Input(c.arguments));
     ASSERT_TRUE(options.has_value());
     EXPECT_EQ(options->group, c.group) << c.arguments[0];
     EXPECT_EQ(options->days, c.days) << c.arguments[0];
@@ -57,25 +57,25 @@ TEST(Driver, ArgumentsFillTheOptions) {
 }
 
 TEST(Driver, PathsKeepTheirTypedSpellingInTheirOrder) {
-  const auto options = ParseArguments(kDos, Input({"-Sc:\\Stats", "-G1", "-A/home/Fido", "-a  x"}));
+  const auto options = ParseArguments(kPre500Dos, Input({"-Sc:\\Stats", "-G1", "-A/home/Fido", "-a  x"}));
   ASSERT_TRUE(options.has_value());
   EXPECT_EQ(options->typedPaths, (std::vector<std::string>{"c:\\Stats", "/home/Fido", "x"}));
 }
 
 TEST(Driver, FiveArgumentsAreAcceptedSixAreNot) {
-  EXPECT_TRUE(ParseArguments(kDos, Input({"a", "b", "c", "d", "e"})).has_value());
-  EXPECT_FALSE(ParseArguments(kDos, Input({"a", "b", "c", "d", "e", "f"})).has_value());
+  EXPECT_TRUE(ParseArguments(kPre500Dos, Input({"a", "b", "c", "d", "e"})).has_value());
+  EXPECT_FALSE(ParseArguments(kPre500Dos, Input({"a", "b", "c", "d", "e", "f"})).has_value());
 }
 
 TEST(Driver, AllfixDirectoryFromTheEnvironment) {
   const std::vector<std::pair<std::string, std::string>> lower = {{"af", "/lower"}};
   const std::vector<std::pair<std::string, std::string>> both = {{"Af", "/mixed"}, {"AF", "/upper"}};
-  EXPECT_EQ(ParseArguments(kDos, Input({"-G1"}, lower))->allfixPath, "");
-  EXPECT_EQ(ParseArguments(kOs2, Input({"-G1"}, lower))->allfixPath, "/lower");
-  EXPECT_EQ(ParseArguments(kDos, Input({"-G1"}, both))->allfixPath, "/upper");
-  EXPECT_EQ(ParseArguments(kOs2, Input({"-G1"}, both))->allfixPath, "/upper");
+  EXPECT_EQ(ParseArguments(kPre500Dos, Input({"-G1"}, lower))->allfixPath, "");
+  EXPECT_EQ(ParseArguments(kV500Os2, Input({"-G1"}, lower))->allfixPath, "/lower");
+  EXPECT_EQ(ParseArguments(kPre500Dos, Input({"-G1"}, both))->allfixPath, "/upper");
+  EXPECT_EQ(ParseArguments(kV500Os2, Input({"-G1"}, both))->allfixPath, "/upper");
   // The environment's value is taken as it is; -A without a value empties it.
-  EXPECT_EQ(ParseArguments(kDos, Input({"-A"}, both))->allfixPath, "");
+  EXPECT_EQ(ParseArguments(kPre500Dos, Input({"-A"}, both))->allfixPath, "");
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ struct ProgramOnMachine {
 };
 
 TEST(Program, TitleColoursAndTheClosingState) {
-  for (const BuildConfig& build : {kDos, kOs2}) {
+  for (const BuildConfig& build : {kPre500Dos, kV500Os2}) {
     ProgramOnMachine program(build);
     EXPECT_EQ(program.Run({}), 99);
     const Console& c = program.machine.console;
@@ -128,10 +128,10 @@ TEST(Program, TitleColoursAndTheClosingState) {
 }
 
 TEST(Program, DosStartUpSavesTheStartScreenOnlyThere) {
-  ProgramOnMachine dos(kDos);
+  ProgramOnMachine dos(kPre500Dos);
   dos.Run({"-G1"});
   EXPECT_EQ(dos.machine.toolkit.saves.depth, 1);
-  ProgramOnMachine os2(kOs2);
+  ProgramOnMachine os2(kV500Os2);
   os2.Run({"-G1"});
   EXPECT_EQ(os2.machine.toolkit.saves.depth, 0);
 }
@@ -139,12 +139,12 @@ TEST(Program, DosStartUpSavesTheStartScreenOnlyThere) {
 TEST(Program, RefusalsEndWithColourSevenAndTheCursorShown) {
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {"1", "2", "3", "4", "5", "6"}, {"-G1"}, {"-G1", "-A/nonexistent-welkor"}}) {
-    ProgramOnMachine program(kDos);
+    ProgramOnMachine program(kPre500Dos);
     EXPECT_EQ(program.Run(arguments), 99);
     EXPECT_EQ(program.machine.console.textAttr, 0x07);
     EXPECT_TRUE(CursorVisible(program.machine.console));
   }
-  ProgramOnMachine program(kDos);
+  ProgramOnMachine program(kPre500Dos);
   program.Run({"-G1"});
   EXPECT_EQ(RowText(program.machine.console, 1, 4, 32), "Allfix configuration not found !");
   EXPECT_EQ(CellAttr(program.machine.console, 1, 4), 0x0C);
@@ -165,7 +165,7 @@ TEST(Program, DosStartUpOpensAWritableHelpFileAndKeepsItOpen) {
   };
   for (const Case& c : {Case{"present", false, false, true}, Case{"read-only", true, false, false},
                         Case{"directory", false, true, false}}) {
-    ProgramOnMachine program(kDos);
+    ProgramOnMachine program(kPre500Dos);
     if (c.directory) {
       program.machine.files.AddDirectory("/home/sysop/SysHelp.Hlp");
     } else {

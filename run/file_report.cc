@@ -1,6 +1,7 @@
 #include "run/file_report.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -39,16 +40,51 @@ void WriteFileReportHead(ReportFile& report, const HeaderFacts& facts) {
   report.WriteLine(report_text::TableSeparator(kFileTable));
 }
 
-void WriteFileRow(ReportFile& report, LineBuilder& line, const StatRecordView& record,
-                  const DateTimeParts& received) {
+namespace {
+
+// "DD.MM.YY" of the date half of a DosDateTime (month 0 to 15 and day 0 as
+// they are; the third and fourth digits of the year, 1980 to 2107).
+std::string_view DateText(FileRowMemo& memo, DosDateTime received) {
+  const auto key = static_cast<uint16_t>(received >> 16);
+  FileRowMemo::Date& slot = memo.dates[key % FileRowMemo::kDateSlots];
+  if (!slot.made || slot.key != key) {
+    const DateTimeParts parts = UnpackDosDateTime(received);
+    LineBuilder text;
+    text.AppendZeroPad(parts.day, 2);
+    text.Append('.');
+    text.AppendZeroPad(parts.month, 2);
+    text.Append('.');
+    text.AppendZeroPad(parts.year % 100, 2);
+    std::memcpy(slot.text, text.View().data(), sizeof slot.text);
+    slot.key = key;
+    slot.made = true;
+  }
+  return {slot.text, sizeof slot.text};
+}
+
+// The address cut or filled to its column.
+std::string_view AddressText(FileRowMemo& memo, NodeAddress sender) {
+  const uint64_t key = AddressKey(sender);
+  FileRowMemo::Address& slot = memo.addresses[(key * 0x9E3779B97F4A7C15ull) >> 54];
+  if (!slot.made || slot.key != key) {
+    char address[kAddressTextCapacity];
+    LineBuilder text;
+    text.AppendPadRight(std::string_view(address, WriteAddressText(sender, address)), report_text::kAddressWidth);
+    std::memcpy(slot.text, text.View().data(), sizeof slot.text);
+    slot.key = key;
+    slot.made = true;
+  }
+  return {slot.text, sizeof slot.text};
+}
+
+static_assert(FileRowMemo::kAddressSlots == std::size_t{1} << (64 - 54));
+
+}  // namespace
+
+void WriteFileRow(ReportFile& report, LineBuilder& line, FileRowMemo& memo, const StatRecordView& record) {
   line.Clear();
   line.Append(report_text::kVertical);
-  line.AppendZeroPad(received.day, 2);
-  line.Append('.');
-  line.AppendZeroPad(received.month, 2);
-  line.Append('.');
-  // The third and fourth digits of the year (1980 to 2107, always four).
-  line.AppendZeroPad(received.year % 100, 2);
+  line.Append(DateText(memo, record.received));
   line.Append(report_text::kVertical);
   line.AppendPadRight(record.areaName, kAreaWidth);
   line.Append(report_text::kVertical);
@@ -56,8 +92,7 @@ void WriteFileRow(ReportFile& report, LineBuilder& line, const StatRecordView& r
   line.Append(report_text::kVertical);
   line.AppendPadLeft(record.size, kSizeWidth);
   line.Append(report_text::kVertical);
-  char address[kAddressTextCapacity];
-  line.AppendPadRight(std::string_view(address, WriteAddressText(record.sender, address)), report_text::kAddressWidth);
+  line.Append(AddressText(memo, record.sender));
   line.Append(report_text::kVertical);
   report.WriteLine(line.View());
 }

@@ -10,6 +10,7 @@
 #include "allfix/records.h"
 #include "files/report_file.h"
 #include "run/header_block.h"
+#include "run/report_text.h"
 #include "run/run_totals.h"
 #include "textutil/text_capacity.h"
 #include "textutil/line_builder.h"
@@ -21,12 +22,32 @@ std::string FileReportName(int16_t group);
 // The header block and the table's top rule, head and separator.
 void WriteFileReportHead(ReportFile& report, const HeaderFacts& facts);
 
+// The texts of a row that rows by the thousand share, each made once: the
+// date as DD.MM.YY, by the date half of the DosDateTime, and the sender's
+// address filled to its column. Small tables, where a later text takes the
+// place of an earlier one of the same slot.
+struct FileRowMemo {
+  static constexpr std::size_t kDateSlots = 512;
+  static constexpr std::size_t kAddressSlots = 1024;
+  struct Date {
+    uint16_t key = 0;
+    bool made = false;
+    char text[8];
+  };
+  struct Address {
+    uint64_t key = 0;
+    bool made = false;
+    char text[report_text::kAddressWidth];
+  };
+  std::array<Date, kDateSlots> dates{};
+  std::array<Address, kAddressSlots> addresses{};
+};
+
 // One row: "│", the date received as DD.MM.YY, "│", the area cut or filled
 // to its column, "│", the file name, "│", the size right-aligned, "│", the
-// sender's address, "│"; no blank beside a bar. `line` is scratch space
-// kept between rows.
-void WriteFileRow(ReportFile& report, LineBuilder& line, const StatRecordView& record,
-                  const DateTimeParts& received);
+// sender's address, "│"; no blank beside a bar. `line` and `memo` are kept
+// between rows.
+void WriteFileRow(ReportFile& report, LineBuilder& line, FileRowMemo& memo, const StatRecordView& record);
 
 // The table's bottom rule.
 void WriteFileTableBottom(ReportFile& report);

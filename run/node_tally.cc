@@ -20,22 +20,34 @@ std::size_t IndexSlot(const NodeTallyList& tally, uint64_t key) {
   return slot;
 }
 
-// Sorts the senders left out and drops the repeats.
+// Sorts the senders left out and drops the repeats; past the most that
+// are counted, keeps only that many.
 void CompactLeftOut(NodeTallyList& tally) {
   std::vector<uint64_t>& keys = tally.leftOut;
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  if (keys.size() > tally.mostLeftOut) {
+    keys.resize(tally.mostLeftOut);
+    keys.shrink_to_fit();
+    tally.leftOutBeyond = true;
+  }
   tally.leftOutSorted = keys.size();
 }
 
+// Senders that came since the last compaction, at most this many more than
+// the sorted ones: the list stays within twice the number of different
+// senders, and within the sorted ones and a million more.
+constexpr std::size_t kMostNewLeftOut = std::size_t{1} << 20;
+
 // A sender left out: kept once it is not among the sorted ones, the list
-// compacted whenever it has doubled, so that it stays within twice the
-// number of different senders.
+// compacted whenever it has doubled or grown by a million.
 void NoteLeftOut(NodeTallyList& tally, uint64_t key) {
+  if (tally.leftOutBeyond) return;
   const auto sorted = tally.leftOut.begin() + static_cast<std::ptrdiff_t>(tally.leftOutSorted);
   if (std::binary_search(tally.leftOut.begin(), sorted, key)) return;
   tally.leftOut.push_back(key);
-  if (tally.leftOut.size() >= std::max<std::size_t>(1024, 2 * tally.leftOutSorted)) CompactLeftOut(tally);
+  const std::size_t fresh = tally.leftOut.size() - tally.leftOutSorted;
+  if (fresh >= std::clamp<std::size_t>(tally.leftOutSorted, 1024, kMostNewLeftOut)) CompactLeftOut(tally);
 }
 
 }  // namespace

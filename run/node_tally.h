@@ -34,9 +34,13 @@ struct NodeTallyList {
   std::array<uint64_t, kIndexSlots> indexAddress{};
   std::array<uint16_t, kIndexSlots> indexEntry{};  // entry number + 1; 0 for a free slot
   // The addresses of the senders left out, as AddressKey gives them: sorted
-  // and without repeats up to `leftOutSorted`, as they came after it.
+  // and without repeats up to `leftOutSorted`, as they came after it. At
+  // most `mostLeftOut` are counted; past that, `leftOutBeyond` tells that
+  // there were more, and no more are kept.
   std::vector<uint64_t> leftOut;
   std::size_t leftOutSorted = 0;
+  std::size_t mostLeftOut = 2'000'000;
+  bool leftOutBeyond = false;
 };
 
 const NodeTally& TallyAt(const NodeTallyList& tally, int position);
@@ -50,7 +54,8 @@ void TallySender(NodeTallyList& tally, NodeAddress sender, int32_t size);
 // the senders the node report lists cost a look-up.
 void NameSenders(NodeTallyList& tally, AllfixLookups& lookups);
 
-// How many different senders were left out for want of room.
+// How many different senders were left out for want of room (at most
+// `mostLeftOut`: more when `leftOutBeyond`).
 int64_t LeftOutSenders(NodeTallyList& tally);
 
 // Partition-exchange sort of positions lo..hi by bytes, largest first. Not

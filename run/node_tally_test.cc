@@ -89,5 +89,28 @@ TEST(NodeTally, CountsPerSenderInSixtyFourBitsAndStopsAt1000Entries) {
   EXPECT_EQ(TallyAt(tally, 1).files, 6);
 }
 
+// The senders left out are counted exactly up to the most the tally
+// keeps, each once however often and in whatever order they come; past
+// that the tally only tells that there were more.
+TEST(NodeTally, CountsTheSendersLeftOutUpToItsMost) {
+  for (const std::size_t most : {std::size_t{5000}, std::size_t{20000}}) {
+    NodeTallyList tally;
+    tally.mostLeftOut = most;
+    for (uint16_t node = 0; node < 1000; ++node) TallySender(tally, {1, 1, node, 0}, 1);
+    // 12,000 senders beyond the entries, in three rounds of different
+    // orders (the second one sends only every third of them).
+    for (int round = 0; round < 3; ++round) {
+      for (uint32_t i = 0; i < 12000; ++i) {
+        const uint32_t sender = (i * (2 * round + 7)) % 12000;
+        TallySender(tally, {2, static_cast<uint16_t>(sender >> 8), static_cast<uint16_t>(sender & 0xFF), 0}, 1);
+      }
+    }
+    EXPECT_EQ(tally.nodeCount, 1000);
+    EXPECT_EQ(LeftOutSenders(tally), static_cast<int64_t>(std::min<std::size_t>(most, 12000))) << most;
+    EXPECT_EQ(tally.leftOutBeyond, most < 12000) << most;
+    EXPECT_LE(tally.leftOut.size(), most);
+  }
+}
+
 }  // namespace
 }  // namespace welkor

@@ -1,5 +1,6 @@
 #include "run/path_length.h"
 
+#include "textutil/strings.h"
 #include "textutil/text_capacity.h"
 
 namespace welkor {
@@ -13,7 +14,7 @@ bool FitsWhole(std::string_view path) {
 }
 
 std::string TooLong(const std::string& what, std::size_t length) {
-  return what + " has " + std::to_string(length) + " characters, more than the " + std::to_string(kTextCapacity) +
+  return what + " has " + std::to_string(length) + WholeText(" characters, more than the ") + std::to_string(kTextCapacity) +
          " a path may have";
 }
 

@@ -62,9 +62,12 @@ std::string HelpText(const BuildConfig& build) {
          std::string(MoreHelpLine());
 }
 
-std::string VersionText(const BuildConfig& build) {
-  return std::string(ProgramName(build)) + " (Welkor) " + std::string(kWelkorVersion) + "\n" +
-         TagWord(build.tag) + " program, for " + std::string(AllfixVersionsText(build.generation)) + "\n" +
+std::string VersionText(const BuildConfig& build) { return VersionText(build, kWelkorVersion, kWelkorVersionNote); }
+
+std::string VersionText(const BuildConfig& build, std::string_view version, std::string_view note) {
+  std::string text = std::string(ProgramName(build)) + " (Welkor) " + std::string(version) + "\n";
+  if (!note.empty()) text += "A build between releases: " + std::string(note) + "\n";
+  return text + TagWord(build.tag) + " program, for " + std::string(AllfixVersionsText(build.generation)) + "\n" +
          std::string(kWelkorCopyright) + "\n" +
          "License MIT: <https://opensource.org/license/mit>.\n"
          "This is free software: you are free to change and redistribute it.\n"

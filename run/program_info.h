@@ -26,7 +26,11 @@ std::optional<std::string> InfoText(const BuildConfig& build, const std::vector<
 // reads, and where to read more.
 std::string HelpText(const BuildConfig& build);
 
-// "welkor5 1.11.0 (DOS, Allfix 5.00 and later)" and a line end.
+// "welkor5 (Welkor) 1.12.0", the tag and the Allfix versions read, the
+// copyright and the licence, each line with its line end.
 std::string VersionText(const BuildConfig& build);
+// The same for `version`; a `note` (a build between releases: which commit)
+// stands in a line of its own after the first.
+std::string VersionText(const BuildConfig& build, std::string_view version, std::string_view note);
 
 }  // namespace welkor

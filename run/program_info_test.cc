@@ -47,7 +47,7 @@ TEST(ProgramInfo, EachProgramNamesItselfItsTagAndItsAllfix) {
   };
   const char* others[] = {"use welkor5.", "use welkor.", "use welkor52.", "use welkor2."};
   for (std::size_t i = 0; i < std::size(kBuilds); ++i) {
-    EXPECT_EQ(VersionText(kBuilds[i]), versions[i]);
+    EXPECT_EQ(VersionText(kBuilds[i], v, ""), versions[i]);
     const std::string help = HelpText(kBuilds[i]);
     const std::string name(ProgramName(kBuilds[i]));
     EXPECT_EQ(help.rfind("Usage: " + name + " -G<group> -D<days> ", 0), 0u) << help;
@@ -60,6 +60,24 @@ TEST(ProgramInfo, EachProgramNamesItselfItsTagAndItsAllfix) {
       EXPECT_LE(end - at, 79u) << help.substr(at, end - at);
     }
   }
+}
+
+// A release says its version alone; a build between releases says so in
+// its version (after the release's, as Debian sorts them) and in a line of
+// its own that names the commit.
+TEST(ProgramInfo, ABuildBetweenReleasesSaysWhichCommitItIs) {
+  const BuildConfig build{ProgramTag::Dos, FormatGeneration::V500};
+  EXPECT_EQ(VersionText(build, "1.12.0", "").substr(0, 49),
+            "welkor5 (Welkor) 1.12.0\nDOS program, for Allfix 5");
+  EXPECT_EQ(VersionText(build, "1.12.0+git3.1a2b3c4", "3 commits after 1.12.0, commit 1a2b3c4").substr(0, 127),
+            "welkor5 (Welkor) 1.12.0+git3.1a2b3c4\n"
+            "A build between releases: 3 commits after 1.12.0, commit 1a2b3c4\n"
+            "DOS program, for Allfix 5");
+  // This build: its version begins with the project's, and says more only
+  // when it is no release.
+  EXPECT_TRUE(kWelkorVersion.starts_with(kWelkorRelease)) << kWelkorVersion;
+  EXPECT_EQ(kWelkorVersion == kWelkorRelease, kWelkorVersionNote.empty()) << kWelkorVersion;
+  EXPECT_EQ(VersionText(build), VersionText(build, kWelkorVersion, kWelkorVersionNote));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -38,13 +40,33 @@ StatSource::StatSource(InputFile& index, InputFile& data, std::size_t recordByte
   // An entry's number within its block is kept in 32 bits.
   tuning_.entriesPerBlock = std::clamp<std::size_t>(tuning_.entriesPerBlock, 1, 0xFFFFFFFFu);
   tuning_.largestRead = std::max(tuning_.largestRead, recordBytes_);
+  // No entry reaches past the largest position an index entry can give.
+  map_ = data_.Map(int64_t{INT32_MAX} + static_cast<int64_t>(recordBytes_));
+}
+
+Bytes StatSource::Mapped(int64_t position) const {
+  if (position < 0 || static_cast<uint64_t>(position) + recordBytes_ > map_.size()) return {};
+  return map_.subspan(static_cast<std::size_t>(position), recordBytes_);
 }
 
 bool StatSource::Next(StatSourceEntry& entry) {
   if (next_ == count_ && !ReadBlock()) return false;
   const std::size_t at = next_++;
-  entry.readable = readable_[at] != 0;
-  entry.record = entry.readable ? Bytes(records_.data() + at * recordBytes_, recordBytes_) : Bytes();
+  if (!map_.empty()) {
+    // The record a few entries on, brought into the cache meanwhile.
+    constexpr std::size_t kAhead = 16;
+    if (at + kAhead < count_) {
+      if (const Bytes ahead = Mapped(positions_[at + kAhead]); !ahead.empty()) {
+        __builtin_prefetch(ahead.data());
+        __builtin_prefetch(ahead.data() + ahead.size() - 1);
+      }
+    }
+    entry.record = Mapped(positions_[at]);
+    entry.readable = !entry.record.empty();
+  } else {
+    entry.readable = readable_[at] != 0;
+    entry.record = entry.readable ? Bytes(records_.data() + at * recordBytes_, recordBytes_) : Bytes();
+  }
   ++entries_;
   if (!entry.readable) ++(positions_[at] < 0 ? beforeStart_ : pastEnd_);
   return true;
@@ -56,12 +78,18 @@ StatSourceSeen StatSource::Seen() const {
 
 Bytes StatSource::Peek(std::size_t ahead) const {
   const std::size_t at = next_ + ahead - 1;
-  if (ahead == 0 || at >= count_ || readable_[at] == 0) return {};
+  if (ahead == 0 || at >= count_) return {};
+  if (!map_.empty()) return Mapped(positions_[at]);
+  if (readable_[at] == 0) return {};
   return Bytes(records_.data() + at * recordBytes_, recordBytes_);
 }
 
 bool StatSource::ReadBlock() {
   count_ = next_ = 0;
+  if (!map_.empty() && dataError_ == 0 && data_.MapLost()) {
+    dataError_ = EIO;
+    indexEnded_ = true;
+  }
   if (indexEnded_) return false;
   // The buffer grows with what the index holds, up to a block: a small
   // index costs a small buffer.
@@ -83,11 +111,12 @@ bool StatSource::ReadBlock() {
   if (count_ == 0) return false;
 
   positions_.resize(count_);
-  readable_.assign(count_, 0);
-  records_.resize(count_ * recordBytes_);
   for (std::size_t i = 0; i < count_; ++i) {
     positions_[i] = DecodeStatIndexRecord(Bytes(indexBytes_).subspan(i * kStatIndexRecordBytes)).dataPosition;
   }
+  if (!map_.empty()) return true;
+  readable_.assign(count_, 0);
+  records_.resize(count_ * recordBytes_);
   if (FetchRecords()) return true;
   count_ = 0;
   return false;
@@ -104,7 +133,7 @@ bool StatSource::FetchRecords() {
   const auto entryOf = [](uint64_t key) { return static_cast<std::size_t>(key & 0xFFFFFFFFu); };
   const auto positionOf = [](uint64_t key) { return static_cast<int64_t>(key >> 32); };
   const int64_t record = static_cast<int64_t>(recordBytes_);
-  const int64_t near = static_cast<int64_t>(tuning_.nearBytes);
+  const int64_t nearBytes = static_cast<int64_t>(tuning_.nearBytes);
   const int64_t largest = static_cast<int64_t>(tuning_.largestRead);
   for (std::size_t first = 0; first < fetchOrder_.size();) {
     // One read from the first record's position over every following record
@@ -114,7 +143,7 @@ bool StatSource::FetchRecords() {
     std::size_t last = first + 1;
     for (; last < fetchOrder_.size(); ++last) {
       const int64_t position = positionOf(fetchOrder_[last]);
-      if (position - end > near || position + record - start > largest) break;
+      if (position - end > nearBytes || position + record - start > largest) break;
       end = std::max(end, position + record);
     }
     const auto length = static_cast<std::size_t>(end - start);

@@ -3,11 +3,16 @@
 // order, each with the StatRecord it points at when STATFILE.FIX holds that
 // record whole.
 //
-// The index is read in large blocks. For each block the records are fetched
-// in the order of their positions in STATFILE.FIX, records near each other
-// in one read and a lone record on its own, so an index that lists its
-// records in file order costs a few large reads and a scattered one no large
-// read per record. The entries are then given out in index order.
+// The index is read in large blocks. Where the host maps files, STATFILE.FIX
+// is mapped whole (up to the largest position an entry can give) and each
+// entry's record is read where it lies: every page of the file comes in at
+// most once whatever the index's order, and a page that cannot be had (the
+// file cut while it is read) fails the run instead of ending the process.
+// Elsewhere the records of each block are fetched in the order of their
+// positions, records near each other in one read and a lone record on its
+// own, so an index that lists its records in file order costs a few large
+// reads and a scattered one no large read per record. Either way the
+// entries are given out in index order.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +56,8 @@ class StatSource {
   // The errno value of a failed read of the index or of the data file; 0
   // while none failed. A record position past the end of the data file is
   // no failure: that entry is simply not readable.
+  // A page of the mapped STATFILE.FIX that could not be had counts as a
+  // failed read (EIO).
   int IndexError() const { return indexError_; }
   int DataError() const { return dataError_; }
   // The record of the entry `ahead` entries after the last one given, when
@@ -62,6 +69,8 @@ class StatSource {
  private:
   bool ReadBlock();
   bool FetchRecords();
+  // The record at `position` in the map, when the map holds it whole.
+  Bytes Mapped(int64_t position) const;
 
   InputFile& index_;
   InputFile& data_;
@@ -82,6 +91,7 @@ class StatSource {
   std::vector<uint64_t> sortScratch_;
   std::vector<uint8_t> records_;      // one record per entry of the block
   std::vector<uint8_t> window_;
+  Bytes map_;  // STATFILE.FIX mapped; empty when read by blocks
 };
 
 }  // namespace welkor

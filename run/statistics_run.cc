@@ -28,26 +28,49 @@ namespace {
 
 // The date filter keeps records received on or after the day `days` days
 // before today (in signed 32-bit day numbers); later dates always pass.
+// The answer for each date half of a DosDateTime is kept in a small table,
+// where a later date takes the place of an earlier one of the same slot.
 struct DateFilter {
+  static constexpr std::size_t kSlots = 512;
+  struct Slot {
+    uint16_t date = 0;
+    uint8_t answer = 0;  // 0: none yet, 1: fails, 2: passes
+  };
+
   MonthTerm monthTerm;
   int64_t firstDay;  // today's day number minus `days`
+  std::array<Slot, kSlots> slots{};
 
-  bool Passes(const DateTimeParts& received) const {
-    return DayNumber(monthTerm, received.year, received.month, received.day) >= firstDay;
+  bool Passes(DosDateTime received) {
+    const auto date = static_cast<uint16_t>(received >> 16);
+    Slot& slot = slots[date % kSlots];
+    if (slot.answer == 0 || slot.date != date) {
+      const DateTimeParts parts = UnpackDosDateTime(received);
+      slot.date = date;
+      slot.answer = DayNumber(monthTerm, parts.year, parts.month, parts.day) >= firstDay ? 2 : 1;
+    }
+    return slot.answer == 2;
   }
 };
 
 // The area filter keeps records whose area, upper-cased, FAREAS.IDX lists
 // under the group.
-// With thousands of areas their table outgrows the processor's cache; the
-// scan then tells it the areas of the records a few entries ahead.
+// With tens of thousands of areas their table outgrows the processor's
+// nearer caches; the scan then tells it the areas of the records a few
+// entries ahead (once the table is read: at the first question).
 struct AreaFilter {
   static constexpr std::size_t kLookahead = 8;
 
   AllfixLookups& lookups;
   int16_t group;
+  int hints = -1;  // whether hints pay; -1 before the first question
 
-  bool Passes(std::string_view areaName) const { return lookups.AreaInGroupAnyCase(group, areaName); }
+  bool Passes(std::string_view areaName) {
+    const bool passes = lookups.AreaInGroupAnyCase(group, areaName);
+    if (hints < 0) hints = lookups.AreaHintsPay(group) ? 1 : 0;
+    return passes;
+  }
+  bool Hints() const { return hints > 0; }
   void Prefetch(std::string_view areaName) const { lookups.PrefetchAreaInGroup(group, areaName); }
 };
 
@@ -88,6 +111,11 @@ RunOutcome StatisticsRun::FileNotRead(std::string_view fileName, int error) {
                                  ReadFailureReason(names_, options_.allfixPath + std::string(fileName), error));
 }
 
+RunOutcome StatisticsRun::FileNotRead(const AllfixReadFailure& failure) {
+  if (failure.reason.empty()) return FileNotRead(failure.fileName, failure.error);
+  return RunOutcome::FileNotRead(failure.fileName, failure.error, failure.reason);
+}
+
 RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, int failure) {
   return RunOutcome::Refused(fileName + " could not be written !", kFailureColour,
                              WhyNotWritable(names_, options_.statisticPath + fileName, failure), fileName, failure);
@@ -109,7 +137,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
 RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
   std::optional<AllfixReadFailure> failure;
   const GenerationEvidence generation = CheckGeneration(names_, options_.allfixPath, build_.generation, failure);
-  if (failure) return FileNotRead(failure->fileName, failure->error);
+  if (failure) return FileNotRead(*failure);
   if (generation.conclusive) return RefuseOtherGeneration(generation);
   NoteOtherGenerationFiles(diagnostics_, build_, generation.mismatches);
 
@@ -118,7 +146,7 @@ RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
   facts_.days = options_.days;
   facts_.groupName = lookups_.GroupName(options_.group);
   if (const std::optional<AllfixReadFailure>& failed = lookups_.Failure()) {
-    return FileNotRead(failed->fileName, failed->error);
+    return FileNotRead(*failed);
   }
   facts_.today = today();
 
@@ -147,28 +175,31 @@ RunOutcome StatisticsRun::Scan() {
   const MonthTerm monthTerm = build_.variant.monthTerm;
   const CalendarDate today = facts_.today;
   const int32_t todayDayNumber = DayNumber(monthTerm, today.year, today.month, today.day);
-  const DateFilter dateFilter{monthTerm, static_cast<int64_t>(todayDayNumber) - options_.days};
-  const AreaFilter areaFilter{lookups_, options_.group};
+  DateFilter dateFilter{monthTerm, static_cast<int64_t>(todayDayNumber) - options_.days};
+  AreaFilter areaFilter{lookups_, options_.group};
+  const TextField areaField = StatRecordLayoutOf(build_.generation).areaName;
   ProgressView progress(toolkit_.machine, build_.variant.percent, indexSize, reportName_);
   RunTotals& totals = totals_;
   ReportFile& report = *report_;
   LineBuilder row;
+  FileRowMemo rowMemo;
   StatSourceEntry entry;
   int64_t recordsRead = 0;
   while (!lookups_.Failure() && source.Next(entry)) {
     progress.Update(++recordsRead, totals);
-    if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
-      areaFilter.Prefetch(DecodeStatRecordView(ahead, build_.generation).areaName);
+    if (areaFilter.Hints()) {
+      if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
+        areaFilter.Prefetch(ReadText(ahead, areaField));
+      }
     }
     if (!entry.readable) continue;
     const StatRecordView record = DecodeStatRecordView(entry.record, build_.generation);
-    const DateTimeParts received = UnpackDosDateTime(record.received);
-    if (!dateFilter.Passes(received) || !areaFilter.Passes(record.areaName)) continue;
+    if (!dateFilter.Passes(record.received) || !areaFilter.Passes(record.areaName)) continue;
 
     ++totals.fileCount;
     totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
     if (options_.nodeReport) TallySender(tally_, record.sender, record.size);
-    WriteFileRow(report, row, record, received);
+    WriteFileRow(report, row, rowMemo, record);
   }
   statistics_ = source.Seen();
   if (source.IndexError() != 0) return FileNotRead(kStatIndexFile, source.IndexError());
@@ -176,7 +207,7 @@ RunOutcome StatisticsRun::Scan() {
   // The senders the node report lists are named once the scan has found them.
   if (!lookups_.Failure() && tally_.nodeCount > 0) NameSenders(tally_, lookups_);
   if (const std::optional<AllfixReadFailure>& failed = lookups_.Failure()) {
-    return FileNotRead(failed->fileName, failed->error);
+    return FileNotRead(*failed);
   }
   progress.Finish();
   return RunOutcome::Ok();

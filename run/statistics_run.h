@@ -69,6 +69,7 @@ class StatisticsRun {
  private:
   // One of Allfix's files failed for another reason than being absent.
   RunOutcome FileNotRead(std::string_view fileName, int error);
+  RunOutcome FileNotRead(const AllfixReadFailure& failure);
   RunOutcome ReportNotWritten(const std::string& fileName, int failure = 0);
   RunOutcome OpenStatisticsFile(std::string_view fileName, std::optional<InputFile>& file);
   RunOutcome RefuseOtherGeneration(const GenerationEvidence& evidence);

@@ -18,7 +18,7 @@ std::optional<PcKeyName> KeyOfScan(uint16_t scan) {
   return std::nullopt;
 }
 
-std::string Scan(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+std::string ScanCodeBytes(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
 }  // namespace
 
@@ -26,21 +26,21 @@ std::string PcKeyBytes(const ConsoleKeyEvent& event) {
   const Modifiers modifiers{event.shift, event.alt, event.ctrl};
   const bool altGr = event.ctrl && event.alt && event.character >= 0x20;
   if (event.character == 0) {
-    if (const std::optional<PcKeyName> key = KeyOfScan(event.scanCode)) return Scan(ScanCodeOf(*key, modifiers));
-    if (event.ctrl && event.scanCode == kCtrl2Scan) return Scan(kCtrl2Scan);
+    if (const std::optional<PcKeyName> key = KeyOfScan(event.scanCode)) return ScanCodeBytes(ScanCodeOf(*key, modifiers));
+    if (event.ctrl && event.scanCode == kCtrl2Scan) return ScanCodeBytes(kCtrl2Scan);
     return {};
   }
   if (event.alt && !altGr) {
     if (event.character < 0x80) {
-      if (const std::optional<uint8_t> scan = AltScanOf(static_cast<char>(event.character))) return Scan(*scan);
+      if (const std::optional<uint8_t> scan = AltScanOf(static_cast<char>(event.character))) return ScanCodeBytes(*scan);
     }
     switch (event.character) {
-      case '\r': return Scan(kAltEnterScan);
-      case '\b': return Scan(kAltBackspaceScan);
+      case '\r': return ScanCodeBytes(kAltEnterScan);
+      case '\b': return ScanCodeBytes(kAltBackspaceScan);
       default: break;
     }
   }
-  if (event.character == '\t' && event.shift && !event.ctrl && !event.alt) return Scan(kShiftTabScan);
+  if (event.character == '\t' && event.shift && !event.ctrl && !event.alt) return ScanCodeBytes(kShiftTabScan);
   // Enter, Backspace, Tab, Esc and the Ctrl+letter codes are bytes of
   // their own; every other character is its code page 437 glyph.
   if (event.character < 0x20 || event.character == 0x7F) return std::string(1, static_cast<char>(event.character));

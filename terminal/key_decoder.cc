@@ -22,9 +22,9 @@ Modifiers FromParameter(int parameter) {
   return {(mask & 1) != 0, (mask & 2) != 0 || (mask & 8) != 0, (mask & 4) != 0};
 }
 
-PcKey Scan(int scan) { return {0, static_cast<uint8_t>(scan)}; }
+PcKey ScanKey(int scan) { return {0, static_cast<uint8_t>(scan)}; }
 
-PcKey PcKeyFor(Key key, Modifiers modifiers) { return Scan(ScanCodeOf(key, modifiers)); }
+PcKey PcKeyFor(Key key, Modifiers modifiers) { return ScanKey(ScanCodeOf(key, modifiers)); }
 
 // The key of ESC [ n ~ (and the rxvt finals $ ^ @).
 std::optional<Key> TildeKey(int number, bool* shifted) {
@@ -114,7 +114,7 @@ std::optional<PcKey> CsiKey(std::string_view parameters, char final) {
     all.ctrl = all.ctrl || final == '^' || final == '@';
     return PcKeyFor(*key, all);
   }
-  if (final == 'Z') return Scan(kShiftTabScan);
+  if (final == 'Z') return ScanKey(kShiftTabScan);
   if (final >= 'a' && final <= 'd') {  // rxvt: Shift + cursor key
     return PcKeyFor(static_cast<Key>(static_cast<int>(Key::Up) + (final - 'a')), {true, false, false});
   }
@@ -144,12 +144,12 @@ KeyMatch Complete(std::size_t length, std::optional<PcKey> key) {
 
 // Alt + the key that sends `byte`, as the PC's BIOS gives it.
 std::optional<PcKey> AltKey(char byte) {
-  if (const std::optional<uint8_t> scan = AltScanOf(byte)) return Scan(*scan);
+  if (const std::optional<uint8_t> scan = AltScanOf(byte)) return ScanKey(*scan);
   switch (byte) {
     case ' ': return PcKey{' ', 0};
-    case '\t': return Scan(kShiftTabScan);  // the Linux console's Shift+Tab
-    case '\r': case '\n': return Scan(kAltEnterScan);
-    case 0x7F: case 0x08: return Scan(kAltBackspaceScan);
+    case '\t': return ScanKey(kShiftTabScan);  // the Linux console's Shift+Tab
+    case '\r': case '\n': return ScanKey(kAltEnterScan);
+    case 0x7F: case 0x08: return ScanKey(kAltBackspaceScan);
     default: return std::nullopt;
   }
 }
@@ -158,7 +158,7 @@ PcKey PlainKey(uint8_t byte) {
   switch (byte) {
     case 0x7F: case 0x08: return {8, 0};
     case '\r': case '\n': return {13, 0};
-    case 0x00: return Scan(kCtrl2Scan);
+    case 0x00: return ScanKey(kCtrl2Scan);
     default: return {byte, 0};
   }
 }

@@ -7,7 +7,7 @@
 namespace welkor {
 namespace {
 
-std::string Scan(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+std::string ScanBytes(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 std::string Char(int code) { return std::string(1, static_cast<char>(code)); }
 
 // All the bytes a terminal sent, then silence.
@@ -28,7 +28,7 @@ std::string DecodeByteByByte(const std::string& bytes) {
   return keys;
 }
 
-struct Case {
+struct Sequence {
   const char* key;
   std::string bytes;
   std::string pc;
@@ -36,93 +36,93 @@ struct Case {
 
 // Recorded from xterm (TERM=xterm), from tmux (TERM=screen/tmux) and from
 // the Linux console (TERM=linux, kbd and console-setup keymaps).
-const Case kSequences[] = {
+const Sequence kSequences[] = {
     // Function keys: xterm and tmux.
-    {"F1", "\x1bOP", Scan(59)},
-    {"F2", "\x1bOQ", Scan(60)},
-    {"F3", "\x1bOR", Scan(61)},
-    {"F4", "\x1bOS", Scan(62)},
-    {"F5", "\x1b[15~", Scan(63)},
-    {"F6", "\x1b[17~", Scan(64)},
-    {"F7", "\x1b[18~", Scan(65)},
-    {"F8", "\x1b[19~", Scan(66)},
-    {"F9", "\x1b[20~", Scan(67)},
-    {"F10", "\x1b[21~", Scan(68)},
-    {"F11", "\x1b[23~", Scan(133)},
-    {"F12", "\x1b[24~", Scan(134)},
-    {"Shift+F1", "\x1b[1;2P", Scan(84)},
-    {"Shift+F4", "\x1b[1;2S", Scan(87)},
-    {"Shift+F5", "\x1b[15;2~", Scan(88)},
-    {"Shift+F10", "\x1b[21;2~", Scan(93)},
-    {"Ctrl+F1", "\x1b[1;5P", Scan(94)},
-    {"Ctrl+F5", "\x1b[15;5~", Scan(98)},
-    {"Ctrl+F6", "\x1b[17;5~", Scan(99)},
-    {"Ctrl+F10", "\x1b[21;5~", Scan(103)},
-    {"Alt+F1", "\x1b[1;3P", Scan(104)},
-    {"Alt+F10", "\x1b[21;3~", Scan(113)},
-    {"Ctrl+Shift+F2 is Ctrl", "\x1b[1;6Q", Scan(95)},
-    {"Ctrl+Alt+F3 is Alt", "\x1b[1;7R", Scan(106)},
-    {"Meta+F1 is Alt", "\x1b[1;9P", Scan(104)},
-    {"Shift+F1, old xterm", "\x1bO2P", Scan(84)},
+    {"F1", "\x1bOP", ScanBytes(59)},
+    {"F2", "\x1bOQ", ScanBytes(60)},
+    {"F3", "\x1bOR", ScanBytes(61)},
+    {"F4", "\x1bOS", ScanBytes(62)},
+    {"F5", "\x1b[15~", ScanBytes(63)},
+    {"F6", "\x1b[17~", ScanBytes(64)},
+    {"F7", "\x1b[18~", ScanBytes(65)},
+    {"F8", "\x1b[19~", ScanBytes(66)},
+    {"F9", "\x1b[20~", ScanBytes(67)},
+    {"F10", "\x1b[21~", ScanBytes(68)},
+    {"F11", "\x1b[23~", ScanBytes(133)},
+    {"F12", "\x1b[24~", ScanBytes(134)},
+    {"Shift+F1", "\x1b[1;2P", ScanBytes(84)},
+    {"Shift+F4", "\x1b[1;2S", ScanBytes(87)},
+    {"Shift+F5", "\x1b[15;2~", ScanBytes(88)},
+    {"Shift+F10", "\x1b[21;2~", ScanBytes(93)},
+    {"Ctrl+F1", "\x1b[1;5P", ScanBytes(94)},
+    {"Ctrl+F5", "\x1b[15;5~", ScanBytes(98)},
+    {"Ctrl+F6", "\x1b[17;5~", ScanBytes(99)},
+    {"Ctrl+F10", "\x1b[21;5~", ScanBytes(103)},
+    {"Alt+F1", "\x1b[1;3P", ScanBytes(104)},
+    {"Alt+F10", "\x1b[21;3~", ScanBytes(113)},
+    {"Ctrl+Shift+F2 is Ctrl", "\x1b[1;6Q", ScanBytes(95)},
+    {"Ctrl+Alt+F3 is Alt", "\x1b[1;7R", ScanBytes(106)},
+    {"Meta+F1 is Alt", "\x1b[1;9P", ScanBytes(104)},
+    {"Shift+F1, old xterm", "\x1bO2P", ScanBytes(84)},
     // rxvt and PuTTY forms.
-    {"F1, rxvt", "\x1b[11~", Scan(59)},
-    {"F4, rxvt", "\x1b[14~", Scan(62)},
-    {"Home, rxvt", "\x1b[7~", Scan(71)},
-    {"End, rxvt", "\x1b[8~", Scan(79)},
-    {"Ctrl+F1, rxvt", "\x1b[11^", Scan(94)},
-    {"Ctrl+Left, rxvt", "\x1bOd", Scan(115)},
-    {"Shift+Up, rxvt", "\x1b[a", Scan(72)},
+    {"F1, rxvt", "\x1b[11~", ScanBytes(59)},
+    {"F4, rxvt", "\x1b[14~", ScanBytes(62)},
+    {"Home, rxvt", "\x1b[7~", ScanBytes(71)},
+    {"End, rxvt", "\x1b[8~", ScanBytes(79)},
+    {"Ctrl+F1, rxvt", "\x1b[11^", ScanBytes(94)},
+    {"Ctrl+Left, rxvt", "\x1bOd", ScanBytes(115)},
+    {"Shift+Up, rxvt", "\x1b[a", ScanBytes(72)},
     // Linux console.
-    {"F1, Linux", "\x1b[[A", Scan(59)},
-    {"F4, Linux", "\x1b[[D", Scan(62)},
-    {"F5, Linux", "\x1b[[E", Scan(63)},
-    {"Shift+F1, Linux", "\x1b[25~", Scan(84)},
-    {"Shift+F2, Linux", "\x1b[26~", Scan(85)},
-    {"Shift+F3, Linux", "\x1b[28~", Scan(86)},
-    {"Shift+F8, Linux", "\x1b[34~", Scan(91)},
-    {"Shift+Tab, Linux", "\x1b\t", Scan(15)},
+    {"F1, Linux", "\x1b[[A", ScanBytes(59)},
+    {"F4, Linux", "\x1b[[D", ScanBytes(62)},
+    {"F5, Linux", "\x1b[[E", ScanBytes(63)},
+    {"Shift+F1, Linux", "\x1b[25~", ScanBytes(84)},
+    {"Shift+F2, Linux", "\x1b[26~", ScanBytes(85)},
+    {"Shift+F3, Linux", "\x1b[28~", ScanBytes(86)},
+    {"Shift+F8, Linux", "\x1b[34~", ScanBytes(91)},
+    {"Shift+Tab, Linux", "\x1b\t", ScanBytes(15)},
     // Cursor and editing keys, normal and application mode.
-    {"Up", "\x1b[A", Scan(72)},
-    {"Down", "\x1b[B", Scan(80)},
-    {"Right", "\x1b[C", Scan(77)},
-    {"Left", "\x1b[D", Scan(75)},
-    {"Up, application", "\x1bOA", Scan(72)},
-    {"Left, application", "\x1bOD", Scan(75)},
-    {"Home, xterm", "\x1b[H", Scan(71)},
-    {"End, xterm", "\x1b[F", Scan(79)},
-    {"Home, application", "\x1bOH", Scan(71)},
-    {"Home, tmux/Linux", "\x1b[1~", Scan(71)},
-    {"End, tmux/Linux", "\x1b[4~", Scan(79)},
-    {"Ins", "\x1b[2~", Scan(82)},
-    {"Del", "\x1b[3~", Scan(83)},
-    {"PgUp", "\x1b[5~", Scan(73)},
-    {"PgDn", "\x1b[6~", Scan(81)},
-    {"Shift+Up is Up", "\x1b[1;2A", Scan(72)},
-    {"Ctrl+Left", "\x1b[1;5D", Scan(115)},
-    {"Ctrl+Right", "\x1b[1;5C", Scan(116)},
-    {"Ctrl+Home", "\x1b[1;5H", Scan(119)},
-    {"Ctrl+End", "\x1b[1;5F", Scan(117)},
-    {"Ctrl+PgDn", "\x1b[6;5~", Scan(118)},
-    {"Ctrl+PgUp", "\x1b[5;5~", Scan(132)},
-    {"Ctrl+Up", "\x1b[1;5A", Scan(141)},
-    {"Alt+Right", "\x1b[1;3C", Scan(157)},
-    {"Shift+Tab", "\x1b[Z", Scan(15)},
+    {"Up", "\x1b[A", ScanBytes(72)},
+    {"Down", "\x1b[B", ScanBytes(80)},
+    {"Right", "\x1b[C", ScanBytes(77)},
+    {"Left", "\x1b[D", ScanBytes(75)},
+    {"Up, application", "\x1bOA", ScanBytes(72)},
+    {"Left, application", "\x1bOD", ScanBytes(75)},
+    {"Home, xterm", "\x1b[H", ScanBytes(71)},
+    {"End, xterm", "\x1b[F", ScanBytes(79)},
+    {"Home, application", "\x1bOH", ScanBytes(71)},
+    {"Home, tmux/Linux", "\x1b[1~", ScanBytes(71)},
+    {"End, tmux/Linux", "\x1b[4~", ScanBytes(79)},
+    {"Ins", "\x1b[2~", ScanBytes(82)},
+    {"Del", "\x1b[3~", ScanBytes(83)},
+    {"PgUp", "\x1b[5~", ScanBytes(73)},
+    {"PgDn", "\x1b[6~", ScanBytes(81)},
+    {"Shift+Up is Up", "\x1b[1;2A", ScanBytes(72)},
+    {"Ctrl+Left", "\x1b[1;5D", ScanBytes(115)},
+    {"Ctrl+Right", "\x1b[1;5C", ScanBytes(116)},
+    {"Ctrl+Home", "\x1b[1;5H", ScanBytes(119)},
+    {"Ctrl+End", "\x1b[1;5F", ScanBytes(117)},
+    {"Ctrl+PgDn", "\x1b[6;5~", ScanBytes(118)},
+    {"Ctrl+PgUp", "\x1b[5;5~", ScanBytes(132)},
+    {"Ctrl+Up", "\x1b[1;5A", ScanBytes(141)},
+    {"Alt+Right", "\x1b[1;3C", ScanBytes(157)},
+    {"Shift+Tab", "\x1b[Z", ScanBytes(15)},
     {"keypad Enter, application", "\x1bOM", Char(13)},
     // Alt+key: ESC and the key.
-    {"Alt+Q", "\x1bq", Scan(16)},
-    {"Alt+P", "\x1bp", Scan(25)},
-    {"Alt+A", "\x1b" "a", Scan(30)},
-    {"Alt+L", "\x1bl", Scan(38)},
-    {"Alt+Z", "\x1bz", Scan(44)},
-    {"Alt+M", "\x1bm", Scan(50)},
-    {"Alt+Shift+A", "\x1b" "A", Scan(30)},
-    {"Alt+1", "\x1b" "1", Scan(120)},
-    {"Alt+9", "\x1b" "9", Scan(128)},
-    {"Alt+0", "\x1b" "0", Scan(129)},
-    {"Alt+Shift+1", "\x1b!", Scan(120)},
-    {"Alt+-", "\x1b-", Scan(130)},
-    {"Alt+=", "\x1b=", Scan(131)},
-    {"Alt+Backspace", "\x1b\x7f", Scan(14)},
+    {"Alt+Q", "\x1bq", ScanBytes(16)},
+    {"Alt+P", "\x1bp", ScanBytes(25)},
+    {"Alt+A", "\x1b" "a", ScanBytes(30)},
+    {"Alt+L", "\x1bl", ScanBytes(38)},
+    {"Alt+Z", "\x1bz", ScanBytes(44)},
+    {"Alt+M", "\x1bm", ScanBytes(50)},
+    {"Alt+Shift+A", "\x1b" "A", ScanBytes(30)},
+    {"Alt+1", "\x1b" "1", ScanBytes(120)},
+    {"Alt+9", "\x1b" "9", ScanBytes(128)},
+    {"Alt+0", "\x1b" "0", ScanBytes(129)},
+    {"Alt+Shift+1", "\x1b!", ScanBytes(120)},
+    {"Alt+-", "\x1b-", ScanBytes(130)},
+    {"Alt+=", "\x1b=", ScanBytes(131)},
+    {"Alt+Backspace", "\x1b\x7f", ScanBytes(14)},
     // Plain keys.
     {"a", "a", Char('a')},
     {"Enter", "\r", Char(13)},
@@ -131,7 +131,7 @@ const Case kSequences[] = {
     {"Ctrl+H", "\x08", Char(8)},
     {"Tab", "\t", Char(9)},
     {"Ctrl+A", "\x01", Char(1)},
-    {"Ctrl+Space", std::string(1, '\0'), Scan(3)},
+    {"Ctrl+Space", std::string(1, '\0'), ScanBytes(3)},
     {"Esc", "\x1b", Char(27)},
     {"n tilde", "\xc3\xb1", Char(164)},
     {"u umlaut", "\xc3\xbc", Char(0x81)},
@@ -139,20 +139,20 @@ const Case kSequences[] = {
 };
 
 TEST(KeyDecoder, TurnsTerminalSequencesIntoPcKeys) {
-  for (const Case& c : kSequences) {
+  for (const Sequence& c : kSequences) {
     EXPECT_EQ(Decode(c.bytes), c.pc) << c.key;
   }
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossReadsGiveTheSameKeys) {
-  for (const Case& c : kSequences) {
+  for (const Sequence& c : kSequences) {
     EXPECT_EQ(DecodeByteByByte(c.bytes), c.pc) << c.key;
   }
 }
 
 TEST(KeyDecoder, KeysInOneReadComeOutInOrder) {
-  EXPECT_EQ(Decode("\x1bOPx\x1b[17;5~\r"), Scan(59) + "x" + Scan(99) + Char(13));
-  EXPECT_EQ(Decode("\x1b[[A\x1b[A"), Scan(59) + Scan(72));
+  EXPECT_EQ(Decode("\x1bOPx\x1b[17;5~\r"), ScanBytes(59) + "x" + ScanBytes(99) + Char(13));
+  EXPECT_EQ(Decode("\x1b[[A\x1b[A"), ScanBytes(59) + ScanBytes(72));
 }
 
 TEST(KeyDecoder, EscIsToldFromASequenceByTheWait) {
@@ -164,7 +164,7 @@ TEST(KeyDecoder, EscIsToldFromASequenceByTheWait) {
   decoder.Feed("[", keys);  // still the start of a sequence
   EXPECT_EQ(keys, "");
   decoder.Feed("A", keys);
-  EXPECT_EQ(keys, Scan(72));
+  EXPECT_EQ(keys, ScanBytes(72));
   EXPECT_FALSE(decoder.Pending());
 
   keys.clear();
@@ -176,15 +176,15 @@ TEST(KeyDecoder, EscIsToldFromASequenceByTheWait) {
 
 TEST(KeyDecoder, EscEscIsEscThenWhateverFollows) {
   EXPECT_EQ(Decode("\x1b\x1b"), Char(27) + Char(27));
-  EXPECT_EQ(Decode("\x1b\x1b[A"), Char(27) + Scan(72));
-  EXPECT_EQ(Decode("\x1b\x1bq"), Char(27) + Scan(16));
+  EXPECT_EQ(Decode("\x1b\x1b[A"), Char(27) + ScanBytes(72));
+  EXPECT_EQ(Decode("\x1b\x1bq"), Char(27) + ScanBytes(16));
 }
 
 TEST(KeyDecoder, AStartOfASequenceThatStopsIsNotLeftHanging) {
-  EXPECT_EQ(Decode("\x1b["), Scan(26));  // Alt+[
-  EXPECT_EQ(Decode("\x1bO"), Scan(24));  // Alt+O
+  EXPECT_EQ(Decode("\x1b["), ScanBytes(26));  // Alt+[
+  EXPECT_EQ(Decode("\x1bO"), ScanBytes(24));  // Alt+O
   EXPECT_EQ(Decode("\x1b[1;5"), "");     // cut off: dropped
-  EXPECT_EQ(Decode("\x1bO\rx"), Scan(24) + Char(13) + "x");
+  EXPECT_EQ(Decode("\x1bO\rx"), ScanBytes(24) + Char(13) + "x");
 }
 
 TEST(KeyDecoder, SequencesWithoutAPcKeyAreDroppedWhole) {
@@ -217,8 +217,8 @@ TEST(KeyDecoder, AnOverlongSequenceIsDroppedWholeHoweverItsBytesCome) {
   }
   // 32 bytes are still a key, however they come.
   const std::string longest = "\x1b[" + std::string(26, '0') + "1;5A";
-  EXPECT_EQ(Decode(longest), Scan(141));
-  EXPECT_EQ(DecodeByteByByte(longest), Scan(141));
+  EXPECT_EQ(Decode(longest), ScanBytes(141));
+  EXPECT_EQ(DecodeByteByByte(longest), ScanBytes(141));
 
   // A byte that cannot be in a sequence, or a time-out, ends the dropping.
   KeyDecoder decoder(true);

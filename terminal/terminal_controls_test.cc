@@ -11,7 +11,7 @@ namespace {
 
 using testing::Xterm256Entry;
 
-std::string Move(const TerminalControls& controls, int column, int row) {
+std::string MoveBytes(const TerminalControls& controls, int column, int row) {
   std::string out;
   AppendMove(out, controls, column, row);
   return out;
@@ -67,7 +67,7 @@ TEST(TerminalControls, Ecma48MapsPcColoursToSgr) {
     EXPECT_EQ(Ecma48Controls(c.mode).attributes[c.attr], c.sgr) << int(c.attr) << " mode " << int(c.mode);
   }
   const TerminalControls ecma = Ecma48Controls(ColourMode::Colour16);
-  EXPECT_EQ(Move(ecma, 17, 9), "\x1b[9;17H");
+  EXPECT_EQ(MoveBytes(ecma, 17, 9), "\x1b[9;17H");
   EXPECT_EQ(ecma.home, "\x1b[H");
   EXPECT_EQ(ecma.clear, "\x1b[H\x1b[2J");
   EXPECT_EQ(ecma.reset, "\x1b[0m");
@@ -98,7 +98,7 @@ TEST(TerminalControls, CommonEntriesKeepTheCompactSequences) {
     const TerminalControls ecma = Ecma48Controls(c.mode);
     EXPECT_EQ(controls.attributes, ecma.attributes) << c.name;
     EXPECT_EQ(controls.reset, "\x1b[0m") << c.name;
-    EXPECT_EQ(Move(controls, 80, 25), "\x1b[25;80H") << c.name;
+    EXPECT_EQ(MoveBytes(controls, 80, 25), "\x1b[25;80H") << c.name;
     EXPECT_EQ(controls.home, "\x1b[H") << c.name;
     EXPECT_EQ(controls.clear, c.clear) << c.name;
     EXPECT_EQ(controls.hideCursor, c.hide) << c.name;
@@ -137,7 +137,7 @@ TEST(TerminalControls, TheDatabasesCommonEntriesGiveTheCompactSequences) {
     const TerminalControls controls = MakeTerminalControls(*entry, c.mode);
     EXPECT_EQ(controls.attributes, Ecma48Controls(c.mode).attributes) << c.term;
     EXPECT_EQ(controls.reset, "\x1b[0m") << c.term;
-    EXPECT_EQ(Move(controls, 1, 26), "\x1b[26;1H") << c.term;
+    EXPECT_EQ(MoveBytes(controls, 1, 26), "\x1b[26;1H") << c.term;
   }
   const std::optional<TerminfoEntry> dumb = ReadTerminfo("dumb");
   ASSERT_TRUE(dumb);

@@ -170,7 +170,7 @@ TEST_P(Programs, EveryRefusalEndsWith99) {
       {"screen-no-allfix.txt", {"-G5", "-D7"}, {},
        "Allfix configuration not found: no -A<Allfix path> is given and AF is not set"},
       {"screen-no-allfix.txt", {"-G5", "-A"}, {{"AF", allfix_.string()}},
-       "Allfix configuration not found: argument 2 \"-A\" names no directory"},
+       "Allfix configuration not found: argument 2 \"-A\" names no directory, and it overrides AF"},
       {"screen-no-index.txt", {"-G5", "-A" + empty.string(), "-S" + reports_.string()}, {},
        "STATFILE.IDX not found: " + empty.string() + " holds no file of that name"},
       {"screen-no-data.txt", {"-G5", "-A" + onlyIndex.string(), "-S" + reports_.string()}, {},

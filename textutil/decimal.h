@@ -28,14 +28,33 @@ inline std::size_t DecimalLength(int64_t value) {
 
 // Writes the decimal text of `value` into `out`: the `length` characters
 // that DecimalLength(value) counts.
+// Two digits at a time, from the last.
 template <typename Unsigned, typename Signed>
 inline void WriteDecimalAs(Signed value, std::size_t length, char* out) {
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+      pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
   Unsigned rest = value < 0 ? Unsigned{0} - static_cast<Unsigned>(value) : static_cast<Unsigned>(value);
   char* at = out + length;
-  do {
-    *--at = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
+  while (rest >= 100) {
+    const auto pair = static_cast<std::size_t>(rest % 100) * 2;
+    rest /= 100;
+    at -= 2;
+    at[0] = kPairs[pair];
+    at[1] = kPairs[pair + 1];
+  }
+  if (rest >= 10) {
+    at -= 2;
+    at[0] = kPairs[static_cast<std::size_t>(rest) * 2];
+    at[1] = kPairs[static_cast<std::size_t>(rest) * 2 + 1];
+  } else {
+    *--at = static_cast<char>('0' + rest);
+  }
   if (value < 0) *--at = '-';
 }
 inline void WriteDecimal(int32_t value, std::size_t length, char* out) {

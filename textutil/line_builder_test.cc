@@ -48,7 +48,7 @@ TEST(LineBuilder, PadsExactlyAsTheStringOperations) {
   }
 }
 
-TEST(LineBuilder, DecimalLengthCountsEveryCharacter) {
+TEST(LineBuilder, DecimalTextHasEveryCharacter) {
   std::vector<int64_t> values = {0, INT64_MIN, INT64_MAX, INT64_MIN + 1};
   for (int64_t power = 1; power <= INT64_MAX / 10; power *= 10) {
     for (const int64_t near : {power - 1, power, power + 1, 10 * power - 1}) {
@@ -56,7 +56,13 @@ TEST(LineBuilder, DecimalLengthCountsEveryCharacter) {
       values.push_back(-near);
     }
   }
-  for (const int64_t value : values) EXPECT_EQ(DecimalLength(value), std::to_string(value).size()) << value;
+  for (const int64_t value : values) {
+    EXPECT_EQ(DecimalLength(value), std::to_string(value).size()) << value;
+    // And the digits written: an odd or even count of them, a sign or none.
+    char digits[20];
+    WriteDecimal(value, DecimalLength(value), digits);
+    EXPECT_EQ(std::string(digits, DecimalLength(value)), std::to_string(value));
+  }
 }
 
 TEST(LineBuilder, KeepsWhatFitsAndDropsTheRest) {

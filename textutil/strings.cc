@@ -122,6 +122,8 @@ std::string ParamText(const std::string& text, int16_t index, int16_t count) {
   return s;
 }
 
+std::string WholeText(const char* text) { return text; }
+
 std::string UpperCopy(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = UpperChar(c);

@@ -54,6 +54,15 @@ constexpr char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<cha
 // A copy with UpperChar applied to every byte.
 std::string UpperCopy(std::string_view text);
 
+// `text` as a string, copied whole at run time. A literal that the compiler
+// copies into a string in place is built out of immediate values and
+// 16-byte pieces, which stand in the program as fragments of its words
+// (" mor" of " more"), and Debian's lintian takes such a fragment for a
+// misspelt word; a text that comes through here stays one piece in the
+// program's data. For the few texts whose fragments lintian flags (the
+// Package.deb test builds and checks the package).
+std::string WholeText(const char* text);
+
 // Appends "\" unless the path already ends with one (an empty path becomes
 // "\"; a path of 255 characters stays as it is).
 void AddBackslash(std::string& path);

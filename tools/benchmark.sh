@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # The scan's benchmark: a hub's statistics, timed against the I/O floor.
 #
-#   benchmark.sh BUILD_DIR [ENTRIES] [RUNS]   (RUNS: pairs per figure, default 5)
+#   benchmark.sh BUILD_DIR [ENTRIES] [RUNS] [BIG]
 #
-# Generates V500 and Pre500 Allfix directories of ENTRIES entries (default
-# 1,000,000), 5,000 areas (every tenth in group 2), 1,000 senders (half known
-# to NODEFILE.FIX), dated over 30 days, once with STATFILE.IDX in file order
-# and once shuffled, and runs `-G1 -D27 -N` (about 90% kept) alternately with
-# the floor: reading STATFILE.IDX and STATFILE.FIX once and writing and
-# syncing as many bytes as the file report has. Prints, per program and
-# order, entries per second, the medians, the median of the pairwise ratios
-# and the peak resident memory; then the linearity figures (a tenth of the
-# entries, ten times the areas) and a run on a terminal (tmux, 80 x 25)
-# against the same run piped to a file; with WELKOR_WINDOWS_BUILD set, the Windows
-# programs under wine against the Linux ones.
+# ENTRIES (default 1,000,000) and BIG (default ten times ENTRIES; 0 leaves
+# those rows out) size the directories, RUNS (default 7) is the pairs per
+# figure. Generates Allfix directories of 5,000 areas (every tenth in group 2),
+# 1,000 senders (half known to NODEFILE.FIX), dated over 30 days, and runs
+# `-G1 -D27 -N` (about 90% kept) alternately with the floor: reading
+# STATFILE.IDX and STATFILE.FIX once with cat and writing and syncing as many
+# bytes as the file report holds. One row a directory:
+#
+#   V500, ENTRIES, index in file order        V500, ENTRIES, index shuffled
+#   V500, ENTRIES, 50,000 areas               Pre500 (welkor), ENTRIES, shuffled
+#   V500, BIG, in file order                  V500, BIG, shuffled
+#
+# with the medians, the median of the pairwise ratios, the peak resident
+# memory (GNU time), and, from one more run under strace, the bytes read from
+# STATFILE.FIX and the bytes of it mapped, each per byte of the file. Then a
+# run on a terminal (tmux, 80 x 25) against the same run piped to a file;
+# with WELKOR_WINDOWS_BUILD set, the Windows programs under wine against the
+# Linux ones.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 entries=${2:-1000000}
-runs=${3:-5}
+runs=${3:-7}
+big=${4:-$((entries * 10))}
 work=$build/bench
 rm -rf "$work"
 mkdir -p "$work/reports"
@@ -32,6 +40,25 @@ floor() {  # DIRECTORY BYTES
 }
 export -f floor
 export work
+
+# fix_traffic PROGRAM DIRECTORY: "READ MAPPED", the bytes of STATFILE.FIX
+# read and mapped in one run, each per byte of the file (strace; "- -"
+# without it).
+fix_traffic() {
+  if ! command -v strace >/dev/null 2>&1; then
+    echo "- -"
+    return
+  fi
+  strace -f -qq -y -s 0 -e trace=read,pread64,readv,preadv,mmap -o "$work/trace" \
+    "$build/$1" -G1 -D27 -N "-A$2" "-S$work/reports" >/dev/null 2>&1 || true
+  awk -v size="$(stat -c %s "$2/STATFILE.FIX")" '
+    toupper($0) ~ /<[^>]*\/STATFILE\.FIX>/ {
+      if ($0 ~ /^[0-9 ]*mmap\(/) { split($0, a, ", "); mapped += a[2] }
+      else if (match($0, /= [0-9]+$/)) read += substr($0, RSTART + 2)
+    }
+    END { printf "%.2f %.2f\n", read / size, mapped / size }' "$work/trace"
+  rm -f "$work/trace"
+}
 
 # measure PROGRAM DIRECTORY LABEL: program and floor alternately.
 measure() {
@@ -48,43 +75,39 @@ measure() {
     floors+=("$run_wall")
     ratios+=("$(awk -v a="$wall" -v b="$run_wall" 'BEGIN { printf "%.3f", a / b }')")
   done
-  local w f r
+  local w f r traffic
   w=$(printf '%s\n' "${walls[@]}" | median)
   f=$(printf '%s\n' "${floors[@]}" | median)
   r=$(printf '%s\n' "${ratios[@]}" | median)
-  last_wall=$w
-  last_peak=$peak
+  traffic=$(fix_traffic "$program" "$dir")
   awk -v l="$label" -v n="$(($(stat -c %s "$dir/STATFILE.IDX") / 8))" -v w="$w" -v f="$f" -v r="$r" -v p="$peak" \
-    'BEGIN { printf "%-28s %9d entries  %9.0f entries/s  run %6.3f s  floor %6.3f s  ratio %5.2f  peak %5.1f MB\n", l, n, n / w, w, f, r, p / 1024 }'
+    -v t="$traffic" 'BEGIN { split(t, x, " ");
+      printf "%-34s %9d entries  floor %6.3f s  run %6.3f s  ratio %5.2f  peak %6.1f MB  FIX read %sx mapped %sx\n",
+        l, n, f, w, r, p / 1024, x[1], x[2] }'
 }
 
-echo "Generating $entries entries per directory ..."
-for g in v500 pre500; do
-  "$gen" "$work/$g" $g "$entries" 5000 1000 30
-  "$gen" "$work/$g-shuffled" $g "$entries" 5000 1000 30 shuffled
-done
-"$gen" "$work/v500-tenth" v500 $((entries / 10)) 5000 1000 30
+echo "Generating the directories ($entries entries; $big for the big ones) ..."
+"$gen" "$work/v500" v500 "$entries" 5000 1000 30
+"$gen" "$work/v500-shuffled" v500 "$entries" 5000 1000 30 shuffled
 "$gen" "$work/v500-areas" v500 "$entries" 50000 1000 30
+"$gen" "$work/pre500-shuffled" pre500 "$entries" 5000 1000 30 shuffled
+if ((big > 0)); then
+  "$gen" "$work/v500-big" v500 "$big" 5000 1000 30
+  "$gen" "$work/v500-big-shuffled" v500 "$big" 5000 1000 30 shuffled
+fi
 sync  # the generated files on disk before anything is timed
 
-echo "Runs against the floor (median of $runs pairs; targets: ratio at most 3 in order, 5 shuffled, peak at most 64 MB):"
-for program in welkor5 welkor52 welkor welkor2; do
-  g=v500
-  [[ $program == welkor || $program == welkor2 ]] && g=pre500
-  measure "$program" "$work/$g" "$program in order"
-  measure "$program" "$work/$g-shuffled" "$program shuffled"
-done
-
-echo "Linearity (welkor5; targets: at most 11 times for ten times the entries, at most 1.10 for ten times the areas):"
-measure welkor5 "$work/v500" "welkor5 5,000 areas"
-full=$last_wall full_peak=$last_peak
-measure welkor5 "$work/v500-tenth" "welkor5 a tenth"
-tenth=$last_wall tenth_peak=$last_peak
-measure welkor5 "$work/v500-areas" "welkor5 50,000 areas"
-areas=$last_wall
-awk -v a="$full" -v b="$tenth" -v c="$areas" -v p="$full_peak" -v q="$tenth_peak" 'BEGIN {
-  printf "  all entries / a tenth: %.2f times   50,000 / 5,000 areas: %.2f times   peak memory: +%.1f MB for ten times the entries\n", a / b, c / a, (p - q) / 1024
-}'
+echo "Runs against the floor (median of $runs pairs; targets: ratio at most 1.1 in file order, 1.2 with"
+echo "50,000 areas, 1.6 shuffled, 2.0 shuffled big; STATFILE.FIX read at most twice; peak at most 64 MB):"
+measure welkor5 "$work/v500" "V500, index in file order"
+measure welkor5 "$work/v500-shuffled" "V500, index shuffled"
+measure welkor5 "$work/v500-areas" "V500, 50,000 areas"
+measure welkor "$work/pre500-shuffled" "Pre500 (welkor), shuffled"
+if ((big > 0)); then
+  measure welkor5 "$work/v500-big" "V500 big, in file order"
+  measure welkor5 "$work/v500-big-shuffled" "V500 big, shuffled"
+  rm -rf "$work/v500-big" "$work/v500-big-shuffled"
+fi
 
 if command -v tmux >/dev/null 2>&1; then
   echo "On a terminal (tmux, 80 x 25) against piped to a file (target: at most 1.10):"

@@ -23,6 +23,14 @@ fake "$gen/make_bench_data" "$data/gen-pre500" pre500 20000 300 1500 30 >/dev/nu
 fake "$gen/make_bench_data" "$data/gen-v500" v500 20000 300 1500 30 shuffled >/dev/null
 fake "$gen/make_bench_data" "$data/gen-pre500-shuf" pre500 5000 100 200 30 shuffled >/dev/null
 fake "$gen/make_bench_data" "$data/gen-v500-ord" v500 5000 100 200 30 >/dev/null
+# Odd records (negative sizes, months 0 to 15, tags of the whole field, positions outside the file
+# or between records, an index ending in part of an entry), by whichever build's generator makes them.
+for g in pre500 v500; do
+  for tools in "$new/tools" "$gen"; do
+    fake "$tools/make_bench_data" "$data/odd-$g" $g 30000 300 1500 30 odd >/dev/null 2>&1 && break
+    rm -rf "$data/odd-$g"
+  done
+done
 
 # Damaged copies of each sample.
 ci() { find "$1" -maxdepth 1 -iname "$2" | head -n 1; }
@@ -51,7 +59,7 @@ add() { printf '%s\n' "$*" >>"$cases"; }
 for dir in "$data"/*; do
   name=$(basename "$dir")
   add "$name|-G1 -D30 -N -A@DIR@ -S@OUT@"
-  case $name in sample-*|gen-pre500|gen-v500)
+  case $name in sample-*|gen-pre500|gen-v500|odd-*)
     add "$name|-G1 -D7 -A@DIR@ -S@OUT@"
     add "$name|-G2 -D0 -N -A@DIR@ -S@OUT@"
     add "$name|-G9 -D30 -N -A@DIR@ -S@OUT@"

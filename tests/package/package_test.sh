@@ -71,7 +71,8 @@ for doc in LICENSE CHANGELOG.md; do
 done
 zcat "$docs/changelog.Debian.gz" | head -1 | grep -q "^welkor ($(field Version)) " \
   || fail "changelog.Debian.gz does not begin with this version: $(zcat "$docs/changelog.Debian.gz" | head -1)"
-zcat "$docs/changelog.gz" | grep -q "^## $version (" || fail "changelog.gz has no heading for $version"
+# A build between releases (1.12.0+git3.1a2b3c4) has the heading of its release.
+zcat "$docs/changelog.gz" | grep -q "^## ${version%%+*} (" || fail "changelog.gz has no heading for ${version%%+*}"
 
 # Debian's own check, when it is installed: no error, no warning, and none
 # of the notes that hardening, a .comment section or an extra licence file

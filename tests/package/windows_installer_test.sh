@@ -10,8 +10,9 @@
 #   refused, also by --strict for a remark;
 # - the guide's schtasks line as cmd splits it (wine's schtasks cannot
 #   make a task from the command line: see below);
-# - uninstalled silently: no file, no PATH entry, no registry key, no
-#   Start menu entry left.
+# - uninstalled silently as the guide says: when it returns, no file, no
+#   PATH entry, no registry key, no Start menu entry is left.
+# The PATH through installs, upgrades and uninstalls: windows_path_test.sh.
 #
 #   windows_installer_test.sh INSTALLER GUIDE
 #
@@ -33,7 +34,7 @@ drive=$WINEPREFIX/drive_c
 home="$drive/Program Files/Welkor"
 environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Welkor'
-system_path() { wine reg query "$environment" /v PATH 2>/dev/null | tr -d '\r'; }
+system_path() { wine reg query "$environment" /v PATH /reg:64 2>/dev/null | tr -d '\r'; }
 # cmd_run COMMANDS: a new cmd, as from the Start menu, in C:\; its output
 # (CR LF turned into LF) on standard output, its exit status as its own.
 cmd_run() { (cd "$drive" && wine cmd /c "$1" 2>&1 | tr -d '\r'; exit "${PIPESTATUS[0]}"); }
@@ -43,11 +44,11 @@ rm -rf "$drive/WELKOR" "$drive/ALLFIX"
 # Install.
 wine "$installer" /S || fail "the silent install ended with $?"
 for file in bin/welkor.exe bin/welkor5.exe bin/welkor2.exe bin/welkor52.exe bin/welkor-sample.exe \
-    welkor-windows.txt README.md LICENSE Uninstall.exe; do
+    welkor-windows.txt LICENSE.txt CHANGES.txt Uninstall.exe; do
   [ -f "$home/$file" ] || fail "the install lacks $file"
 done
 system_path | grep -qi 'C:\\Program Files\\Welkor\\bin' || fail "the PATH lacks Welkor's folder: $(system_path)"
-wine reg query "$uninstallKey" >/dev/null 2>&1 || fail "no uninstall key $uninstallKey"
+wine reg query "$uninstallKey" /reg:64 >/dev/null 2>&1 || fail "no uninstall key $uninstallKey"
 ls "$drive"/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Welkor/*.lnk >/dev/null 2>&1 \
   || fail "no Start menu entry"
 
@@ -61,8 +62,10 @@ said=$(cmd_run 'welkor-sample C:\WELKOR\SAMPLE v500 && mkdir C:\WELKOR\REPORTS &
 # ends, not to man.
 said=$(cmd_run 'welkor5 /?') || fail "welkor5 /? ended with $?: $said"
 [[ $said == *"More: welkor-windows.txt"* && $said != *"man welkor"* ]] || fail "welkor5 /? said: $said"
-[ "$(grep -c $'\r$' "$home/welkor-windows.txt")" = "$(wc -l <"$home/welkor-windows.txt")" ] \
-  || fail "the installed guide has lines without CR LF"
+for text in "$home"/*.txt; do
+  [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] || fail "$(basename "$text") has lines without CR LF"
+done
+[ ! -e "$home/README.md" ] || fail "the POSIX README is installed"
 
 # The guide's .BAT file, from "@ECHO OFF" to the blank line after it.
 sed -n '/^@ECHO OFF\r\?$/,/^\r\?$/p' "$guide" | sed '/^\r\?$/d; s/\r\?$/\r/' >"$drive/WELKOR/WELKOR.BAT"
@@ -101,14 +104,18 @@ expected='[/create] [/tn] [Welkor nightly] [/tr] [C:\WELKOR\WELKOR.BAT] [/sc] [d
 [ "$words" = "$expected" ] || fail "cmd splits the schtasks line into $words"
 rm "$drive/WELKOR/schtasks.bat" "$drive/WELKOR/TASK.BAT"
 
-# Uninstall. The uninstaller copies itself away and returns at once: wait
-# for its folder to go.
-wine "$home/Uninstall.exe" /S || fail "the silent uninstall ended with $?"
-for _ in $(seq 150); do [ -e "$home" ] || break; sleep 0.2; done
-[ ! -e "$home" ] || fail "left after the uninstall: $(cd "$home" && find . | tr '\n' ' ')"
+# Uninstall as the guide says, waiting for it (the uninstaller itself may
+# stay: wine cannot move a program that runs, as Windows does).
+printf '@%s\r\n' "$(grep -a 'start "" /wait .*Uninstall.exe' "$guide" | sed 's/^ *//' | tr -d '\r')" >"$drive/UNINST.BAT"
+grep -q '_?=' "$drive/UNINST.BAT" || fail "no uninstall line in $guide"
+cmd_run 'C:\UNINST.BAT' >/dev/null || fail "the silent uninstall ended with $?"
+rm "$drive/UNINST.BAT"
+left=$(cd "$home" 2>/dev/null && find . -mindepth 1 ! -name Uninstall.exe | tr '\n' ' ')
+[ -z "$left" ] || fail "left after the uninstall: $left"
+rm -rf "$home"
 ! system_path | grep -qi 'Welkor' || fail "the PATH keeps Welkor's folder: $(system_path)"
-! wine reg query "$uninstallKey" >/dev/null 2>&1 || fail "the uninstall key stays"
-! wine reg query 'HKLM\Software\Welkor developers' >/dev/null 2>&1 || fail "the vendor's key stays"
+! wine reg query "$uninstallKey" /reg:64 >/dev/null 2>&1 || fail "the uninstall key stays"
+! wine reg query 'HKLM\Software\Welkor developers' /reg:64 >/dev/null 2>&1 || fail "the vendor's key stays"
 [ ! -e "$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Welkor" ] || fail "the Start menu entry stays"
 rm -rf "$drive/WELKOR" "$drive/ALLFIX"
 echo "installed, ran from the PATH and the guide's .BAT file, uninstalled"

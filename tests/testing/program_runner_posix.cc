@@ -17,20 +17,20 @@ namespace {
 // libfaketime is preloaded directly rather than through the faketime
 // wrapper: the wrapper names a semaphore after its own process id and fails
 // with "File exists" whenever an earlier run left one behind. Debian keeps
-// the library in /usr/lib/<architecture>/faketime/, that of this build's
-// architecture first (a system with several has one for each, and only this
-// one's can be preloaded into the programs), or WELKOR_FAKETIME_LIBRARY (a
-// cross-build's, unpacked elsewhere); empty when it is missing.
+// the library in /usr/lib/<architecture>/faketime/, one for each
+// architecture installed: the one of the architecture the tests are built
+// for (WELKOR_LIBRARY_ARCHITECTURE) is taken, since another's cannot be
+// preloaded, or WELKOR_FAKETIME_LIBRARY (a cross-build's, unpacked
+// elsewhere). Empty when it is missing.
 const std::filesystem::path& FakeTimeLibrary() {
   namespace fs = std::filesystem;
   static const fs::path library = [] {
     const char* given = std::getenv("WELKOR_FAKETIME_LIBRARY");
     if (given != nullptr && *given != '\0') return access(given, R_OK) == 0 ? fs::path(given) : fs::path();
-    std::vector<fs::path> directories = {fs::path("/usr/lib") / WELKOR_LIBRARY_ARCHITECTURE, "/usr/lib"};
-    std::error_code error;
-    for (fs::directory_iterator it("/usr/lib", error), end; !error && it != end; it.increment(error)) {
-      directories.push_back(it->path());
-    }
+    const std::string architecture = WELKOR_LIBRARY_ARCHITECTURE;
+    std::vector<fs::path> directories;
+    if (!architecture.empty()) directories.push_back(fs::path("/usr/lib") / architecture);
+    directories.push_back("/usr/lib");
     for (const fs::path& directory : directories) {
       const fs::path candidate = directory / "faketime" / "libfaketime.so.1";
       if (access(candidate.c_str(), R_OK) == 0) return candidate;
@@ -40,14 +40,14 @@ const std::filesystem::path& FakeTimeLibrary() {
   return library;
 }
 
-}  // namespace
-
 // A cross-build's tests start the programs through scripts that run them
 // under the emulator (WELKOR_PROGRAM_DIR, set by ctest there).
 const char* EmulatedPrograms() {
   const char* programs = std::getenv("WELKOR_PROGRAM_DIR");
   return programs != nullptr && *programs != '\0' ? programs : nullptr;
 }
+
+}  // namespace
 
 std::filesystem::path ProgramDirectory() {
   return EmulatedPrograms() != nullptr ? std::filesystem::path(EmulatedPrograms()) : BuildDirectory();

@@ -3,6 +3,7 @@
 // everything in it when the object goes.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,7 @@ class TempDir {
 
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+// The names of the entries in `dir`.
+std::set<std::string> EntryNames(const std::filesystem::path& dir);
 
 }  // namespace welkor::testing

@@ -1,0 +1,110 @@
+// STATFILE.FIX mapped: the host's own files, where the source reads each
+// record where it lies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/file_system.h"
+#include "run/stat_source.h"
+#include "tests/testing/temp_dir.h"
+
+namespace welkor {
+namespace {
+
+using testing::TempDir;
+
+constexpr std::size_t kLargeRecord = 76;
+
+std::string IndexOf(const std::vector<int32_t>& positions) {
+  std::string index;
+  for (const int32_t position : positions) {
+    index.append(4, '\0');
+    for (int i = 0; i < 4; ++i) index += static_cast<char>(static_cast<uint32_t>(position) >> (8 * i));
+  }
+  return index;
+}
+
+struct Opened {
+  NameCache names{HostFileSystem()};
+  FileResult<InputFile> index = FileError{};
+  FileResult<InputFile> data = FileError{};
+
+  explicit Opened(const TempDir& dir)
+      : index(InputFile::Open(names, (dir / "STATFILE.IDX").string())),
+        data(InputFile::Open(names, (dir / "STATFILE.FIX").string())) {}
+};
+
+// Records at any position, in any order, as reading each on its own gives
+// them: none for a negative position or one the file does not hold whole.
+TEST(MappedStatSource, GivesEachEntryTheRecordWhereItLies) {
+  std::mt19937 random(5);
+  std::string data(kLargeRecord * 2000 + 30, '\0');
+  for (char& c : data) c = static_cast<char>(random());
+  std::vector<int32_t> positions;
+  for (int i = 0; i < 3000; ++i) positions.push_back(static_cast<int32_t>(random() % (data.size() + 200)) - 100);
+  for (const int32_t odd : {INT32_MIN, -1, 0, INT32_MAX, static_cast<int32_t>(data.size() - kLargeRecord)}) {
+    positions.push_back(odd);
+  }
+  TempDir dir;
+  testing::WriteWholeFile(dir / "STATFILE.IDX", IndexOf(positions) + "xyz");
+  testing::WriteWholeFile(dir / "STATFILE.FIX", data);
+  Opened files(dir);
+  ASSERT_TRUE(files.index && files.data);
+  StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord});
+  StatSourceEntry entry;
+  std::size_t at = 0;
+  for (; source.Next(entry); ++at) {
+    ASSERT_LT(at, positions.size());
+    const int64_t p = positions[at];
+    const bool whole = p >= 0 && p + static_cast<int64_t>(kLargeRecord) <= static_cast<int64_t>(data.size());
+    ASSERT_EQ(entry.readable, whole) << at;
+    if (whole) {
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(entry.record.data()), entry.record.size()),
+                data.substr(static_cast<std::size_t>(p), kLargeRecord))
+          << at;
+    }
+  }
+  EXPECT_EQ(at, positions.size());
+  EXPECT_EQ(source.DataError(), 0);
+  EXPECT_EQ(source.Seen().pastEnd + source.Seen().beforeStart,
+            std::count_if(positions.begin(), positions.end(), [&](int32_t p) {
+              return p < 0 || static_cast<std::size_t>(p) + kLargeRecord > data.size();
+            }));
+}
+
+// STATFILE.FIX cut short while it is read: the pages it no longer holds read
+// as zeros, the process goes on, and the entries end with a failed read.
+TEST(MappedStatSource, AFileCutWhileReadEndsWithAFailedRead) {
+  constexpr std::size_t kEntries = 20000;  // over 370 pages of records
+  std::vector<int32_t> positions;
+  for (std::size_t i = 0; i < kEntries; ++i) positions.push_back(static_cast<int32_t>(i * kLargeRecord));
+  std::shuffle(positions.begin() + 100, positions.end(), std::mt19937(3));
+  TempDir dir;
+  testing::WriteWholeFile(dir / "STATFILE.IDX", IndexOf(positions));
+  testing::WriteWholeFile(dir / "STATFILE.FIX", std::string(kEntries * kLargeRecord, 'r'));
+  Opened files(dir);
+  ASSERT_TRUE(files.index && files.data);
+  StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord});
+  StatSourceEntry entry;
+  std::size_t given = 0;
+  for (; given < 100 && source.Next(entry); ++given) ASSERT_EQ(entry.record[0], 'r');
+  std::filesystem::resize_file(dir / "STATFILE.FIX", 1000);
+  std::size_t zeros = 0;
+  while (source.Next(entry)) {
+    ++given;
+    if (entry.readable && entry.record[0] == 0) ++zeros;
+  }
+  EXPECT_GT(zeros, 0u);
+  EXPECT_LT(given, kEntries);  // ended at the next block
+  EXPECT_EQ(source.DataError(), EIO);
+  EXPECT_FALSE(source.Next(entry));
+}
+
+}  // namespace
+}  // namespace welkor
