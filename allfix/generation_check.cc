@@ -26,15 +26,15 @@ struct Reader {
   std::string_view allfixPath;
   std::optional<AllfixReadFailure>& failure;
 
-  void Note(std::string_view name, int error) {
-    if (!failure) failure = AllfixReadFailure{name, error, {}};
+  void Note(std::string_view name, int error, std::string reason = {}) {
+    if (!failure) failure = AllfixReadFailure{name, error, std::move(reason)};
   }
 
   // Allfix's file `name`, or nothing when it cannot be opened.
   std::optional<InputFile> Open(std::string_view name) {
     FileResult<InputFile> file = InputFile::Open(names, std::string(allfixPath) + std::string(name));
     if (!file) {
-      if (EndsTheRun(file.error())) Note(name, file.error().code);
+      if (EndsTheRun(file.error())) Note(name, file.error().code, file.error().detail);
       return std::nullopt;
     }
     return std::move(*file);

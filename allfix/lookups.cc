@@ -44,7 +44,7 @@ bool AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, A
   FileResult<InputFile> file = InputFile::Open(names_, path);
   if (!file) {
     if (EndsTheRun(file.error())) {
-      if (!failure_) failure_ = AllfixReadFailure{name, file.error().code, {}};
+      if (!failure_) failure_ = AllfixReadFailure{name, file.error().code, file.error().detail};
     } else {
       seen.whyAbsent = WhyAllfixFileMissing(names_, allfixPath_, name, file.error());
     }

@@ -25,6 +25,7 @@ install(TARGETS welkor welkor5 welkor2 welkor52 RUNTIME DESTINATION bin)
 # The sample Allfix directory writer, for the guide's first run.
 add_executable(welkor_sample ${PROJECT_SOURCE_DIR}/tools/make_sample.cc)
 target_link_libraries(welkor_sample PRIVATE welkor_testsupport)
+target_compile_definitions(welkor_sample PRIVATE WELKOR_SAMPLE_NAME="welkor-sample")
 set_target_properties(welkor_sample PROPERTIES OUTPUT_NAME welkor-sample)
 install(TARGETS welkor_sample RUNTIME DESTINATION bin)
 

@@ -6,10 +6,10 @@
 //
 // Each operation is one system call's worth of work and reports its outcome
 // as a value: 0 or the errno value of the failure. An operation may fail with
-// EINTR and a read or write may move fewer bytes than asked; the callers in
-// the host layer (InputFile, ReportFile, NameCache) retry and continue, so an
-// implementation need not. Paths are host paths, spelt as the file system's
-// Syntax() says.
+// EINTR and a read or write may move fewer bytes than asked; one wrapper,
+// RetryingFileSystem (retrying_file_system.h), calls again and continues,
+// and everything in files/ goes through it, so an implementation need not.
+// Paths are host paths, spelt as the file system's Syntax() says.
 
 #include <sys/types.h>
 
@@ -118,6 +118,15 @@ class FileSystem {
   // The names in the open directory itself, as ListDirectory gives them.
   virtual IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) = 0;
   virtual IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) = 0;
+  // The symbolic link `name` in `dirFd`, its status and its text, both
+  // taken from the one link that was there (EINVAL when the entry is no
+  // link). Where the host cannot open a link itself, from LinkStatAt and
+  // ReadLinkAt.
+  struct LinkEntry {
+    FileStatus status;
+    std::string target;
+  };
+  virtual IoResult<LinkEntry> ReadLinkEntryAt(int dirFd, const std::string& name);
   // Renames `from` in `fromDir` to `to` in `toDir`, replacing a file there.
   virtual int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) = 0;
   // Makes `to` in `toDir` a second name (a hard link) of the file `from`;
@@ -175,6 +184,23 @@ class FileSystem {
 
   // The user the process runs as, and whether process `pid` still exists.
   virtual uint32_t UserId() = 0;
+
+  // Working as another user (entry_control.h): where the process may (root
+  // on a POSIX host), the file operations that follow SwitchIdentity(&who)
+  // are checked by the host as for `who`, until SwitchIdentity(nullptr)
+  // takes the process's own identity back. SwitchIdentity gives 0 or the
+  // errno value of a failure (the identity is then the process's own) and
+  // allocates nothing. IdentityOf gives a user's groups as the host knows
+  // them; a user it does not know gets no group but kNoGroup.
+  struct Identity {
+    uint32_t user = 0;
+    uint32_t group = 0;
+    std::vector<uint32_t> groups;  // the supplementary groups
+  };
+  static constexpr uint32_t kNoGroup = 65534;
+  virtual bool MaySwitchIdentity() { return false; }
+  virtual IoResult<Identity> IdentityOf(uint32_t user);
+  virtual int SwitchIdentity(const Identity* who);
   virtual bool ProcessExists(int pid) = 0;
   // Whether files have POSIX owners that tell who could have put them where
   // they are (safe_path.h); where they do not (Windows), access is left to
@@ -189,12 +215,6 @@ class FileSystem {
 
 // The file system of the host the program runs on, one for the process.
 FileSystem& HostFileSystem();
-
-inline int ErrorOf(int error) { return error; }
-template <typename T>
-int ErrorOf(const IoResult<T>& result) {
-  return result.error;
-}
 
 // How a failed open, status or listing counts for a file that a run reads:
 // a name that does not exist, may not be read or names no regular file
@@ -216,6 +236,10 @@ enum class FileErrorKind {
 struct FileError {
   FileErrorKind kind = FileErrorKind::NotFound;
   int code = 0;  // the errno value (ENOENT when a listing lacked the name)
+  // Why, for a message, when the failure has more to tell than its errno
+  // value: the entry that the rule refused, its owner, its directory and
+  // who may write it (entry_control.h), or the link and where it leads.
+  std::string detail{};
 };
 
 // NotFound or IoError, as MeansAbsent says.
@@ -243,30 +267,6 @@ class FileResult {
   FileError error_;
 };
 
-// Calls `call` again while it fails with EINTR (a few hundred times at most,
-// so that nothing can keep a run waiting for ever).
-template <typename Call>
-auto RetryInterrupted(Call call) {
-  constexpr int kMostInterruptions = 1000;
-  auto result = call();
-  for (int tries = 1; ErrorOf(result) == EINTR && tries < kMostInterruptions; ++tries) result = call();
-  return result;
-}
-
-// The common operations retried so, and writes continued after a short
-// transfer.
-IoResult<int> OpenRetrying(FileSystem& fs, const std::string& path, bool write);
-IoResult<FileStatus> StatRetrying(FileSystem& fs, const std::string& path);
-IoResult<FileStatus> LinkStatRetrying(FileSystem& fs, const std::string& path);
-IoResult<FileStatus> StatOpenRetrying(FileSystem& fs, int fd);
-IoResult<std::vector<std::string>> ListRetrying(FileSystem& fs, const std::string& path);
-// Writes every byte; 0 or the errno value of the failure.
-int WriteFully(FileSystem& fs, int fd, const void* from, std::size_t count);
-int SyncRetrying(FileSystem& fs, int fd);
-int UnlinkAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
-IoResult<FileStatus> LinkStatAtRetrying(FileSystem& fs, int dirFd, const std::string& name);
-int RenameAtRetrying(FileSystem& fs, int fromDir, const std::string& from, int toDir, const std::string& to);
-int LockRetrying(FileSystem& fs, int fd, FileSystem::LockKind kind, bool wait);
 // Removes `name` from `dirFd`, a second time when the first try failed for
 // another reason than the name being gone (a passing fault); 0 or the errno
 // value.

@@ -2,16 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 // Offsets, sizes and inode numbers of 64 bits on every system (the build
 // asks 32-bit ones for them with _FILE_OFFSET_BITS).
@@ -242,6 +247,32 @@ IoResult<std::string> PosixFileSystem::ReadLinkAt(int dirFd, const std::string& 
   return {std::move(target), 0};
 }
 
+IoResult<FileSystem::LinkEntry> PosixFileSystem::ReadLinkEntryAt(int dirFd, const std::string& name) {
+  if (!UsableName(name)) return IoFailure<LinkEntry>(ENOENT);
+  // The link itself, opened once: its owner and its text are those of the
+  // same link, whatever is renamed in its place meanwhile.
+  const int fd = openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return IoFailure<LinkEntry>(errno);
+  struct stat st;
+  IoResult<LinkEntry> entry = IoFailure<LinkEntry>(EINVAL);
+  if (fstat(fd, &st) != 0) {
+    entry.error = errno;
+  } else if (S_ISLNK(st.st_mode)) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlinkat(fd, "", target.data(), target.size());
+    if (n < 0) {
+      entry.error = errno;
+    } else if (static_cast<std::size_t>(n) >= target.size()) {
+      entry.error = ENAMETOOLONG;
+    } else {
+      target.resize(static_cast<std::size_t>(n));
+      entry = {LinkEntry{StatusFrom(st), std::move(target)}, 0};
+    }
+  }
+  close(fd);
+  return entry;
+}
+
 int PosixFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   if (!UsableName(from) || !UsableName(to)) return ENOENT;
   return ZeroOrErrno(renameat(fromDir, from.c_str(), toDir, to.c_str()));
@@ -271,6 +302,86 @@ int PosixFileSystem::Access(const std::string& path, int mode) {
 }
 
 uint32_t PosixFileSystem::UserId() { return geteuid(); }
+
+namespace {
+
+// The process's own file-system identity, taken before it first works as
+// another user, so that going back to it allocates nothing.
+struct OwnIdentity {
+  uid_t user = 0;
+  gid_t group = 0;
+  std::vector<gid_t> groups;
+};
+
+const OwnIdentity& Own() {
+  static const OwnIdentity own = [] {
+    OwnIdentity taken{geteuid(), getegid(), {}};
+    const int count = getgroups(0, nullptr);
+    if (count > 0) {
+      taken.groups.resize(static_cast<std::size_t>(count));
+      const int got = getgroups(count, taken.groups.data());
+      taken.groups.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    return taken;
+  }();
+  return own;
+}
+
+}  // namespace
+
+bool PosixFileSystem::MaySwitchIdentity() { return geteuid() == 0; }
+
+IoResult<FileSystem::Identity> PosixFileSystem::IdentityOf(uint32_t user) {
+  Own();
+  Identity identity{user, kNoGroup, {}};
+  std::vector<char> buffer(16384);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  int error = ERANGE;
+  while ((error = getpwuid_r(static_cast<uid_t>(user), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (1u << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (error != 0 && error != ENOENT && error != ESRCH) return IoFailure<Identity>(error);
+  if (found == nullptr) return {std::move(identity), 0};  // no groups but kNoGroup
+  identity.group = found->pw_gid;
+  std::vector<gid_t> groups(64);
+  int count = static_cast<int>(groups.size());
+  while (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0 && groups.size() < 65536) {
+    groups.resize(std::max<std::size_t>(groups.size() * 2, static_cast<std::size_t>(count)));
+    count = static_cast<int>(groups.size());
+  }
+  groups.resize(static_cast<std::size_t>(std::max(count, 0)));
+  identity.groups.assign(groups.begin(), groups.end());
+  return {std::move(identity), 0};
+}
+
+// setfsuid(2) and setfsgid(2) change only what file operations are checked
+// as; the supplementary groups are the process's own, which the run may
+// change since it has one thread. Each call answers with the identity
+// before it; asking again tells whether it was taken.
+int PosixFileSystem::SwitchIdentity(const Identity* who) {
+  const OwnIdentity& own = Own();
+  if (who == nullptr) {
+    setfsuid(own.user);
+    setfsgid(own.group);
+    if (setgroups(own.groups.size(), own.groups.data()) != 0) return errno;
+    return static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) == own.user ? 0 : EPERM;
+  }
+  static_assert(sizeof(gid_t) == sizeof(uint32_t));
+  if (setgroups(who->groups.size(), reinterpret_cast<const gid_t*>(who->groups.data())) != 0) {
+    const int error = errno;
+    SwitchIdentity(nullptr);
+    return error;
+  }
+  setfsgid(static_cast<gid_t>(who->group));
+  setfsuid(static_cast<uid_t>(who->user));
+  const bool taken = static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) == who->user &&
+                     static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1))) == who->group;
+  if (taken) return 0;
+  SwitchIdentity(nullptr);
+  return EPERM;
+}
 
 bool PosixFileSystem::ProcessExists(int pid) {
   // Another user's process answers EPERM: it exists.

@@ -30,12 +30,16 @@ class PosixFileSystem : public FileSystem {
   IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
   IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) override;
   IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
+  IoResult<LinkEntry> ReadLinkEntryAt(int dirFd, const std::string& name) override;
   int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
   int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
   int UnlinkAt(int dirFd, const std::string& name) override;
   int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
   uint32_t UserId() override;
+  bool MaySwitchIdentity() override;
+  IoResult<Identity> IdentityOf(uint32_t user) override;
+  int SwitchIdentity(const Identity* who) override;
   bool ProcessExists(int pid) override;
   void StartWriteBack(int fd, int64_t offset, int64_t length) override;
   IoResult<const uint8_t*> MapForReading(int fd, std::size_t size) override;

@@ -45,7 +45,7 @@ TEST_F(WindowsFiles, BytesGoThroughUnchanged) {
   const std::string bytes = "line\r\nnext\nlast\r\x1a\0end";
   const IoResult<int> out = fs_.CreateExclusive(Path("F.TXT"), 0666);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(WriteFully(fs_, out.value, bytes.data(), bytes.size()), 0);
+  EXPECT_EQ(fs_.Write(out.value, bytes.data(), bytes.size()).error, 0);
   EXPECT_EQ(fs_.Sync(out.value), 0);
   EXPECT_EQ(fs_.Close(out.value), 0);
   EXPECT_EQ(fs_.CreateExclusive(Path("f.txt"), 0666).error, EEXIST);  // any letter case
@@ -85,7 +85,7 @@ TEST_F(WindowsFiles, DirectoryRelativeOperationsAndLocks) {
   EXPECT_EQ(fs_.Sync(dir.value), 0);
   const IoResult<int> made = fs_.CreateExclusiveAt(dir.value, "LOCKED.TXT", 0666);
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(WriteFully(fs_, made.value, "data", 4), 0);
+  EXPECT_EQ(fs_.Write(made.value, "data", 4).error, 0);
   EXPECT_EQ(fs_.Lock(made.value, FileSystem::LockKind::Exclusive, false), 0);
   const IoResult<int> other = fs_.OpenAt(dir.value, "locked.txt", false);
   ASSERT_TRUE(other.ok());
@@ -191,7 +191,7 @@ TEST_F(WindowsFiles, PathsAsAWindowsUserTypesThem) {
   const std::string file = deep + "\\STATFILE.IDX";
   const IoResult<int> out = fs_.CreateExclusive(file, 0666);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(WriteFully(fs_, out.value, "long", 4), 0);
+  EXPECT_EQ(fs_.Write(out.value, "long", 4).error, 0);
   fs_.Close(out.value);
   EXPECT_EQ(fs_.Stat(file).value.size, 4);
   EXPECT_EQ(fs_.ListDirectory(deep).value, std::vector<std::string>{"STATFILE.IDX"});

@@ -28,36 +28,45 @@ thread_local std::unique_ptr<char[]> spareBuffer;
 // row is given up.
 constexpr int kMostReplacements = 3;
 
-// The regular file that `path` leads to, its links followed as the
-// safe-path rule allows, the directory that holds it open, and its status,
-// taken before the file is opened: a
-// directory, a FIFO or a device is refused unopened, and so is a file that
-// another user could have put where it is without being able to read it.
-FileResult<FollowedPath> RegularFileAt(FileSystem& fs, const std::string& path) {
-  FileResult<FollowedPath> followed = FollowSafely(fs, path);
+// The regular file that `path` leads to, followed as the rule allows
+// (safe_path.h), the directory that holds it open, its status and who the
+// run works as with it, taken before the file is opened: a directory, a
+// FIFO or a device is refused unopened.
+FileResult<FollowedPath> RegularFileAt(NameCache& names, const std::string& path) {
+  FileResult<FollowedPath> followed = FollowSafely(names, path);
   if (!followed) return followed.error();
   if (!followed->exists) return FileError{FileErrorKind::NotFound, ENOENT};
   if (followed->status.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
-  if (fs.HasOwners()) {
-    const IoResult<FileStatus> dir = StatOpenRetrying(fs, followed->dir->fd);
-    if (!dir.ok()) return FileErrorFrom(dir.error);
-    if (!MayReadFile(followed->status, dir.value, fs.UserId())) return FileError{FileErrorKind::Unsafe, EACCES};
-  }
   return followed;
 }
 
 // Opens the file that RegularFileAt judged, in the directory the walk ended
-// in, never by its path again (by path only where the host follows links
-// itself).
-IoResult<int> OpenJudged(FileSystem& fs, FollowedPath& judged, bool write) {
-  if (!judged.dir) return OpenRetrying(fs, judged.path, write);
-  return RetryInterrupted([&] { return fs.OpenAt(judged.dir->fd, judged.name, write); });
+// in and as the user the run works as there, never by its path again (by
+// path only where the host follows links itself).
+FileResult<int> OpenJudged(FileSystem& fs, FollowedPath& judged, bool write) {
+  if (judged.name.empty()) {
+    const IoResult<int> fd = fs.Open(judged.path, write);
+    if (!fd.ok()) return FileErrorFrom(fd.error);
+    return fd.value;
+  }
+  const ActingAs as(fs, judged.actor);
+  if (!as.ok()) return FailureAs(fs, judged.actor, as.error(), judged.path, judged.since);
+  const IoResult<int> fd = fs.OpenAt(judged.dir->fd, judged.name, write);
+  if (!fd.ok()) {
+    FileError error = FailureAs(fs, judged.actor, fd.error, judged.path, judged.since);
+    return error;
+  }
+  return fd.value;
 }
 
 }  // namespace
 
 struct InputFile::Impl {
-  FileSystem* fs = nullptr;
+  // Its own retrying wrapper: an open file may outlive the NameCache it
+  // was found through (the help file does).
+  explicit Impl(FileSystem& base) : retrying(base) {}
+  RetryingFileSystem retrying;
+  FileSystem* fs = &retrying;
   int fd = -1;
   int64_t size = 0;
   int64_t position = 0;
@@ -81,18 +90,17 @@ struct InputFile::Impl {
   // Reads until `count` bytes came or the end: a short read that stops
   // before the size the file had when opened is continued, one that reaches
   // that size is taken for the end without asking again.
+  // Reads until `count` bytes came or the end (the file system continues a
+  // short read). Before the size the file had when opened, no more than
+  // that is asked for: reaching it is taken for the end without asking
+  // again.
   IoResult<std::size_t> ReadAt(char* into, std::size_t count, int64_t at) {
-    std::size_t done = 0;
-    while (done < count) {
-      const int64_t from = at + static_cast<int64_t>(done);
-      const IoResult<std::size_t> got =
-          RetryInterrupted([&] { return fs->ReadAt(fd, into + done, count - done, from); });
-      if (!got.ok()) return {done, got.error};
-      done += got.value;
-      if (got.value == 0 || from + static_cast<int64_t>(got.value) >= size) break;
-    }
-    if (done < count) endSeen = std::min(endSeen, at + static_cast<int64_t>(done));
-    return {done, 0};
+    std::size_t want = count;
+    if (at < size && static_cast<int64_t>(count) > size - at) want = static_cast<std::size_t>(size - at);
+    const IoResult<std::size_t> got = fs->ReadAt(fd, into, want, at);
+    if (!got.ok()) return got;
+    if (got.value < count) endSeen = std::min(endSeen, at + static_cast<int64_t>(got.value));
+    return got;
   }
 
   // Fills the buffer at the read position; 0 bytes at the end.
@@ -133,15 +141,14 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
   if (!found->exists) return FileError{FileErrorKind::NotFound, ENOENT};
   FileSystem& fs = names.fileSystem();
   for (int tries = 0; tries < kMostReplacements; ++tries) {
-    FileResult<FollowedPath> checked = RegularFileAt(fs, found->hostPath);
+    FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath);
     if (!checked) return checked.error();
-    const IoResult<int> fd = OpenJudged(fs, *checked, false);
-    if (fd.error == ELOOP) continue;  // replaced by a link meanwhile
-    if (!fd.ok()) return FileErrorFrom(fd.error);
-    auto impl = std::make_unique<Impl>();
-    impl->fs = &fs;
-    impl->fd = fd.value;  // closed by impl from here on
-    const IoResult<FileStatus> status = StatOpenRetrying(fs, fd.value);
+    FileResult<int> fd = OpenJudged(fs, *checked, false);
+    if (!fd && fd.error().code == ELOOP) continue;  // replaced by a link meanwhile
+    if (!fd) return fd.error();
+    auto impl = std::make_unique<Impl>(names.hostFileSystem());
+    impl->fd = *fd;  // closed by impl from here on
+    const IoResult<FileStatus> status = fs.StatOpen(*fd);
     if (!status.ok()) return FileErrorFrom(status.error);
     if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
     if (!SameFile(status.value, checked->status)) continue;  // replaced
@@ -218,13 +225,13 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   if (!found || !found->exists) return false;
   FileSystem& fs = names.fileSystem();
   // Followed as a file that is read.
-  FileResult<FollowedPath> checked = RegularFileAt(fs, found->hostPath);
+  FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath);
   if (!checked || (checked->status.mode & kOwnerWrite) == 0) return false;
-  const IoResult<int> fd = OpenJudged(fs, *checked, true);
-  if (!fd.ok()) return false;
-  const IoResult<FileStatus> opened = StatOpenRetrying(fs, fd.value);
-  fs.Close(fd.value);
-  return opened.ok() && opened.value.kind == FileKind::Regular;
+  FileResult<int> fd = OpenJudged(fs, *checked, true);
+  if (!fd) return false;
+  const IoResult<FileStatus> opened = fs.StatOpen(*fd);
+  fs.Close(*fd);
+  return opened.ok() && opened.value.kind == FileKind::Regular && SameFile(opened.value, checked->status);
 }
 
 }  // namespace welkor

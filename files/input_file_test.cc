@@ -205,6 +205,7 @@ TEST(InputFile, CanOpenForReadWriteOnlyWritableRegularFiles) {
   for (uint32_t user : {1000u, 0u}) {
     MemoryFileSystem fs;
     fs.user = user;
+    fs.SetOwner("/", user, user);
     fs.AddFile("/SysHelp.Hlp", "help");
     fs.AddFile("/ReadOnly.Hlp", "help", 0444);
     fs.AddFile("/Others.Hlp", "help", 0644);

@@ -13,16 +13,16 @@ constexpr int kTagDigits = 16;
 // Removes the file `name` in `dir` when it is a regular file that no open
 // file holds a lock on; the lock taken meanwhile keeps anyone else from
 // starting to use it.
-void RemoveIfAbandoned(FileSystem& fs, int dirFd, const std::string& name) {
-  const IoResult<FileStatus> entry = LinkStatAtRetrying(fs, dirFd, name);
+void RemoveIfAbandoned(FileSystem& fs, int dirFd, const std::string& name, uint32_t user) {
+  const IoResult<FileStatus> entry = fs.LinkStatAt(dirFd, name);
   // Another user's file of such a name is not this run's to remove.
-  if (!entry.ok() || entry.value.kind != FileKind::Regular || entry.value.owner != fs.UserId()) return;
-  IoResult<int> fd = RetryInterrupted([&] { return fs.OpenAt(dirFd, name, true); });
-  if (!fd.ok()) fd = RetryInterrupted([&] { return fs.OpenAt(dirFd, name, false); });
+  if (!entry.ok() || entry.value.kind != FileKind::Regular || entry.value.owner != user) return;
+  IoResult<int> fd = fs.OpenAt(dirFd, name, true);
+  if (!fd.ok()) fd = fs.OpenAt(dirFd, name, false);
   if (!fd.ok()) return;
-  const IoResult<FileStatus> opened = StatOpenRetrying(fs, fd.value);
+  const IoResult<FileStatus> opened = fs.StatOpen(fd.value);
   if (opened.ok() && SameFile(opened.value, entry.value) &&
-      LockRetrying(fs, fd.value, FileSystem::LockKind::Exclusive, false) == 0) {
+      fs.Lock(fd.value, FileSystem::LockKind::Exclusive, false) == 0) {
     RemoveAt(fs, dirFd, name);
   }
   fs.Close(fd.value);
@@ -69,11 +69,13 @@ bool IsTemporaryReportName(std::string_view name, std::string_view reportName, i
   return true;
 }
 
-void RemoveLeftovers(const OpenDirectory& dir, const std::string& baseName) {
+void RemoveLeftovers(const OpenDirectory& dir, const std::string& baseName, const IdentityRef& actor) {
   FileSystem& fs = *dir.fs;
+  const ActingAs as(fs, actor);
+  if (!as.ok()) return;
   // Listed through the directory the run opened: one swapped for another
   // at its path meanwhile does not change what is swept.
-  const IoResult<std::vector<std::string>> names = RetryInterrupted([&] { return fs.ListDirectoryAt(dir.fd); });
+  const IoResult<std::vector<std::string>> names = fs.ListDirectoryAt(dir.fd);
   if (!names.ok()) return;  // nothing to tidy that can be seen
   const int self = ProcessId();
   for (const std::string& name : names.value) {
@@ -81,7 +83,7 @@ void RemoveLeftovers(const OpenDirectory& dir, const std::string& baseName) {
     if (!IsTemporaryReportName(name, baseName, &pid)) continue;
     // Earlier versions named their files by process and took no lock.
     if (pid != 0 && (pid == self || fs.ProcessExists(pid))) continue;
-    RemoveIfAbandoned(fs, dir.fd, name);
+    RemoveIfAbandoned(fs, dir.fd, name, UserOf(fs, actor));
   }
 }
 

@@ -24,7 +24,8 @@ std::string TemporaryReportName(std::string_view baseName);
 // process id + "-" + digits; `pid` gets that process id, or 0.
 bool IsTemporaryReportName(std::string_view name, std::string_view reportName, int* pid);
 
-// Removes what ended runs of this user left of report `baseName` in `dir`.
-void RemoveLeftovers(const OpenDirectory& dir, const std::string& baseName);
+// Removes what ended runs of the user that the run works as in `dir`
+// (`actor`) left of report `baseName` there, working as that user.
+void RemoveLeftovers(const OpenDirectory& dir, const std::string& baseName, const IdentityRef& actor);
 
 }  // namespace welkor

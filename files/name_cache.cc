@@ -50,9 +50,9 @@ NameCache::SpeltPath NameCache::Spell(std::string_view dosPath) const {
 // entry is spelt so: the first in byte order that another user cannot have
 // planted.
 NameCache::NameLookup NameCache::FindOtherCase(const std::string& dir, const std::string& spelling) {
-  const IoResult<FileStatus> holder = StatRetrying(fs_, dir);
+  const IoResult<FileStatus> holder = fs_.Stat(dir);
   if (!holder.ok()) return {"", MeansAbsent(holder.error) ? 0 : holder.error};
-  IoResult<std::vector<std::string>> names = ListRetrying(fs_, dir);
+  IoResult<std::vector<std::string>> names = fs_.ListDirectory(dir);
   if (!names.ok()) return {"", MeansAbsent(names.error) ? 0 : names.error};
   const std::string folded(UpperCopy(spelling));
   std::vector<std::string> matches;
@@ -62,7 +62,7 @@ NameCache::NameLookup NameCache::FindOtherCase(const std::string& dir, const std
   std::sort(matches.begin(), matches.end());
   for (std::string& match : matches) {
     if (!OthersMayWrite(holder.value)) return {std::move(match), 0};
-    const IoResult<FileStatus> entry = LinkStatRetrying(fs_, JoinPath(fs_.Syntax(), dir, match));
+    const IoResult<FileStatus> entry = fs_.LinkStat(JoinPath(fs_.Syntax(), dir, match));
     if (!entry.ok()) {
       if (MeansAbsent(entry.error)) continue;  // gone meanwhile
       return {"", entry.error};
@@ -76,7 +76,7 @@ NameCache::NameLookup NameCache::FindOtherCase(const std::string& dir, const std
 // entry has it, else one in another letter case.
 NameCache::NameLookup NameCache::FindName(const std::string& dir, const std::string& spelling) {
   if (IsDotName(spelling)) return {spelling, 0};
-  const IoResult<FileStatus> exact = LinkStatRetrying(fs_, JoinPath(fs_.Syntax(), dir, spelling));
+  const IoResult<FileStatus> exact = fs_.LinkStat(JoinPath(fs_.Syntax(), dir, spelling));
   if (exact.ok()) return {spelling, 0};
   if (exact.error != ENOENT) return {"", MeansAbsent(exact.error) ? 0 : exact.error};
   if (fs_.Syntax().caseInsensitiveNames) return {};  // the host has looked in every case
@@ -92,7 +92,7 @@ int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::s
     if (name.name.empty()) return ENOENT;
     dir = JoinPath(syntax, dir, name.name);
   }
-  const IoResult<FileStatus> status = StatRetrying(fs_, dir);
+  const IoResult<FileStatus> status = fs_.Stat(dir);
   if (!status.ok()) return MeansAbsent(status.error) ? ENOENT : status.error;
   return status.value.kind == FileKind::Directory ? 0 : ENOENT;
 }

@@ -22,6 +22,7 @@
 // opens files.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,8 +30,11 @@
 
 #include "files/dos_path.h"
 #include "files/file_system.h"
+#include "files/retrying_file_system.h"
 
 namespace welkor {
+
+struct WalkStart;  // safe_path.cc
 
 // Where a DOS path to a file leads.
 struct FoundFile {
@@ -42,11 +46,18 @@ struct FoundFile {
 
 class NameCache {
  public:
-  explicit NameCache(FileSystem& fs) : fs_(fs) {}
+  // Everything found through it works on `fs` through one
+  // RetryingFileSystem, which fileSystem() gives.
+  explicit NameCache(FileSystem& fs) : retrying_(fs), fs_(retrying_) {}
   NameCache(const NameCache&) = delete;
   NameCache& operator=(const NameCache&) = delete;
 
   FileSystem& fileSystem() { return fs_; }
+  // The file system handed in, beneath the retrying wrapper.
+  FileSystem& hostFileSystem() { return retrying_.base(); }
+  // What the walk of safe_path.h keeps for the run: the current directory,
+  // opened once, and the identities of the users it works as.
+  std::shared_ptr<WalkStart>& walkStart() { return walkStart_; }
 
   // `typedPath` is how the user spelt a path that the run upper-cases (an
   // argument): a component of a later DOS path that is the upper-cased
@@ -90,7 +101,9 @@ class NameCache {
   // directory, ENOENT when they do not, else the errno value of a failure.
   int ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir);
 
+  RetryingFileSystem retrying_;
   FileSystem& fs_;
+  std::shared_ptr<WalkStart> walkStart_;
   // Upper-cased start and components up to one ("/TMP/X") -> the typed
   // spelling of that last component ("x").
   std::unordered_map<std::string, std::string> spellings_;

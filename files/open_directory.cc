@@ -7,20 +7,24 @@ OpenDirectory::~OpenDirectory() {
 }
 
 FileResult<DirectoryRef> OpenDirectoryAt(FileSystem& fs, const std::string& path) {
-  const IoResult<int> fd = RetryInterrupted([&] { return fs.OpenDirectory(path); });
+  const IoResult<int> fd = fs.OpenDirectory(path);
   if (!fd.ok()) return FileErrorFrom(fd.error);
   auto dir = std::make_shared<OpenDirectory>();
   dir->fs = &fs;
   dir->fd = fd.value;
   dir->path = path;
+  const IoResult<FileStatus> status = fs.StatOpen(fd.value);
+  // An open directory whose status cannot be had is the host failing.
+  if (!status.ok()) return FileError{FileErrorKind::IoError, status.error};
+  dir->status = status.value;
   return dir;
 }
 
 IoResult<bool> StillNamed(FileSystem& fs, int dirFd, const std::string& name, int fd) {
   IoResult<bool> answer{false, 0};
   for (int look = 0; look < 2; ++look) {
-    const IoResult<FileStatus> held = StatOpenRetrying(fs, fd);
-    const IoResult<FileStatus> named = LinkStatAtRetrying(fs, dirFd, name);
+    const IoResult<FileStatus> held = fs.StatOpen(fd);
+    const IoResult<FileStatus> named = fs.LinkStatAt(dirFd, name);
     if (held.ok() && named.ok() && SameFile(held.value, named.value)) return {true, 0};
     const int error = !held.ok() ? held.error : (named.ok() || named.error == ENOENT) ? 0 : named.error;
     answer = {false, error};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "files/entry_control.h"
 #include "files/file_system.h"
 
 namespace welkor {
@@ -13,7 +14,11 @@ namespace welkor {
 struct OpenDirectory {
   FileSystem* fs = nullptr;
   int fd = -1;
-  std::string path;  // its host path when opened, for links relative to it
+  std::string path;    // its host path when opened, for messages
+  FileStatus status;   // when opened
+  IdentityRef actor;   // who the run works as where it reached this directory
+  std::string since;  // where it took that identity on (a directory or link), for messages
+  bool isRoot = false; // opened as a root ("/"): ".." is itself
 
   OpenDirectory() = default;
   OpenDirectory(const OpenDirectory&) = delete;

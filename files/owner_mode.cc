@@ -16,17 +16,17 @@ bool CannotKeep(int error) {
 
 }  // namespace
 
-int TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced) {
+int TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced, uint32_t user) {
   const uint32_t keep = FileSystem::kKeepId;
   int error = 0;
-  if (replaced.owner != fs.UserId()) {
-    error = RetryInterrupted([&] { return fs.ChangeOwner(fd, replaced.owner, replaced.group); });
+  if (replaced.owner != user) {
+    error = fs.ChangeOwner(fd, replaced.owner, replaced.group);
   }
-  if (replaced.owner == fs.UserId() || error == EPERM) {
-    error = RetryInterrupted([&] { return fs.ChangeOwner(fd, keep, replaced.group); });
+  if (replaced.owner == user || error == EPERM) {
+    error = fs.ChangeOwner(fd, keep, replaced.group);
   }
   if (error != 0 && !CannotKeep(error)) return error;
-  error = RetryInterrupted([&] { return fs.ChangeMode(fd, replaced.mode & kTakenOverMode); });
+  error = fs.ChangeMode(fd, replaced.mode & kTakenOverMode);
   return CannotKeep(error) ? 0 : error;
 }
 

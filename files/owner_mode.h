@@ -14,8 +14,9 @@ inline constexpr uint32_t kNewReportMode = 0666;  // under the umask
 inline constexpr uint32_t kPrivateMode = 0600;    // until the replaced report's bits are set
 
 // Gives the new file `fd` the owner, group and permission bits of the file
-// it replaces: an owner or group that may not be set stays the process's
-// own. 0 or the errno value of a failure that is not a file system's want.
-int TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced);
+// it replaces; `user` is the one the process works as: an owner or group
+// that may not be set stays that user's. 0 or the errno value of a
+// failure that is not a file system's want.
+int TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced, uint32_t user);
 
 }  // namespace welkor

@@ -19,33 +19,25 @@ std::string WithReason(const std::string& path, int error) {
 // a directory, or nothing when the whole way is there.
 std::optional<std::string> BrokenWay(FileSystem& fs, const std::string& directory) {
   for (const std::string& step : WayDown(fs.Syntax(), directory)) {
-    const IoResult<FileStatus> status = StatRetrying(fs, step);
+    const IoResult<FileStatus> status = fs.Stat(step);
     if (!status.ok()) return status.error == ENOENT ? step + " does not exist" : WithReason(step, status.error);
     if (status.value.kind != FileKind::Directory) return step + " is not a directory";
   }
   return std::nullopt;
 }
 
-// A link that the safe-path rule refused, told with its owner and where it
-// leads.
-std::string RefusedLinkText(const UnsafeLink& refused) {
-  return refused.link + " is a symbolic link of " + OwnerText(refused.owner) + " that leads to " + refused.leadsTo +
-         ", which belongs to " + OwnerText(refused.endOwner) + ": not followed";
-}
-
-// The link on the way to `path` that the safe-path rule refuses.
-std::optional<std::string> UnsafeWay(FileSystem& fs, const std::string& path) {
-  UnsafeLink refused;
-  const FileResult<FollowedPath> way = FollowSafely(fs, path, &refused);
-  if (way || way.error().kind != FileErrorKind::Unsafe) return std::nullopt;
-  return RefusedLinkText(refused);
+// What the rule refuses on the way to `path`.
+std::optional<std::string> UnsafeWay(NameCache& names, const std::string& path) {
+  const FileResult<FollowedPath> way = FollowSafely(names, path);
+  if (way || way.error().kind != FileErrorKind::Unsafe || way.error().detail.empty()) return std::nullopt;
+  return way.error().detail;
 }
 
 // The lock file in `directory` that a run may not take (MayBeLock).
 std::optional<std::string> RefusedLock(FileSystem& fs, const std::string& directory) {
   const std::string lock = JoinPath(fs.Syntax(), directory, kReportLockName);
-  const IoResult<FileStatus> entry = LinkStatRetrying(fs, lock);
-  const IoResult<FileStatus> holder = StatRetrying(fs, directory);
+  const IoResult<FileStatus> entry = fs.LinkStat(lock);
+  const IoResult<FileStatus> holder = fs.Stat(directory);
   if (!entry.ok() || !holder.ok() || MayBeLock(entry.value, holder.value, fs.UserId())) return std::nullopt;
   const std::string owner = OwnerText(entry.value.owner);
   const std::string refusal = ": refused as the lock of the reports";
@@ -83,12 +75,12 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
   if (path.empty()) return "no file name was given";
   const std::string directory = DirectoryOf(fs.Syntax(), path);
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
-  const IoResult<FileStatus> status = StatRetrying(fs, path);
+  const IoResult<FileStatus> status = fs.Stat(path);
   if (!status.ok()) {
     return status.error == ENOENT ? directory + " holds no file of that name" : WithReason(path, status.error);
   }
   if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;
-  const IoResult<int> fd = OpenRetrying(fs, path, false);
+  const IoResult<int> fd = fs.Open(path, false);
   if (!fd.ok()) return WithReason(path, fd.error);
   fs.Close(fd.value);
   return path + " could not be read";
@@ -99,18 +91,7 @@ std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view do
   if (!fs.HasOwners()) return std::nullopt;
   const std::string path = AbsoluteHostPath(names, dosPath);
   if (path.empty()) return std::nullopt;
-  UnsafeLink refused;
-  FileResult<FollowedPath> followed = FollowSafely(fs, path, &refused);
-  if (!followed) {
-    if (followed.error().kind == FileErrorKind::Unsafe) return RefusedLinkText(refused);
-    return std::nullopt;
-  }
-  if (!followed->exists || followed->name.empty()) return std::nullopt;
-  const IoResult<FileStatus> dir = StatOpenRetrying(fs, followed->dir->fd);
-  if (!dir.ok() || MayReadFile(followed->status, dir.value, fs.UserId())) return std::nullopt;
-  const std::string where = OthersMayAddNames(dir.value) ? "that others may write" : "of " + OwnerText(dir.value.owner);
-  return followed->path + " is one of " + std::to_string(followed->status.links) + " names of a file of " +
-         OwnerText(followed->status.owner) + " that not everyone may read, in a directory " + where + ": not read";
+  return UnsafeWay(names, path);
 }
 
 std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure) {
@@ -124,22 +105,10 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failu
   }
   if (failure != 0 && !MeansAbsent(failure) && failure != EEXIST) return WithReason(path, failure);
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
+  if (std::optional<std::string> unsafe = UnsafeWay(names, directory)) return *unsafe;
   if (std::optional<std::string> lock = RefusedLock(fs, directory)) return *lock;
-  const IoResult<FileStatus> link = LinkStatRetrying(fs, path);
-  if (link.ok()) {
-    const IoResult<FileStatus> holder = StatRetrying(fs, directory);
-    if (holder.ok() && PutThereByAStranger(link.value, holder.value, fs.UserId())) {
-      return path + " belongs to another user, in a directory that others may write";
-    }
-  }
-  if (link.ok() && link.value.kind == FileKind::SymbolicLink && link.value.owner != fs.UserId()) {
-    const IoResult<FileStatus> holder = StatRetrying(fs, directory);
-    if (!holder.ok() || holder.value.owner != link.value.owner) {
-      return path + " is a symbolic link of another user";
-    }
-  }
-  if (std::optional<std::string> unsafe = UnsafeWay(fs, path)) return *unsafe;
-  const IoResult<FileStatus> status = StatRetrying(fs, path);
+  if (std::optional<std::string> unsafe = UnsafeWay(names, path)) return *unsafe;
+  const IoResult<FileStatus> status = fs.Stat(path);
   if (status.ok()) {
     if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;
     if ((status.value.mode & kOwnerWrite) == 0) return path + " is read-only";

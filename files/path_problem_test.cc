@@ -25,11 +25,14 @@ struct Tree {
     files.AddFile("/srv/AllFix/fareas.idx", "");
     files.AddFile("/srv/Stats/F0000005.TXT", "", 0444);
     files.AddFile("/srv/web/report.txt", "");
-    files.AddSymlink("/srv/Stats/N0000005.TXT", "../web/report.txt");
-    files.SetOwner("/srv/Stats/N0000005.TXT", 1001, 1001);
+    files.AddSymlink("/srv/Team/N0000005.TXT", "../web/report.txt");
+    files.SetOwner("/srv/Team/N0000005.TXT", 4201, 4201);
+    files.SetMode("/srv/Team", 0775);
+    files.SetOwner("/srv/Team", 4200, 4200);
     files.AddFile("/tmp/stats/F0000001.TXT", "planted", 0666);
     files.SetMode("/tmp/stats", 01777);
-    files.SetOwner("/tmp/stats/F0000001.TXT", 65534, 65534);
+    files.SetOwner("/tmp/stats/F0000001.TXT", 4202, 4202);
+    files.SetOwner("/tmp/stats", 4200, 4200);
   }
 };
 
@@ -47,10 +50,14 @@ TEST(PathProblem, NamesTheHostPathThatStandsInTheWay) {
        "/srv/AllFix/fareas.idx is not a directory"},
       {"\\SRV\\STATS\\F0000005.TXT", "/srv/Stats/F0000005.TXT could not be read",
        "/srv/Stats/F0000005.TXT is read-only"},
-      {"\\SRV\\STATS\\N0000005.TXT", "/srv/Stats/N0000005.TXT could not be read",
-       "/srv/Stats/N0000005.TXT is a symbolic link of another user"},
+      // Another user's entry in a directory that several users may write:
+      // the directory, its owner and its other writers are named.
+      {"\\SRV\\TEAM\\N0000005.TXT", "/srv/Team/N0000005.TXT could not be read",
+       "/srv/Team/N0000005.TXT is a symbolic link of user 4201 in /srv/Team, which belongs to user 4200 and "
+       "which its group 4200 may also write: not used"},
       {"\\TMP\\STATS\\F0000001.TXT", "/tmp/stats/F0000001.TXT could not be read",
-       "/tmp/stats/F0000001.TXT belongs to another user, in a directory that others may write"},
+       "/tmp/stats/F0000001.TXT is a file of user 4202 in /tmp/stats, which belongs to user 4200 and which "
+       "its group 4200 and every user may also write: not used"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WhyNotReadable(tree.names, c.dosPath), c.readable) << c.dosPath;

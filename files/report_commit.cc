@@ -26,9 +26,11 @@ struct Placing {
 int KeepAside(Placing& p) {
   ReportFile::Impl& r = *p.report;
   FileSystem& fs = *r.fs;
+  const ActingAs as(fs, r.actor);
+  if (!as.ok()) return as.error();
   for (int attempt = 0; attempt < kMostTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryReportName(r.targetName);
-    const int linked = RetryInterrupted([&] { return fs.LinkAt(r.dir->fd, r.targetName, r.dir->fd, name); });
+    const int linked = fs.LinkAt(r.dir->fd, r.targetName, r.dir->fd, name);
     if (linked == EEXIST) continue;
     if (linked != 0 && !LinksUnsupported(linked)) return linked;
     p.aside = name;
@@ -43,10 +45,12 @@ int KeepAside(Placing& p) {
 // it for abandoned (where it may be opened at all).
 void HoldAside(Placing& p) {
   FileSystem& fs = *p.report->fs;
-  const IoResult<int> fd = RetryInterrupted([&] { return fs.OpenAt(p.report->dir->fd, p.aside, false); });
+  const ActingAs as(fs, p.report->actor);
+  if (!as.ok()) return;
+  const IoResult<int> fd = fs.OpenAt(p.report->dir->fd, p.aside, false);
   if (!fd.ok()) return;
   p.asideFd = fd.value;
-  LockRetrying(fs, p.asideFd, FileSystem::LockKind::Shared, false);
+  fs.Lock(p.asideFd, FileSystem::LockKind::Shared, false);
 }
 
 // Puts the older reports back where the new ones were placed and removes
@@ -56,19 +60,20 @@ void Undo(std::vector<Placing>& placings) {
     ReportFile::Impl& r = *p->report;
     FileSystem& fs = *r.fs;
     const int dirFd = r.dir->fd;
+    const ActingAs as(fs, r.actor);
     if (p->placed) {
       if (p->asideExists) {
         // Should this fail, the older report stays under its second name.
-        if (RenameAtRetrying(fs, dirFd, p->aside, dirFd, r.targetName) == 0) p->asideExists = false;
+        if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName) == 0) p->asideExists = false;
       } else {
         // There was none: the new one goes (when it is still the one there).
-        const IoResult<FileStatus> ours = StatOpenRetrying(fs, r.fd);
-        const IoResult<FileStatus> there = LinkStatAtRetrying(fs, dirFd, r.targetName);
+        const IoResult<FileStatus> ours = fs.StatOpen(r.fd);
+        const IoResult<FileStatus> there = fs.LinkStatAt(dirFd, r.targetName);
         if (ours.ok() && there.ok() && SameFile(ours.value, there.value)) RemoveAt(fs, dirFd, r.targetName);
       }
       r.temporaryName.clear();  // renamed away
     } else if (p->asideExists && p->moved) {
-      if (RenameAtRetrying(fs, dirFd, p->aside, dirFd, r.targetName) == 0) p->asideExists = false;
+      if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName) == 0) p->asideExists = false;
     } else if (p->asideExists) {
       RemoveAt(fs, dirFd, p->aside);  // a second name: the report itself never left
     }
@@ -108,8 +113,10 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
     ReportFile::Impl& r = *p.report;
     FileSystem& fs = *r.fs;
     const int dirFd = r.dir->fd;
+    const ActingAs as(fs, r.actor);
+    if (!as.ok()) return fail(i);
     if (p.moved) {
-      const int moved = RenameAtRetrying(fs, dirFd, r.targetName, dirFd, p.aside);
+      const int moved = fs.RenameAt(dirFd, r.targetName, dirFd, p.aside);
       if (moved == 0) {
         p.asideExists = true;
         HoldAside(p);
@@ -117,7 +124,7 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
         return fail(i);
       }
     }
-    if (RenameAtRetrying(fs, dirFd, r.temporaryName, dirFd, r.targetName) != 0) return fail(i);
+    if (fs.RenameAt(dirFd, r.temporaryName, dirFd, r.targetName) != 0) return fail(i);
     p.placed = true;
   }
   // The renames last only once the directories are synced.
@@ -126,7 +133,7 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
     bool synced = false;
     for (std::size_t j = 0; j < i; ++j) synced = synced || placings[j].report->dir.get() == &dir;
     if (synced) continue;
-    const int error = SyncRetrying(*dir.fs, dir.fd);
+    const int error = dir.fs->Sync(dir.fd);
     // A directory that cannot be synced this way (opened only for searching,
     // or a file system without it) is left to the system.
     if (error != 0 && error != EINVAL && error != EBADF && error != EROFS) return fail(i);
@@ -136,6 +143,7 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
   if (EndingSignalPending()) return fail(0);
   for (Placing& p : placings) {
     ReportFile::Impl& r = *p.report;
+    const ActingAs as(*r.fs, r.actor);
     if (p.asideExists) RemoveAt(*r.fs, r.dir->fd, p.aside);
     if (p.asideFd >= 0) r.fs->Close(p.asideFd);
     r.Placed();

@@ -28,7 +28,7 @@ ReportFile::Impl::~Impl() {
 
 void ReportFile::Impl::Flush() {
   if (!failed && !pending.empty()) {
-    error = WriteFully(*fs, fd, pending.data(), pending.size());
+    error = fs->Write(fd, pending.data(), pending.size()).error;
     failed = error != 0;
     written += static_cast<int64_t>(pending.size());
     if (!failed && written - writtenBackTo >= kWriteBackBytes) {
@@ -40,7 +40,10 @@ void ReportFile::Impl::Flush() {
 }
 
 void ReportFile::Impl::DropTemporary() {
-  if (!temporaryName.empty()) RemoveAt(*fs, dir->fd, temporaryName);
+  if (!temporaryName.empty()) {
+    const ActingAs as(*fs, actor);
+    if (as.ok()) RemoveAt(*fs, dir->fd, temporaryName);
+  }
   temporaryName.clear();
   if (fd >= 0) fs->Close(fd);
   fd = -1;
@@ -65,20 +68,22 @@ void ReportFile::Impl::Placed() {
 }
 
 int ReportFile::Impl::CreateTemporary(uint32_t mode) {
+  const ActingAs as(*fs, actor);
+  if (!as.ok()) return as.error();
   for (int attempt = 0; attempt < kMostTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryReportName(targetName);
     {
       // A signal between the creation and the publication for the signal
       // handler would leave the file behind: it waits.
       const EndingSignalsHeld signalsHeld;
-      const IoResult<int> created = RetryInterrupted([&] { return fs->CreateExclusiveAt(dir->fd, name, mode); });
+      const IoResult<int> created = fs->CreateExclusiveAt(dir->fd, name, mode);
       if (created.error == EEXIST) continue;
       if (!created.ok()) return created.error;
       fd = created.value;
       temporaryName = name;
       slot = RememberForHandler(*fs, dir->fd, name);
     }
-    const int locked = LockRetrying(*fs, fd, FileSystem::LockKind::Exclusive, false);
+    const int locked = fs->Lock(fd, FileSystem::LockKind::Exclusive, false);
     if (locked != 0 && locked != EWOULDBLOCK && !LocksUnsupported(locked)) return locked;
     if (locked != EWOULDBLOCK) {
       // Between creating and locking, another run may have taken it for
@@ -106,14 +111,28 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
   FileSystem& fs = names.fileSystem();
   // The directory is the one the walk opened: what was judged on the way is
   // what is written into.
-  FileResult<FollowedPath> way = FollowSafely(fs, found->dir);
+  FileResult<FollowedPath> way = FollowSafely(names, found->dir);
   if (!way) return way.error();
   if (!way->exists) return FileErrorFrom(ENOENT);
   if (way->status.kind != FileKind::Directory || !way->name.empty()) return FileErrorFrom(ENOTDIR);
-  FileResult<DirectoryLock> lock = DirectoryLock::Take(way->dir, mostWaitMs);
+  std::string since;
+  FileResult<IdentityRef> worker = WorkerOf(names, *way, &since);
+  if (!worker) return worker.error();
+  if (fs.HasOwners() && UserOf(fs, *worker) == 0 && WritersOf(way->status) == DirectoryWriters::Several) {
+    // Nothing there is root's alone: another writer could replace what
+    // the run makes, or give it their file for its own.
+    return FileError{FileErrorKind::Unsafe, EACCES,
+                     way->path + " belongs to " + OwnerText(way->status.owner) + " and " +
+                         OtherWritersText(way->status) + " may also write it: no report is written there as root"};
+  }
+  FileResult<DirectoryLock> lock = DirectoryLock::Take(way->dir, *worker, mostWaitMs);
+  if (!lock && lock.error().kind == FileErrorKind::NotFound) {
+    return FailureAs(fs, *worker, lock.error().code, JoinPath(fs.Syntax(), way->path, kReportLockName), since);
+  }
   if (!lock) return lock.error();
   auto impl = std::make_shared<Impl>();
   impl->names = &names;
+  impl->followed = *way;
   impl->dir = way->dir;
   impl->path = found->dir;
   impl->lock.emplace(std::move(*lock));
@@ -126,23 +145,28 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   FileSystem& fs = *impl_->dir->fs;
   if (found->dir != impl_->path) return FileError{FileErrorKind::NotFound, EXDEV};
   const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
-  FileResult<ReportTarget> target = ResolveReportTarget(impl_->dir, entryName);
+  FileResult<ReportTarget> target = ResolveReportTarget(*impl_->names, impl_->followed, entryName);
   if (!target) return target.error();
 
   auto impl = std::make_unique<ReportFile::Impl>();
   impl->fs = &fs;
   impl->reportDirectory = impl_;
   impl->dir = target->dir;
+  impl->actor = target->actor;
   impl->targetName = target->name;
   impl->replaced = target->replaced;
-  RemoveLeftovers(*impl->dir, impl->targetName);
+  RemoveLeftovers(*impl->dir, impl->targetName, impl->actor);
 
   if (const int error = impl->CreateTemporary(impl->replaced ? kPrivateMode : kNewReportMode)) {
+    const std::string path = JoinPath(fs.Syntax(), impl->dir->path, impl->targetName);
+    const IdentityRef actor = impl->actor;
     impl->Discard();
-    return FileErrorFrom(error);
+    return FailureAs(fs, actor, error, path, target->since);
   }
   if (impl->replaced) {
-    if (const int error = TakeOverOwnerAndMode(fs, impl->fd, *impl->replaced)) {
+    // On the open file, as the process itself: no name is looked up, and
+    // the new report is given only the owner and group the replaced one had.
+    if (const int error = TakeOverOwnerAndMode(fs, impl->fd, *impl->replaced, fs.UserId())) {
       impl->Discard();
       return FileErrorFrom(error);
     }
@@ -178,7 +202,7 @@ bool ReportFile::Finish() {
   if (r.finished) return true;  // finished before, not yet published
   r.Flush();
   if (!r.failed) {
-    const int error = SyncRetrying(*r.fs, r.fd);
+    const int error = r.fs->Sync(r.fd);
     if (error != 0 && error != EINVAL) {  // EINVAL: nothing to sync on this kind of file
       r.failed = true;
       r.error = error;

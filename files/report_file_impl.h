@@ -9,11 +9,13 @@
 #include "files/open_directory.h"
 #include "files/report_file.h"
 #include "files/report_lock.h"
+#include "files/safe_path.h"
 
 namespace welkor {
 
 struct ReportDirectory::Impl {
   NameCache* names = nullptr;
+  FollowedPath followed;  // the way to it, which its reports' names are followed on
   DirectoryRef dir;
   std::string path;  // the host path the run names it by
   std::optional<DirectoryLock> lock;
@@ -23,6 +25,7 @@ struct ReportFile::Impl {
   FileSystem* fs = nullptr;
   std::shared_ptr<ReportDirectory::Impl> reportDirectory;  // locked while the report lives
   DirectoryRef dir;                                       // where the target's name is
+  IdentityRef actor;                                      // who the run works as with it
   int fd = -1;
   std::string temporaryName;
   std::string targetName;

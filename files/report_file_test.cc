@@ -106,7 +106,7 @@ TEST(ReportFile, TakesOverTheModeOwnerAndGroupOfTheReplacedFile) {
   };
   for (const auto& c : cases) {
     MemoryFileSystem fs;
-    fs.AddDirectory("/stats", 0775);
+    fs.AddDirectory("/stats", 0755);
     if (c.oldMode != 0) {
       fs.AddFile("/stats/F0000001.TXT", "old", c.oldMode);
       fs.SetOwner("/stats/F0000001.TXT", c.oldOwner, c.oldGroup);

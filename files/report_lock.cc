@@ -19,17 +19,20 @@ constexpr int kTryEveryMs = 50;
 }  // namespace
 
 bool MayBeLock(const FileStatus& lock, const FileStatus& dir, uint32_t user) {
-  return lock.kind == FileKind::Regular && !PutThereByAStranger(lock, dir, user);
+  if (lock.kind != FileKind::Regular) return false;
+  return WritersOf(dir) == DirectoryWriters::OwnerOnly || lock.owner == user || lock.owner == dir.owner;
 }
 
 struct DirectoryLock::Held {
   DirectoryRef dir;
+  IdentityRef worker;
   int fd = -1;
   int slot = -1;
 
   ~Held() {
     if (fd < 0) return;
     FileSystem& fs = *dir->fs;
+    const ActingAs as(fs, worker);
     {
       // The lock file goes while it is still locked (a run that waits for it
       // then finds it gone and makes a new one), with the ending signals
@@ -48,11 +51,28 @@ struct DirectoryLock::Held {
 
 namespace {
 
+// Why the entry `lock` of status `status` is not taken for the lock file.
+std::string LockRefusalText(const std::string& lock, const FileStatus& status) {
+  const std::string owner = OwnerText(status.owner);
+  const std::string refusal = ": refused as the lock of the reports";
+  switch (status.kind) {
+    case FileKind::Regular:
+      return lock + " is a regular file of " + owner + ", neither this run's user nor the directory's owner" + refusal;
+    case FileKind::Directory:
+      return lock + " is a directory of " + owner + ", not a lock file" + refusal;
+    case FileKind::SymbolicLink:
+      return lock + " is a symbolic link of " + owner + ", not a lock file" + refusal;
+    case FileKind::Other:
+      break;
+  }
+  return lock + " is a special file (a FIFO or a device) of " + owner + ", not a lock file" + refusal;
+}
+
 // Waits for the lock on `fd` that another run holds, trying again every
 // 50 ms, for `mostWaitMs` at most: ETIMEDOUT after that.
 int WaitForLock(FileSystem& fs, int fd, int mostWaitMs) {
   for (int waited = 0;; waited += kTryEveryMs) {
-    const int locked = LockRetrying(fs, fd, FileSystem::LockKind::Exclusive, false);
+    const int locked = fs.Lock(fd, FileSystem::LockKind::Exclusive, false);
     if (locked != EWOULDBLOCK) return locked;
     if (waited >= mostWaitMs) return ETIMEDOUT;
     SleepMilliseconds(kTryEveryMs);
@@ -67,7 +87,7 @@ int WaitForLock(FileSystem& fs, int fd, int mostWaitMs) {
 IoResult<bool> Keep(DirectoryLock::Held& held, int fd, bool created) {
   FileSystem& fs = *held.dir->fs;
   const int dirFd = held.dir->fd;
-  const IoResult<FileStatus> status = StatOpenRetrying(fs, fd);
+  const IoResult<FileStatus> status = fs.StatOpen(fd);
   const IoResult<bool> named = status.ok() ? StillNamed(fs, dirFd, kLockFileName, fd) : IoResult<bool>{false, status.error};
   if (named.ok() && named.value && status.value.kind == FileKind::Regular) {
     held.fd = fd;
@@ -91,16 +111,20 @@ DirectoryLock::DirectoryLock(DirectoryLock&&) noexcept = default;
 DirectoryLock& DirectoryLock::operator=(DirectoryLock&&) noexcept = default;
 DirectoryLock::~DirectoryLock() = default;
 
-FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, int mostWaitMs) {
+FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const IdentityRef& worker, int mostWaitMs) {
   FileSystem& fs = *dir->fs;
   auto held = std::make_unique<Held>();
   held->dir = dir;
-  const IoResult<FileStatus> dirStatus = StatOpenRetrying(fs, dir->fd);
+  held->worker = worker;
+  const ActingAs as(fs, worker);
+  if (!as.ok()) return FileErrorFrom(as.error());
+  const IoResult<FileStatus> dirStatus = fs.StatOpen(dir->fd);
   if (!dirStatus.ok()) return FileErrorFrom(dirStatus.error);
   for (int attempt = 0; attempt < kMostLockAttempts; ++attempt) {
-    const IoResult<FileStatus> entry = LinkStatAtRetrying(fs, dir->fd, kLockFileName);
-    if (entry.ok() && !MayBeLock(entry.value, dirStatus.value, fs.UserId())) {
-      return FileError{FileErrorKind::Refused, EACCES};
+    const IoResult<FileStatus> entry = fs.LinkStatAt(dir->fd, kLockFileName);
+    if (entry.ok() && !MayBeLock(entry.value, dirStatus.value, UserOf(fs, worker))) {
+      return FileError{FileErrorKind::Refused, EACCES, LockRefusalText(JoinPath(fs.Syntax(), dir->path, kLockFileName),
+                                                                       entry.value)};
     }
     IoResult<int> fd = IoFailure<int>(0);
     bool created = false;
@@ -109,14 +133,14 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, int mostW
       // Made and locked at once when no one else holds it, so that a
       // signal cannot leave it behind.
       const EndingSignalsHeld signalsHeld;
-      fd = RetryInterrupted([&] { return fs.OpenAt(dir->fd, kLockFileName, false); });
+      fd = fs.OpenAt(dir->fd, kLockFileName, false);
       if (fd.error == ENOENT) {
-        fd = RetryInterrupted([&] { return fs.CreateExclusiveAt(dir->fd, kLockFileName, kLockFileMode); });
+        fd = fs.CreateExclusiveAt(dir->fd, kLockFileName, kLockFileMode);
         if (fd.error == EEXIST) continue;
         created = fd.ok();
       }
       if (!fd.ok()) return FileErrorFrom(fd.error);
-      locked = LockRetrying(fs, fd.value, FileSystem::LockKind::Exclusive, false);
+      locked = fs.Lock(fd.value, FileSystem::LockKind::Exclusive, false);
       if (locked == 0 || LocksUnsupported(locked)) {
         const IoResult<bool> kept = Keep(*held, fd.value, created);
         if (!kept.ok()) return FileErrorFrom(kept.error);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "files/entry_control.h"
 #include "files/open_directory.h"
 
 namespace welkor {
@@ -18,18 +19,20 @@ inline constexpr const char* kReportLockName = ".welkor.lock";
 inline constexpr int kMostLockWaitMs = 10 * 60 * 1000;
 
 // Whether the entry `lock` may be taken for the lock file of directory
-// `dir` by a run of `user`: a regular file, and in a directory that others
-// may write, one of the user's or of the directory's owner. Anything else is
-// refused at once (never waited for, never removed): no one else can hold
-// the directory against its users, or have the run take their file.
+// `dir` by a run that works there as `user`: a regular file, and in a
+// directory that others may write (its group, everyone, an ACL; sticky or
+// not: entry_control.h), one of the user's or of the directory's owner.
+// Anything else is refused at once (never waited for, never removed): no
+// one else can hold the directory against its users, or have the run take
+// their file.
 bool MayBeLock(const FileStatus& lock, const FileStatus& dir, uint32_t user);
 
 class DirectoryLock {
  public:
-  // Takes the lock of `dir`, waiting while another run holds it, for
-  // `mostWaitMs` at most: ETIMEDOUT then. Refused (EACCES) when the lock
-  // file there may not be taken (MayBeLock).
-  static FileResult<DirectoryLock> Take(const DirectoryRef& dir, int mostWaitMs);
+  // Takes the lock of `dir`, working as `worker` there, waiting while
+  // another run holds it, for `mostWaitMs` at most: ETIMEDOUT then. Refused
+  // (EACCES) when the lock file there may not be taken (MayBeLock).
+  static FileResult<DirectoryLock> Take(const DirectoryRef& dir, const IdentityRef& worker, int mostWaitMs);
   DirectoryLock(DirectoryLock&&) noexcept;
   DirectoryLock& operator=(DirectoryLock&&) noexcept;
   ~DirectoryLock();  // removes the lock file while still holding it

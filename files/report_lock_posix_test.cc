@@ -94,7 +94,7 @@ TEST(ReportLock, ASignalDuringItsRemovalLeavesNoLockFile) {
         FileResult<DirectoryRef> dir = OpenDirectoryAt(host, temp.path().string());
         if (!dir) _exit(2);
         {
-          FileResult<DirectoryLock> lock = DirectoryLock::Take(*dir, 1000);
+          FileResult<DirectoryLock> lock = DirectoryLock::Take(*dir, nullptr, 1000);
           if (!lock) _exit(3);
           host.armed = true;
         }

@@ -1,33 +1,47 @@
 #include "files/safe_path.h"
 
 #include <cerrno>
+#include <cstring>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "files/open_directory.h"
 #include "process/process.h"
-#include "textutil/strings.h"
 
 namespace welkor {
+
+// What the walk keeps for a run: the way to the current directory, opened
+// once, and the identities of the users it worked as.
+struct WalkStart {
+  bool made = false;
+  Way way;
+  IdentityRef actor;       // who the run works as in the current directory
+  std::string since;       // where it took that identity on
+  std::optional<FileError> refused;  // the way there was refused by the rule
+  Identity self;           // the process's own
+  std::map<uint32_t, IdentityRef> identities;
+};
+
 namespace {
 
 // Symbolic links followed on the way of one path, as the host allows.
 constexpr int kMostPathLinks = 40;
-// Permission bits of a directory that let its group or others add names
-// (sticky or not), and of a file that lets anyone read it.
-constexpr uint32_t kGroupOrOthersWrite = 0022;
-constexpr uint32_t kOthersRead = 0004;
+// A component found replaced between its look and its opening this many
+// times in a row is given up.
+constexpr int kMostWalkReplacements = 3;
+// The current directory found elsewhere than its path said this many times
+// in a row stands alone.
+constexpr int kMostCurrentDirectoryLooks = 20;
 
 struct Walk {
   FileSystem& fs;
-  uint32_t user;
-  UnsafeLink* refused;
+  WalkStart& start;
+  bool maySwitch = false;
+  IdentityRef actor;  // who the walk works as now (null: the process itself)
+  std::string since{};  // where it took that identity on
   int linksLeft = kMostPathLinks;
 };
-
-// The directories opened on the way, from where the walk started; the last
-// is where it stands.
-using Way = std::vector<DirectoryRef>;
 
 // Where a walk ended: the directory it stands in (`name` empty) or the entry
 // `name` in it.
@@ -36,31 +50,55 @@ struct Reached {
   std::string name;
   bool exists = false;
   FileStatus status;
+  IdentityRef actor;
+  std::string since{};
 };
 
-std::string PathOf(const PathSyntax& syntax, const Reached& reached) {
-  const std::string& dir = reached.way.back()->path;
-  return reached.name.empty() ? dir : JoinPath(syntax, dir, reached.name);
+uint32_t UserOfActor(const Walk& walk, const IdentityRef& who) { return who ? who->user : walk.fs.UserId(); }
+
+// Where the run took on the identity of `who`: where the walk did, or, when
+// it is taken on at `path` (a directory's own, or an entry's), there.
+std::string SinceFor(const Walk& walk, const std::string& path, const IdentityRef& who) {
+  return UserOfActor(walk, who) == UserOfActor(walk, walk.actor) ? walk.since : path;
 }
 
-// The directory above `path`, which has no links in it (or is relative to
-// the current directory).
-std::string ParentOf(const PathSyntax& syntax, const std::string& path) {
-  if (path == "." || BaseNameOf(syntax, path) == "..") return JoinPath(syntax, path, "..");
-  return DirectoryOf(syntax, path);
+const Identity& ActorOf(const Walk& walk) { return walk.actor ? *walk.actor : walk.start.self; }
+
+FileResult<IdentityRef> IdentityFor(Walk& walk, uint32_t user) {
+  if (user == walk.fs.UserId()) return IdentityRef{};
+  IdentityRef& known = walk.start.identities[user];
+  if (!known) {
+    IoResult<Identity> identity = walk.fs.IdentityOf(user);
+    if (!identity.ok()) return FileErrorFrom(identity.error);
+    known = std::make_shared<const Identity>(std::move(identity.value));
+  }
+  return known;
 }
 
-// The directory `name` in `dir`, opened relative to it; `path` is its host
-// path.
-FileResult<DirectoryRef> OpenBelow(FileSystem& fs, const DirectoryRef& dir, const std::string& name,
-                                   std::string path) {
-  const IoResult<int> fd = RetryInterrupted([&] { return fs.OpenDirectoryAt(dir->fd, name); });
-  if (!fd.ok()) return FileErrorFrom(fd.error);
-  auto below = std::make_shared<OpenDirectory>();
-  below->fs = &fs;
-  below->fd = fd.value;
-  below->path = std::move(path);
-  return below;
+std::string PathOf(const PathSyntax& syntax, const Way& way, const std::string& name) {
+  const std::string& dir = way.back()->path;
+  return name.empty() ? dir : JoinPath(syntax, dir, name);
+}
+
+FileError Refusal(std::string detail) { return FileError{FileErrorKind::Unsafe, EACCES, std::move(detail)}; }
+
+// Why the rule refuses `entry` of status `status` in `dir`.
+std::string RefusalText(const std::string& entry, const FileStatus& status, const OpenDirectory& dir) {
+  const std::string what = status.kind == FileKind::Directory      ? "a directory"
+                           : status.kind == FileKind::SymbolicLink ? "a symbolic link"
+                           : status.kind == FileKind::Regular      ? "a file"
+                                                                   : "a special file";
+  std::string text = entry + " is " + what + " of " + OwnerText(status.owner) + " in " + dir.path +
+                     ", which belongs to " + OwnerText(dir.status.owner);
+  if (WritersOf(dir.status) != DirectoryWriters::OwnerOnly) {
+    text += " and which " + OtherWritersText(dir.status) + " may also write";
+  }
+  return text + ": not used";
+}
+
+std::string LinkRefusalText(const std::string& link, uint32_t owner, const std::string& leadsTo, uint32_t endOwner) {
+  return link + " is a symbolic link of " + OwnerText(owner) + " that leads to " + leadsTo + ", which belongs to " +
+         OwnerText(endOwner) + ": not followed";
 }
 
 // The components of `path` after its root of `root` characters, empty ones
@@ -76,39 +114,76 @@ std::vector<std::string_view> ComponentsOf(const PathSyntax& syntax, std::string
   return parts;
 }
 
-// The way to the directory above the last of `way`: back along it, or,
-// above where the walk started, by path (the only name resolved so).
-FileResult<Way> StepUp(FileSystem& fs, Way way) {
-  if (way.size() > 1) {
-    way.pop_back();
-    return way;
-  }
-  FileResult<DirectoryRef> parent = OpenDirectoryAt(fs, ParentOf(fs.Syntax(), way.back()->path));
-  if (!parent) return parent.error();
-  return Way{*parent};
+FileResult<DirectoryRef> OpenTop(FileSystem& fs, const std::string& root) {
+  FileResult<DirectoryRef> top = OpenDirectoryAt(fs, root);
+  if (top) (*top)->isRoot = true;
+  return top;
 }
 
 FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path);
 
-// Where the symbolic link `part` of status `link`, in the last directory of
-// `way`, leads, when the rule lets the walk follow it. A link that leads
-// nowhere is reached as the link itself, not existing.
-FileResult<Reached> ThroughLink(Walk& walk, const Way& way, const std::string& part, const FileStatus& link) {
+struct NotBroughtBy {
+  bool yes = false;
+};
+
+// Whether the directory `entry` of the private directory `dir` cannot have
+// been brought there by the user who controls `dir`: it belongs to another
+// user, and the controller may not write it, which moving a directory into
+// another one takes. Root, or its own owner, put it there; it is then
+// judged as the directory that holds it was reached, not as the user who
+// controls its name.
+FileResult<NotBroughtBy> PlacedBeforeItsController(Walk& walk, const OpenDirectory& dir, const FileStatus& entry) {
+  if (entry.kind != FileKind::Directory || WritersOf(dir.status) != DirectoryWriters::OwnerOnly) return NotBroughtBy{};
+  const uint32_t controller = dir.status.owner;
+  if (controller == 0 || entry.owner == controller) return NotBroughtBy{};
+  FileResult<IdentityRef> identity = IdentityFor(walk, controller);
+  if (!identity) return identity.error();
+  const Identity& who = *identity ? **identity : walk.start.self;
+  return NotBroughtBy{!MayWriteDirectory(who, entry)};
+}
+
+// The symbolic link `part` in the last directory of `way`, judged as
+// `verdict` and `actor` say from a look at it: opened once, judged again
+// from that descriptor, and followed as the user it was taken for.
+FileResult<Reached> ThroughLink(Walk& walk, const Way& way, const std::string& part, const Verdict& verdict,
+                                const IdentityRef& actor, bool last, bool* replaced) {
+  FileSystem& fs = walk.fs;
+  const OpenDirectory& here = *way.back();
+  const std::string path = JoinPath(fs.Syntax(), here.path, part);
   if (--walk.linksLeft < 0) return FileErrorFrom(ELOOP);
-  const DirectoryRef& here = way.back();
-  const IoResult<std::string> target = RetryInterrupted([&] { return walk.fs.ReadLinkAt(here->fd, part); });
-  if (!target.ok()) return FileErrorFrom(target.error);
-  FileResult<Reached> end = Follow(walk, way, target.value);
-  const bool leadsNowhere = end ? !end->exists : end.error().code == ENOENT;
-  if (leadsNowhere) return Reached{way, part, false, {}};
-  if (!end) return end.error();
-  if (!MayFollowLink(link, end->status, walk.user)) {
-    const PathSyntax& syntax = walk.fs.Syntax();
-    if (walk.refused != nullptr) {
-      *walk.refused = {JoinPath(syntax, here->path, part), link.owner, PathOf(syntax, *end), end->status.owner};
-    }
-    return FileError{FileErrorKind::Unsafe, EACCES};
+  IoResult<FileSystem::LinkEntry> link = IoFailure<FileSystem::LinkEntry>(0);
+  {
+    const ActingAs as(fs, actor);
+    if (!as.ok()) return FailureAs(fs, actor, as.error(), path);
+    link = fs.ReadLinkEntryAt(here.fd, part);
   }
+  if (link.error == EINVAL || link.error == ENOENT) {  // no longer a link: looked at again
+    *replaced = true;
+    return FileErrorFrom(EAGAIN);
+  }
+  if (!link.ok()) return FailureAs(fs, actor, link.error, path);
+  const Verdict again = Judge(ActorOf(walk), walk.maySwitch, here.status, link.value.status);
+  if (!again.taken) return Refusal(RefusalText(path, link.value.status, here));
+  if (again.actAs != verdict.actAs || again.leadsOnlyToOwnOf != verdict.leadsOnlyToOwnOf) {
+    *replaced = true;
+    return FileErrorFrom(EAGAIN);
+  }
+  if (link.value.target.empty()) return FileErrorFrom(ENOENT);
+  if (UserOfActor(walk, actor) != UserOfActor(walk, walk.actor)) walk.since = path;
+  walk.actor = actor;
+  FileResult<Reached> end = Follow(walk, way, link.value.target);
+  if (!end && end.error().kind == FileErrorKind::Unsafe) {
+    FileError refused = end.error();
+    refused.detail = path + " is a symbolic link of " + OwnerText(link.value.status.owner) + " that leads to " +
+                     link.value.target + "; " + refused.detail;
+    return refused;
+  }
+  if (!end) return end.error();
+  if (verdict.leadsOnlyToOwnOf && end->exists && end->status.owner != *verdict.leadsOnlyToOwnOf) {
+    return Refusal(LinkRefusalText(path, link.value.status.owner, PathOf(fs.Syntax(), end->way, end->name),
+                                   end->status.owner));
+  }
+  if (!last && !end->exists) return FileErrorFrom(ENOENT);
   return end;
 }
 
@@ -120,115 +195,262 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
   const std::size_t root = RootLength(syntax, path);
   const std::vector<std::string_view> parts = ComponentsOf(syntax, path, root);
   if (root > 0) {
-    FileResult<DirectoryRef> top = OpenDirectoryAt(fs, std::string(path.substr(0, root)));
+    FileResult<DirectoryRef> top = OpenTop(fs, std::string(path.substr(0, root)));
     if (!top) return top.error();
+    (*top)->actor = walk.actor;
+    (*top)->since = walk.since;
     way = {*top};
   }
-  std::optional<FileStatus> status;  // of the last directory of `way`, when known
+  int replacements = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     const std::string part(parts[i]);
-    status.reset();
     if (part == ".") continue;
     if (part == "..") {
-      FileResult<Way> up = StepUp(fs, std::move(way));
-      if (!up) return up.error();
-      way = std::move(*up);
+      if (way.size() > 1) {
+        way.pop_back();
+      } else if (!way.back()->isRoot) {
+        return Refusal("the directory above " + way.back()->path +
+                       ", the current directory, was not reached from the root (moved meanwhile?): not followed");
+      }
       continue;
     }
     const DirectoryRef here = way.back();
-    const IoResult<FileStatus> entry = LinkStatAtRetrying(fs, here->fd, part);
-    if (!entry.ok()) {
-      if (last && entry.error == ENOENT) return Reached{std::move(way), part, false, {}};
-      return FileErrorFrom(entry.error);
+    const std::string entryPath = JoinPath(syntax, here->path, part);
+    const Identity& actor = ActorOf(walk);
+    FileResult<IdentityRef> worker = IdentityFor(walk, WorkerIn(actor, walk.maySwitch, here->status));
+    if (!worker) return worker.error();
+    IoResult<FileStatus> entry = IoFailure<FileStatus>(0);
+    const std::string workerSince = SinceFor(walk, here->path, *worker);
+    {
+      const ActingAs as(fs, *worker);
+      if (!as.ok()) return FailureAs(fs, *worker, as.error(), entryPath, workerSince);
+      entry = fs.LinkStatAt(here->fd, part);
     }
+    if (!entry.ok()) {
+      if (last && entry.error == ENOENT) return Reached{std::move(way), part, false, {}, *worker, workerSince};
+      return FailureAs(fs, *worker, entry.error, entryPath, workerSince);
+    }
+    const Verdict verdict = Judge(actor, walk.maySwitch, here->status, entry.value);
+    FileResult<NotBroughtBy> placed = PlacedBeforeItsController(walk, *here, entry.value);
+    if (!placed) return placed.error();
+    if (!verdict.taken && !placed->yes) return Refusal(RefusalText(entryPath, entry.value, *here));
+    FileResult<IdentityRef> entryActor = placed->yes ? FileResult<IdentityRef>(here->actor)
+                                                     : IdentityFor(walk, verdict.actAs);
+    if (!entryActor) return entryActor.error();
+    // A directory or link that the walk goes on under is where the identity
+    // is taken on; for a file, the directory that holds it.
+    const bool goesOn = entry.value.kind == FileKind::Directory || entry.value.kind == FileKind::SymbolicLink;
+    const std::string entrySince =
+        placed->yes ? here->since : SinceFor(walk, goesOn ? entryPath : here->path, *entryActor);
+    bool replaced = false;
     if (entry.value.kind == FileKind::SymbolicLink) {
-      FileResult<Reached> end = ThroughLink(walk, way, part, entry.value);
+      FileResult<Reached> end = ThroughLink(walk, way, part, verdict, *entryActor, last, &replaced);
+      if (replaced && ++replacements < kMostWalkReplacements) {
+        --i;
+        continue;
+      }
       if (!end) return end.error();
       if (last) return end;
-      if (!end->exists) return FileError{FileErrorKind::NotFound, ENOENT};
-      if (end->status.kind != FileKind::Directory) return FileError{FileErrorKind::NotFound, ENOTDIR};
+      if (end->status.kind != FileKind::Directory || !end->name.empty()) return FileErrorFrom(ENOTDIR);
       way = std::move(end->way);
-      status = end->status;
-    } else if (entry.value.kind == FileKind::Directory) {
-      FileResult<DirectoryRef> below = OpenBelow(fs, here, part, JoinPath(syntax, here->path, part));
-      if (!below) return below.error();
-      way.push_back(*below);
-      status = entry.value;
-    } else {
-      if (!last) return FileError{FileErrorKind::NotFound, ENOTDIR};
-      return Reached{std::move(way), part, true, entry.value};
+      continue;
     }
+    if (entry.value.kind == FileKind::Directory) {
+      IoResult<int> fd = IoFailure<int>(0);
+      {
+        const ActingAs as(fs, *entryActor);
+        if (!as.ok()) return FailureAs(fs, *entryActor, as.error(), entryPath, entrySince);
+        fd = fs.OpenDirectoryAt(here->fd, part);
+      }
+      if ((fd.error == ELOOP || fd.error == ENOTDIR || fd.error == ENOENT) && ++replacements < kMostWalkReplacements) {
+        --i;  // replaced meanwhile: looked at again
+        continue;
+      }
+      if (!fd.ok()) return FailureAs(fs, *entryActor, fd.error, entryPath, entrySince);
+      auto below = std::make_shared<OpenDirectory>();
+      below->fs = &fs;
+      below->fd = fd.value;
+      below->path = entryPath;
+      below->actor = *entryActor;
+      below->since = entrySince;
+      const IoResult<FileStatus> opened = fs.StatOpen(fd.value);
+      if (!opened.ok()) return FileError{FileErrorKind::IoError, opened.error};
+      below->status = opened.value;
+      if (!SameFile(opened.value, entry.value)) {
+        if (++replacements < kMostWalkReplacements) {
+          --i;
+          continue;
+        }
+        return FileErrorFrom(EAGAIN);
+      }
+      way.push_back(std::move(below));
+      walk.actor = *entryActor;
+      walk.since = entrySince;
+      continue;
+    }
+    if (!last) return FileErrorFrom(ENOTDIR);
+    return Reached{std::move(way), part, true, entry.value, *entryActor, entrySince};
   }
-  if (!status) {
-    const IoResult<FileStatus> here = StatOpenRetrying(fs, way.back()->fd);
-    if (!here.ok()) return FileErrorFrom(here.error);
-    status = here.value;
-  }
-  return Reached{std::move(way), "", true, *status};
+  const FileStatus status = way.back()->status;
+  return Reached{std::move(way), "", true, status, walk.actor, walk.since};
 }
 
 // Where host path `path` leads, as the host itself follows links: a
 // directory is opened by its path.
 FileResult<FollowedPath> FollowByHost(FileSystem& fs, const std::string& path) {
-  const IoResult<FileStatus> status = StatRetrying(fs, path);
-  if (status.error == ENOENT) return FollowedPath{path, false, {}, nullptr, ""};
+  const IoResult<FileStatus> status = fs.Stat(path);
+  if (status.error == ENOENT) return FollowedPath{path, false, {}, {}, nullptr, "", nullptr};
   if (!status.ok()) return FileErrorFrom(status.error);
-  FollowedPath followed{path, true, status.value, nullptr, ""};
+  FollowedPath followed{path, true, status.value, {}, nullptr, "", nullptr};
   if (status.value.kind == FileKind::Directory) {
     FileResult<DirectoryRef> dir = OpenDirectoryAt(fs, path);
     if (!dir) return dir.error();
     followed.dir = *dir;
+    followed.way = {*dir};
   }
   return followed;
 }
 
-FileResult<FollowedPath> FollowFrom(FileSystem& fs, Way start, std::string_view path, UnsafeLink* refused) {
-  Walk walk{fs, fs.UserId(), refused};
-  FileResult<Reached> reached = Follow(walk, std::move(start), path);
-  if (!reached) return reached.error();
-  return FollowedPath{PathOf(fs.Syntax(), *reached), reached->exists, reached->status, reached->way.back(),
-                      reached->name};
+// The entry `name` of the open directory `dir` where the host follows links
+// itself: a link is followed to the name it gives, in its directory opened
+// by path.
+FileResult<FollowedPath> EntryByHost(FileSystem& fs, DirectoryRef dir, std::string name) {
+  const PathSyntax& syntax = fs.Syntax();
+  for (int links = 0; links < kMostPathLinks; ++links) {
+    const std::string path = JoinPath(syntax, dir->path, name);
+    const IoResult<FileStatus> status = fs.LinkStatAt(dir->fd, name);
+    if (status.error == ENOENT) return FollowedPath{path, false, {}, {dir}, dir, name, nullptr};
+    if (!status.ok()) return FileErrorFrom(status.error);
+    if (status.value.kind != FileKind::SymbolicLink) return FollowedPath{path, true, status.value, {dir}, dir, name, nullptr};
+    const IoResult<std::string> target = fs.ReadLinkAt(dir->fd, name);
+    if (!target.ok()) return FileErrorFrom(target.error);
+    const std::string to = PathFrom(syntax, dir->path, target.value);
+    const std::string next(BaseNameOf(syntax, to));
+    if (next.empty() || next == "." || next == "..") return FileError{FileErrorKind::NotRegularFile, EISDIR};
+    FileResult<DirectoryRef> there = OpenDirectoryAt(fs, DirectoryOf(syntax, to));
+    if (!there) return there.error();
+    dir = *there;
+    name = next;
+  }
+  return FileErrorFrom(ELOOP);
+}
+
+WalkStart& StartOf(NameCache& names) {
+  std::shared_ptr<WalkStart>& start = names.walkStart();
+  if (!start) {
+    start = std::make_shared<WalkStart>();
+    FileSystem& fs = names.fileSystem();
+    const IoResult<Identity> self = fs.IdentityOf(fs.UserId());
+    start->self = self.ok() ? self.value : Identity{fs.UserId(), FileSystem::kNoGroup, {}};
+  }
+  return *start;
+}
+
+// The way from the root to the current directory, opened and judged once
+// for the run: the current directory is the one open then, and the way to
+// it the one walked then. Where that way cannot be had (a directory above
+// may not be searched, the directory was moved meanwhile), the current
+// directory stands alone, and nothing above it is reached.
+FileResult<Way> CurrentWay(Walk& walk) {
+  WalkStart& start = walk.start;
+  if (start.refused) return *start.refused;
+  if (start.made) {
+    walk.actor = start.actor;
+    walk.since = start.since;
+    return start.way;
+  }
+  FileSystem& fs = walk.fs;
+  FileResult<DirectoryRef> current = OpenDirectoryAt(fs, ".");
+  if (!current) return current.error();
+  std::string path;
+  // A directory moved while its path was looked for is looked for again.
+  for (int tries = 0; tries < kMostCurrentDirectoryLooks; ++tries) {
+    path = fs.OnHost() ? HostCurrentDirectory() : std::string(1, fs.Syntax().separator);
+    if (path.empty() || RootLength(fs.Syntax(), path) == 0) break;
+    walk.actor = nullptr;
+    walk.since.clear();
+    FileResult<Reached> reached = Follow(walk, {}, path);
+    if (!reached && reached.error().kind == FileErrorKind::Unsafe) {
+      start.refused = reached.error();
+      return reached.error();
+    }
+    if (reached && reached->exists && reached->name.empty() &&
+        SameFile(reached->way.back()->status, (*current)->status)) {
+      start.way = std::move(reached->way);
+      start.actor = walk.actor;
+      start.since = walk.since;
+      start.made = true;
+      return start.way;
+    }
+  }
+  walk.actor = nullptr;
+  walk.since.clear();
+  // Named as it was last found, for messages.
+  (*current)->path = path.empty() ? "." : path;
+  start.way = {*current};
+  start.actor = nullptr;
+  start.made = true;
+  return start.way;
+}
+
+FollowedPath Followed(const PathSyntax& syntax, Reached reached) {
+  FollowedPath followed;
+  followed.path = PathOf(syntax, reached.way, reached.name);
+  followed.exists = reached.exists;
+  followed.status = reached.status;
+  followed.dir = reached.way.back();
+  followed.name = std::move(reached.name);
+  followed.way = std::move(reached.way);
+  followed.actor = std::move(reached.actor);
+  followed.since = std::move(reached.since);
+  return followed;
 }
 
 }  // namespace
 
-FileResult<FollowedPath> FollowSafely(FileSystem& fs, std::string_view path, UnsafeLink* refused) {
+FileResult<FollowedPath> FollowSafely(NameCache& names, std::string_view path) {
+  FileSystem& fs = names.fileSystem();
   if (path.find('\0') != std::string_view::npos) return FileError{FileErrorKind::NotFound, ENOENT};
   if (!fs.HasOwners()) return FollowByHost(fs, std::string(path));  // the host follows its links itself
+  Walk walk{fs, StartOf(names), fs.MaySwitchIdentity(), nullptr};
   Way start;
   if (RootLength(fs.Syntax(), path) == 0) {
-    FileResult<DirectoryRef> current = OpenDirectoryAt(fs, ".");
+    FileResult<Way> current = CurrentWay(walk);
     if (!current) return current.error();
-    start.push_back(*current);
+    start = std::move(*current);
   }
-  return FollowFrom(fs, std::move(start), path, refused);
+  FileResult<Reached> reached = Follow(walk, std::move(start), path);
+  if (!reached) return reached.error();
+  return Followed(fs.Syntax(), std::move(*reached));
 }
 
-FileResult<FollowedPath> FollowSafelyFrom(const DirectoryRef& start, std::string_view path, UnsafeLink* refused) {
-  FileSystem& fs = *start->fs;
-  if (path.find('\0') != std::string_view::npos) return FileError{FileErrorKind::NotFound, ENOENT};
-  if (!fs.HasOwners()) return FollowByHost(fs, PathFrom(fs.Syntax(), start->path, path));
-  return FollowFrom(fs, Way{start}, path, refused);
+FileResult<FollowedPath> FollowEntry(NameCache& names, const FollowedPath& from, const std::string& name) {
+  FileSystem& fs = names.fileSystem();
+  if (from.way.empty() || !from.name.empty()) return FileErrorFrom(ENOTDIR);
+  if (!fs.HasOwners()) return EntryByHost(fs, from.dir, name);
+  Walk walk{fs, StartOf(names), fs.MaySwitchIdentity(), from.actor, from.since};
+  FileResult<Reached> reached = Follow(walk, from.way, name);
+  if (!reached) return reached.error();
+  return Followed(fs.Syntax(), std::move(*reached));
 }
 
-bool MayFollowLink(const FileStatus& link, const FileStatus& end, uint32_t user) {
-  return link.owner == user || link.owner == 0 || link.owner == end.owner;
+FileResult<IdentityRef> WorkerOf(NameCache& names, const FollowedPath& dir, std::string* since) {
+  FileSystem& fs = names.fileSystem();
+  if (!fs.HasOwners() || !dir.dir) return IdentityRef{};
+  Walk walk{fs, StartOf(names), fs.MaySwitchIdentity(), dir.actor, dir.since};
+  FileResult<IdentityRef> worker = IdentityFor(walk, WorkerIn(ActorOf(walk), walk.maySwitch, dir.dir->status));
+  if (worker && since != nullptr) *since = SinceFor(walk, dir.dir->path, *worker);
+  return worker;
 }
 
-bool OthersMayAddNames(const FileStatus& dir) { return (dir.mode & kGroupOrOthersWrite) != 0; }
-
-bool MayReadFile(const FileStatus& file, const FileStatus& dir, uint32_t user) {
-  const bool othersAdd = OthersMayAddNames(dir);
-  if (!othersAdd && (dir.owner == user || dir.owner == 0)) return true;
-  if (!othersAdd && file.owner == dir.owner) return true;
-  return file.links <= 1 || (file.mode & kOthersRead) != 0;
-}
-
-std::string OwnerText(uint32_t owner) {
-  const std::string name = HostUserName(owner);
-  const std::string number = std::to_string(owner);
-  return name.empty() ? WholeText("user ") + number : name + " (" + number + ")";
+FileError FailureAs(FileSystem& fs, const IdentityRef& actor, int error, const std::string& path,
+                    const std::string& since) {
+  if (actor && actor->user != fs.UserId() && (error == EACCES || error == EPERM)) {
+    return Refusal(path + ": " + std::strerror(error) + " to " + OwnerText(actor->user) + ", as whom the run works " +
+                   (since.empty() ? std::string("there") : "from " + since + " on"));
+  }
+  return FileErrorFrom(error);
 }
 
 }  // namespace welkor

@@ -1,90 +1,81 @@
 #pragma once
-// Who could have put a link or a file where a run meets it, and where such a
-// thing may lead the run.
+// The walk that every path the run follows goes through, for reading or
+// for writing, with the rule of entry_control.h judging each entry met:
+// each directory on the way, each symbolic link, and the file at the end.
 //
-// Every path the run follows, for reading or for writing, is walked
-// component by component, and each symbolic link and each file met is
-// judged by who could have put it there: no one may lead the run to read or
-// write what they could not read or write themselves. The rule does not
-// rest on the host's own protections (protected_symlinks, _hardlinks,
-// _regular), which may be off:
-// - A symbolic link is followed when it belongs to the user running the
-//   program or to root, or when what it leads to belongs to the link's
-//   owner: another user's link leads only to that user's own files and
-//   directories. A link of theirs to a file or directory of root's or of a
-//   third user is an unsafe transition and ends the run.
-// - A file that is read must have been put in its directory by someone who
-//   may read it: it is read when only the runner and root may add names to
-//   the directory; else when it belongs to the directory's owner (in a
-//   directory that only its owner may write); else when it has a single name
-//   or anyone may read it. A second name (a hard link) that another user
-//   made to a file they cannot read is refused.
-// - Plain directories on the way are taken as they stand: no one can make a
-//   directory that belongs to someone else.
-// The walk goes through open directories: it opens the root (or the
-// directory it starts from) once, looks at each component relative to the
-// directory opened before it, and opens the next directory relative to that
-// one, never following a link there. A name is thus never resolved by path
-// again after it was judged, and a directory on the way moved or replaced
-// meanwhile changes nothing; only a ".." above where the walk started is
-// opened by path. The walk ends with the directory that holds what the path
-// names open, so that the file is opened relative to it; a file opened so
-// is still checked to be the one judged (device and inode), as its name may
-// have been given to another file meanwhile.
+// The walk works with descriptors only. It keeps every directory it opened,
+// from the root or from the current directory, as a descriptor on a stack;
+// ".." is the directory below on that stack, never a name opened by path.
+// The current directory is opened once for the run, and the way to it from
+// the root walked and judged then, so that ".." above it is known too. Each
+// component is looked at relative to the directory before it and opened
+// relative to it, a link there never followed by the host: a directory is
+// checked to be the one looked at (device and inode), a link is opened
+// once and its owner and its text are taken from that one descriptor. So
+// what was judged is what is used, and a directory on the way moved or
+// replaced meanwhile changes nothing. The walk ends with the directory that
+// holds what the path names open, and the user the run works as there, so
+// that the file is opened or made relative to it, as that user.
+//
 // On a host whose files have no POSIX owners (FileSystem::HasOwners), links
 // are the host's to follow and its own access rules apply.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "files/entry_control.h"
 #include "files/file_system.h"
+#include "files/name_cache.h"
 #include "files/open_directory.h"
 
 namespace welkor {
 
-// A link that the rule refused.
-struct UnsafeLink {
-  std::string link;     // its host path
-  uint32_t owner = 0;   // its owner
-  std::string leadsTo;  // the host path of what it leads to
-  uint32_t endOwner = 0;
-};
+// The directories opened on the way, from where the walk started; the last
+// is where it stands.
+using Way = std::vector<DirectoryRef>;
 
 // Where a host path leads.
 struct FollowedPath {
   std::string path;   // the host path with every link on the way replaced
   bool exists = false;
   FileStatus status;  // of what it names, when it exists
-  // The open directory that `path` names (`name` empty), or the one that
-  // holds it as `name`: what the path names is reached relative to it.
-  // Where the host follows links itself (no owners), only a directory that
-  // `path` names is opened here, by its path.
-  DirectoryRef dir;
+  // The directories on the way; the last holds what the path names as
+  // `name`, or is what it names (`name` empty). Where the host follows
+  // links itself (no owners), only a directory that `path` names is opened
+  // here, by its path.
+  Way way;
+  DirectoryRef dir;  // the last of `way`
   std::string name;
+  // Who the run works as with what the path names (null: as itself): for
+  // an entry that exists, as the rule took it; else as what is made in
+  // `dir` would be made.
+  IdentityRef actor;
+  std::string since{};  // where the run took that identity on, for messages
 };
 
 // Follows host path `path` as the rule allows: every link, the last
-// component's too. A last component that does not exist (or a link there
-// that leads nowhere) gives `exists` false; a directory on the way that
-// does not exist, NotFound. A link that may not be followed gives
-// FileErrorKind::Unsafe (EACCES), and `refused` tells which, when given.
-FileResult<FollowedPath> FollowSafely(FileSystem& fs, std::string_view path, UnsafeLink* refused = nullptr);
-// The same for `path` seen from the open directory `start` (a path with a
-// root as it stands): the target of a link in `start`.
-FileResult<FollowedPath> FollowSafelyFrom(const DirectoryRef& start, std::string_view path,
-                                          UnsafeLink* refused = nullptr);
+// component's too. A last component that does not exist gives `exists`
+// false; so does a link there that leads to a name that does not exist in
+// a directory that does, and the path is then that name in that directory.
+// A directory on the way that does not exist gives NotFound. What the rule
+// refuses gives FileErrorKind::Unsafe (EACCES) with its reason as detail.
+FileResult<FollowedPath> FollowSafely(NameCache& names, std::string_view path);
+// The entry `name` (one component) of the directory that `from` names,
+// followed as FollowSafely follows a last component, on the same way.
+FileResult<FollowedPath> FollowEntry(NameCache& names, const FollowedPath& from, const std::string& name);
 
-// The rule for a link of status `link` that leads to `end`, for a run of
-// `user`.
-bool MayFollowLink(const FileStatus& link, const FileStatus& end, uint32_t user);
-// Whether users other than the owner of directory `dir` may add names to it
-// (its group or others may write it, sticky or not).
-bool OthersMayAddNames(const FileStatus& dir);
-// The rule for reading the file of status `file` in directory `dir`.
-bool MayReadFile(const FileStatus& file, const FileStatus& dir, uint32_t user);
+// Who the run works as in the directory that `dir` names, for what is no
+// entry of it yet (its lock, a new file): WorkerIn of entry_control.h;
+// `since` gets where it took that identity on.
+FileResult<IdentityRef> WorkerOf(NameCache& names, const FollowedPath& dir, std::string* since = nullptr);
 
-// "nobody (65534)": a user's name, as the host knows it, and number.
-std::string OwnerText(uint32_t owner);
+// The failure `error` of an operation done as `actor` on `path`: a refusal
+// of the host to another user than the run's own is the rule's refusal
+// (Unsafe), told with where the run took that identity on (`since`),
+// anything else as FileErrorFrom says.
+FileError FailureAs(FileSystem& fs, const IdentityRef& actor, int error, const std::string& path,
+                    const std::string& since = {});
 
 }  // namespace welkor

@@ -70,8 +70,9 @@ class SafePaths : public ::testing::Test {
   PosixFileSystem host;
 };
 
-// A link of the directory's owner onto root's own file is not
-// followed, and says which link, whose, and where it leads.
+// A link of the directory's owner onto root's own file is followed as
+// that user, who may not go there: refused, saying which link, whose, where
+// it leads and as whom the run worked there.
 TEST_F(SafePaths, AnotherUsersReportLinkOntoRootsFileIsRefused) {
   const fs::path link = temp / "nobody" / "F0000001.TXT";
   ASSERT_TRUE(AsNobody([&] { return symlink((temp / "secret" / "passwd").c_str(), link.c_str()) == 0; }));
@@ -80,9 +81,11 @@ TEST_F(SafePaths, AnotherUsersReportLinkOntoRootsFileIsRefused) {
   ASSERT_FALSE(report);
   EXPECT_EQ(report.error().kind, FileErrorKind::Unsafe);
   EXPECT_EQ(ReadWholeFile(temp / "secret" / "passwd"), "root's own");
-  EXPECT_EQ(WhyNotWritable(names, Report("nobody"), report.error().code),
-            link.string() + " is a symbolic link of nobody (65534) that leads to " +
-                (temp / "secret" / "passwd").string() + ", which belongs to root (0): not followed");
+  EXPECT_EQ(report.error().detail, link.string() + " is a symbolic link of nobody (65534) that leads to " +
+                                       (temp / "secret" / "passwd").string() + "; " +
+                                       (temp / "secret" / "passwd").string() +
+                                       ": Permission denied to nobody (65534), as whom the run works from " +
+                                       link.string() + " on");
   EXPECT_EQ(EntryNames(temp / "nobody"), (std::set<std::string>{"F0000001.TXT"}));
 }
 
@@ -124,9 +127,9 @@ TEST_F(SafePaths, AnotherUsersLinkAsTheReportDirectoryIsRefused) {
   ASSERT_FALSE(directory);
   EXPECT_EQ(directory.error().kind, FileErrorKind::Unsafe);
   EXPECT_EQ(EntryNames(temp / "secret"), (std::set<std::string>{"passwd"}));
-  EXPECT_EQ(WhyNotWritable(names, Report("sh\\reports"), directory.error().code),
-            (temp / "sh" / "reports").string() + " is a symbolic link of nobody (65534) that leads to " +
-                (temp / "secret").string() + ", which belongs to root (0): not followed");
+  EXPECT_EQ(directory.error().detail,
+            (temp / "sh" / "reports").string() + " is a symbolic link of nobody (65534) in " + (temp / "sh").string() +
+                ", which belongs to root (0) and which its group root (0) and every user may also write: not used");
 }
 
 // A link or a hard link: an Allfix file that another user put where root

@@ -37,6 +37,8 @@ int ProcessId();
 // The name of the user of number `uid` on this host ("nobody"), or "" when
 // it has none (or the host numbers no users).
 std::string HostUserName(uint32_t uid);
+// The name of group `gid` as the host knows it, or "" when it has none.
+std::string HostGroupName(uint32_t gid);
 
 // 64 bits from the system's random source, for names no one can guess or
 // take beforehand.

@@ -1,6 +1,7 @@
 #include "process/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/random.h>
 #include <time.h>
@@ -57,6 +58,16 @@ std::string HostUserName(uint32_t uid) {
     return "";
   }
   return found->pw_name != nullptr ? found->pw_name : "";
+}
+
+std::string HostGroupName(uint32_t gid) {
+  struct group entry {};
+  struct group* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getgrgid_r(static_cast<gid_t>(gid), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return "";
+  }
+  return found->gr_name != nullptr ? found->gr_name : "";
 }
 
 uint64_t RandomTag() {

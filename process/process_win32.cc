@@ -65,6 +65,7 @@ std::vector<std::pair<std::string, std::string>> HostEnvironment() {
 int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 
 std::string HostUserName(uint32_t) { return ""; }  // files carry no POSIX owners here
+std::string HostGroupName(uint32_t) { return ""; }
 
 uint64_t RandomTag() {
   uint64_t tag = 0;

@@ -2,7 +2,7 @@
 // The signals (or their like) that end the process from outside, as far as
 // the rest of the program needs them.
 
-#include <memory>
+#include <cstddef>
 
 namespace welkor {
 
@@ -16,9 +16,13 @@ class EndingSignalsHeld {
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
+  // Room for what the host keeps of the signals held before (a signal
+  // mask), inside the object: holding signals allocates nothing, so that it
+  // can be done anywhere, a destructor included.
+  static constexpr std::size_t kSavedBytes = 256;
+
  private:
-  struct Saved;
-  std::unique_ptr<Saved> saved_;
+  alignas(8) unsigned char saved_[kSavedBytes];
 };
 
 // Whether a signal that ends the process from outside has come while held

@@ -9,18 +9,16 @@
 
 namespace welkor {
 
-struct EndingSignalsHeld::Saved {
-  sigset_t previous;
-};
+static_assert(sizeof(sigset_t) <= EndingSignalsHeld::kSavedBytes && alignof(sigset_t) <= 8);
 
-EndingSignalsHeld::EndingSignalsHeld() : saved_(std::make_unique<Saved>()) {
+EndingSignalsHeld::EndingSignalsHeld() : saved_{} {
   sigset_t held;
   sigfillset(&held);
   for (const int fault : kFaultSignals) sigdelset(&held, fault);
-  sigprocmask(SIG_BLOCK, &held, &saved_->previous);
+  sigprocmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(saved_));
 }
 
-EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_->previous, nullptr); }
+EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr); }
 
 namespace {
 

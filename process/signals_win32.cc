@@ -20,9 +20,7 @@ std::atomic<bool> g_endingPending{false};
 
 }  // namespace
 
-struct EndingSignalsHeld::Saved {};
-
-EndingSignalsHeld::EndingSignalsHeld() { EnterCriticalSection(&ProcessLock<HeldSections>()); }
+EndingSignalsHeld::EndingSignalsHeld() : saved_{} { EnterCriticalSection(&ProcessLock<HeldSections>()); }
 
 EndingSignalsHeld::~EndingSignalsHeld() { LeaveCriticalSection(&ProcessLock<HeldSections>()); }
 

@@ -56,12 +56,12 @@ void WriteNodeRow(ReportFile& report, LineBuilder& line, const NodeTally& node) 
 
 std::string NodeReportName(int16_t group) { return "N" + ZeroPad(group, 7) + ".TXT"; }
 
-std::optional<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList& tally, const RunOptions& options,
+FileResult<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList& tally, const RunOptions& options,
                                           const HeaderFacts& facts, const RunTotals& totals) {
   SortNodeTally(tally, 1, tally.nodeCount);
 
   FileResult<ReportFile> report = directory.Create(options.statisticPath + NodeReportName(options.group));
-  if (!report) return std::nullopt;
+  if (!report) return report.error();
 
   WriteHeaderBlock(*report, ReportKind::NodeReport, facts);
   report->WriteLine(report_text::TableTop(kNodeTable));

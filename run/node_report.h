@@ -18,7 +18,7 @@ namespace welkor {
 // the caller commits it (CommitReports). Nothing when the report could not
 // be created; one whose writing failed fails its commit, with the reason in
 // WriteError(). The previous report of that name stays as it was either way.
-std::optional<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList& tally, const RunOptions& options,
+FileResult<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList& tally, const RunOptions& options,
                                           const HeaderFacts& facts, const RunTotals& totals);
 
 std::string NodeReportName(int16_t group);

@@ -35,7 +35,7 @@ std::string HelpText(const BuildConfig& build) {
   const std::string other(ProgramName(OtherGeneration(build)));
   return "Usage: " + name + " -G<group> -D<days> [-A<Allfix path>] [-S<statistics path>] [-N]\n" +
          std::string(8 + name.size(), ' ') + "[--strict]\n" +
-         "       " + name + " --help | --version\n"
+         "       " + name + " " + std::string(InfoForms()) + "\n"
          "\n"
          "Writes a report of the files that Allfix received in the last <days> days\n"
          "in the file echo areas of group <group>: F<group>.TXT, the group as seven\n"
@@ -46,15 +46,8 @@ std::string HelpText(const BuildConfig& build) {
          "  -D<days>   how many days back from today (0: today only)\n"
          "  -A<path>   Allfix's directory (default: the environment variable AF)\n"
          "  -S<path>   where the reports go (default: the current directory)\n"
-         "  -N         also the node report\n"
-         "  --strict   refuse the run when a note on standard error says that the\n"
-         "             reports may not be true (exit status 99, the older reports\n"
-         "             stay); anywhere, and not counted among the five arguments\n"
-         "\n"
-         "A value follows its letter without a blank, letters in any case, at most\n"
-         "five arguments; an argument that matches no option is ignored. Mistakes\n"
-         "and the reason for a refusal are told on standard error.\n"
-         "Exit status: 0 after a run, 99 when the run is refused.\n"
+         "  -N         also the node report\n" +
+         std::string(StrictAndExitText()) +
          "\n"
          "This program reads the files of " +
          std::string(AllfixVersionsText(build.generation)) + ";\nfor " +

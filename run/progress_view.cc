@@ -88,8 +88,11 @@ void ProgressView::Note(Line line, int64_t value) {
 void ProgressView::Update(int64_t recordsRead, const RunTotals& totals) {
   recordsRead_ = recordsRead;
   Note(kPercent, recordsRead);
-  Note(kFiles, totals.fileCount);
-  Note(kBytes, totals.totalBytes);
+  // A count that stays as it was needs no new note: its text keeps the
+  // entry it came at, still the latest of its line, so a drawing writes the
+  // line's texts in the same order.
+  if (totals.fileCount != current_[kFiles]) Note(kFiles, totals.fileCount);
+  if (totals.totalBytes != current_[kBytes]) Note(kBytes, totals.totalBytes);
   if (!DisplayFrameDue(machine_)) return;
   Show();
   RefreshDisplay(machine_);

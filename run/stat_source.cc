@@ -52,7 +52,7 @@ Bytes StatSource::Mapped(int64_t position) const {
 bool StatSource::Next(StatSourceEntry& entry) {
   if (next_ == count_ && !ReadBlock()) return false;
   const std::size_t at = next_++;
-  if (!map_.empty()) {
+  if (!map_.empty() && !copied_) {
     // The record a few entries on, brought into the cache meanwhile.
     constexpr std::size_t kAhead = 16;
     if (at + kAhead < count_) {
@@ -79,7 +79,7 @@ StatSourceSeen StatSource::Seen() const {
 Bytes StatSource::Peek(std::size_t ahead) const {
   const std::size_t at = next_ + ahead - 1;
   if (ahead == 0 || at >= count_) return {};
-  if (!map_.empty()) return Mapped(positions_[at]);
+  if (!map_.empty() && !copied_) return Mapped(positions_[at]);
   if (readable_[at] == 0) return {};
   return Bytes(records_.data() + at * recordBytes_, recordBytes_);
 }
@@ -114,22 +114,53 @@ bool StatSource::ReadBlock() {
   for (std::size_t i = 0; i < count_; ++i) {
     positions_[i] = DecodeStatIndexRecord(Bytes(indexBytes_).subspan(i * kStatIndexRecordBytes)).dataPosition;
   }
-  if (!map_.empty()) return true;
   readable_.assign(count_, 0);
+  if (!map_.empty()) {
+    copied_ = !std::is_sorted(positions_.begin(), positions_.end());
+    if (copied_) CopyMapped();
+    return true;
+  }
   records_.resize(count_ * recordBytes_);
   if (FetchRecords()) return true;
   count_ = 0;
   return false;
 }
 
-bool StatSource::FetchRecords() {
-  // Each entry to fetch as its position above its number, so that sorting
-  // the numbers sorts by position without looking anything up.
+// The entries of the block by position, each number beside it, so that
+// sorting them sorts by position without looking anything up.
+void StatSource::SortedFetchOrder() {
   fetchOrder_.clear();
   for (std::size_t i = 0; i < count_; ++i) {
     if (positions_[i] >= 0) fetchOrder_.push_back(static_cast<uint64_t>(positions_[i]) << 32 | i);
   }
   if (!std::is_sorted(fetchOrder_.begin(), fetchOrder_.end())) SortByPosition(fetchOrder_, sortScratch_);
+}
+
+// A block that jumps about the map: its records are copied in the order of
+// their positions, so that the pages are visited in file order (each one
+// that holds records of the block once, its address translation at hand)
+// instead of at random.
+void StatSource::CopyMapped() {
+  records_.resize(count_ * recordBytes_);
+  SortedFetchOrder();
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t k = 0; k < fetchOrder_.size(); ++k) {
+    if (k + kAhead < fetchOrder_.size()) {
+      if (const Bytes ahead = Mapped(static_cast<int64_t>(fetchOrder_[k + kAhead] >> 32)); !ahead.empty()) {
+        __builtin_prefetch(ahead.data());
+        __builtin_prefetch(ahead.data() + ahead.size() - 1);
+      }
+    }
+    const Bytes record = Mapped(static_cast<int64_t>(fetchOrder_[k] >> 32));
+    if (record.empty()) continue;
+    const auto entry = static_cast<std::size_t>(fetchOrder_[k] & 0xFFFFFFFFu);
+    std::memcpy(records_.data() + entry * recordBytes_, record.data(), recordBytes_);
+    readable_[entry] = 1;
+  }
+}
+
+bool StatSource::FetchRecords() {
+  SortedFetchOrder();
   const auto entryOf = [](uint64_t key) { return static_cast<std::size_t>(key & 0xFFFFFFFFu); };
   const auto positionOf = [](uint64_t key) { return static_cast<int64_t>(key >> 32); };
   const int64_t record = static_cast<int64_t>(recordBytes_);

@@ -68,6 +68,8 @@ class StatSource {
 
  private:
   bool ReadBlock();
+  void SortedFetchOrder();
+  void CopyMapped();
   bool FetchRecords();
   // The record at `position` in the map, when the map holds it whole.
   Bytes Mapped(int64_t position) const;
@@ -91,7 +93,8 @@ class StatSource {
   std::vector<uint64_t> sortScratch_;
   std::vector<uint8_t> records_;      // one record per entry of the block
   std::vector<uint8_t> window_;
-  Bytes map_;  // STATFILE.FIX mapped; empty when read by blocks
+  Bytes map_;            // STATFILE.FIX mapped; empty when read by blocks
+  bool copied_ = false;  // the block's records copied out of the map
 };
 
 }  // namespace welkor

@@ -116,9 +116,12 @@ RunOutcome StatisticsRun::FileNotRead(const AllfixReadFailure& failure) {
   return RunOutcome::FileNotRead(failure.fileName, failure.error, failure.reason);
 }
 
-RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, int failure) {
-  return RunOutcome::Refused(fileName + " could not be written !", kFailureColour,
-                             WhyNotWritable(names_, options_.statisticPath + fileName, failure), fileName, failure);
+RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure) {
+  std::string reason = !failure.detail.empty()
+                           ? failure.detail
+                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code);
+  return RunOutcome::Refused(fileName + " could not be written !", kFailureColour, std::move(reason), fileName,
+                             failure.code);
 }
 
 // A statistics file that could not be opened is missing, or failing.
@@ -128,7 +131,9 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
     file.emplace(std::move(*opened));
     return RunOutcome::Ok();
   }
-  if (EndsTheRun(opened.error())) return FileNotRead(fileName, opened.error().code);
+  if (EndsTheRun(opened.error())) {
+    return FileNotRead(AllfixReadFailure{fileName, opened.error().code, opened.error().detail});
+  }
   return RunOutcome::Refused(std::string(fileName) + " not found !", kMissingColour,
                              WhyNotReadable(names_, options_.allfixPath + std::string(fileName)),
                              std::string(fileName));
@@ -154,10 +159,10 @@ RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
   if (RunOutcome opened = OpenStatisticsFile(kStatDataFile, data_); !opened.ok()) return opened;
   reportName_ = FileReportName(options_.group);
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names_, options_.statisticPath + reportName_);
-  if (!directory) return ReportNotWritten(reportName_, directory.error().code);
+  if (!directory) return ReportNotWritten(reportName_, directory.error());
   reportDirectory_.emplace(std::move(*directory));
   FileResult<ReportFile> report = reportDirectory_->Create(options_.statisticPath + reportName_);
-  if (!report) return ReportNotWritten(reportName_, report.error().code);
+  if (!report) return ReportNotWritten(reportName_, report.error());
   report_.emplace(std::move(*report));
   return RunOutcome::Ok();
 }
@@ -255,14 +260,17 @@ RunOutcome StatisticsRun::Publish() {
   const bool reportWritten = report.Finish();
   data_.reset();
   index_.reset();
-  if (!reportWritten) return ReportNotWritten(reportName_, report.WriteError());
+  if (!reportWritten) return ReportNotWritten(reportName_, FileError{FileErrorKind::IoError, report.WriteError()});
   std::optional<ReportFile> nodeReport;
   if (options_.nodeReport && tally_.nodeCount > 0) {
-    nodeReport = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
-    if (!nodeReport) {
+    FileResult<ReportFile> written = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
+    if (!written) {
       report_.reset();
-      return ReportNotWritten(NodeReportName(options_.group));
+      FileError failure = written.error();
+      failure.code = 0;  // the reason is looked for afresh unless the failure told it
+      return ReportNotWritten(NodeReportName(options_.group), failure);
     }
+    nodeReport.emplace(std::move(*written));
   }
   // The reports in the order they are committed, with their names as the
   // run gives them.
@@ -275,7 +283,7 @@ RunOutcome StatisticsRun::Publish() {
   nodeReport.reset();
   reportDirectory_.reset();
   if (commit.placed()) return RunOutcome::Ok();
-  return ReportNotWritten(names[*commit.failedReport], writeErrors[*commit.failedReport]);
+  return ReportNotWritten(names[*commit.failedReport], FileError{FileErrorKind::IoError, writeErrors[*commit.failedReport]});
 }
 
 }  // namespace welkor

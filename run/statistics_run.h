@@ -70,7 +70,8 @@ class StatisticsRun {
   // One of Allfix's files failed for another reason than being absent.
   RunOutcome FileNotRead(std::string_view fileName, int error);
   RunOutcome FileNotRead(const AllfixReadFailure& failure);
-  RunOutcome ReportNotWritten(const std::string& fileName, int failure = 0);
+  // `failure.detail`, when given, is the reason told.
+  RunOutcome ReportNotWritten(const std::string& fileName, const FileError& failure);
   RunOutcome OpenStatisticsFile(std::string_view fileName, std::optional<InputFile>& file);
   RunOutcome RefuseOtherGeneration(const GenerationEvidence& evidence);
   RunOutcome RefusedByStrict() const;

@@ -46,6 +46,12 @@ MaybeStop OpenHelpFile(Toolkit& toolkit, std::unique_ptr<InputFile>& file, std::
   if (!FileExists(fs, name)) return std::nullopt;
   NameCache names(fs);
   FileResult<InputFile> opened = InputFile::Open(names, name);
+  // What stands at the name now is no regular file, or one that the
+  // safe-path rule refuses: not the file that passed the test, which is
+  // gone; the run goes on without a help file.
+  if (!opened && (opened.error().kind == FileErrorKind::NotRegularFile || opened.error().kind == FileErrorKind::Unsafe)) {
+    return std::nullopt;
+  }
   if (!opened) return RuntimeError(toolkit, DosErrorFromErrno(opened.error().code));
   file = std::make_unique<InputFile>(std::move(*opened));
   return std::nullopt;

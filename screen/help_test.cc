@@ -56,6 +56,7 @@ TEST(Help, FileExistsOnlyForFilesOpenForReadingAndWriting) {
   for (uint32_t user : {1000u, 0u}) {
     MemoryFileSystem files;
     files.user = user;
+    files.SetOwner("/", user, user);
     files.AddFile("/fido/present.dat", "x");
     files.AddFile("/fido/readonly.dat", "x", 0444);
     files.AddDirectory("/fido/folder");

@@ -125,7 +125,7 @@ run_planted() {
     status=$?
     [ "$status" = 99 ] || fail "$kind: exit $status, not 99"
     case "$errors" in
-      *"F0000001.TXT could not be written: "*"belongs to another user"*) ;;
+      *"F0000001.TXT could not be written: $sticky/F0000001.TXT is a "*" of nobody (65534) in $sticky, which belongs to root (0) and which "*" may also write: not used") ;;
       *) fail "$kind: standard error says: $errors" ;;
     esac
     [ "$(cat "$work/victim")" = precious ] || fail "$kind: written through"

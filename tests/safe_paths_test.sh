@@ -100,10 +100,11 @@ before=$(state)
 unwritten="F0000001.TXT could not be written"
 run -G1 -D30 -N "-A$data" "-S$tree/sticky/reports"
 refused "report link" "$unwritten !" "$unwritten: $tree/sticky/reports/F0000001.TXT is a symbolic link of nobody \
-(65534) that leads to $secret, which belongs to root (0): not followed"
+(65534) that leads to $secret; $secret: Permission denied to nobody (65534), as whom the run works from \
+$tree/sticky/reports on"
 run -G1 -D30 -N "-A$data" "-S$tree/sticky/private"
 refused "-S as a link" "$unwritten !" "$unwritten: $tree/sticky/private is a symbolic link of nobody (65534) \
-that leads to $tree/private, which belongs to root (0): not followed"
+in $tree/sticky, which belongs to root (0) and which its group root (0) and every user may also write: not used"
 
 # Root's own link to root's directory, from the shared directory.
 ln -s "$tree/private" "$tree/sticky/roots"
@@ -137,11 +138,11 @@ ln "$secret" "$tree/home/allfix/SETUP.FIX"
 before=$(state)
 run -G1 -D30 -N "-A$tree/sticky/allfix" "-S$tree/reports"
 refused "group file link" "GRPFILE.IDX could not be read !" "GRPFILE.IDX could not be read: \
-$tree/sticky/allfix/GRPFILE.IDX is a symbolic link of nobody (65534) that leads to $secret, which belongs to \
-root (0): not followed"
+$tree/sticky/allfix/GRPFILE.IDX is a symbolic link of nobody (65534) in $tree/sticky/allfix, which belongs to \
+root (0) and which its group root (0) and every user may also write: not used"
 run -G1 -D30 -N "-A$tree/home/allfix" "-S$tree/reports"
-refused "hard link" "SETUP.FIX could not be read !" "SETUP.FIX could not be read: $tree/home/allfix/SETUP.FIX \
-is one of 2 names of a file of root (0) that not everyone may read, in a directory of nobody (65534): not read"
+refused "hard link" "SETUP.FIX could not be read !" "SETUP.FIX could not be read: $tree/home/allfix/SETUP.FIX: \
+Permission denied to nobody (65534), as whom the run works from $tree/home/allfix on"
 grep -rlF Secret123 "$work" --exclude=GRPFILE.IDX --exclude=SETUP.FIX && fail "the secret reached a report"
 
 # The sysop's Allfix files, only theirs to read, in their own directory and

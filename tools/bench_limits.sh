@@ -6,14 +6,16 @@
 #
 # A small V500 Allfix directory (20,000 entries, 5,000 areas) gets one of
 # FAREAS.IDX, GRPFILE.IDX and NODEFILE.FIX replaced by a sparse file of
-# 2 GiB (every record zero: group 0, no tag, address 0:0/0.0), and
+# 4 GiB (every record zero: group 0, no tag, address 0:0/0.0), and
 # `welkor5 -G1 -D27 -N` runs alternately with reading that file once
 # (`cat FILE >/dev/null`). Then the same small directory inside a parent of
 # 300,000 entries against inside an empty one. Prints medians, the median
 # of the pairwise ratios and the peak resident memory (GNU time's maximum
 # resident set size). Then NODEFILE.FIX of 3,000,000 different addresses
 # and FAREAS.IDX of 5,000,000 different tags of group 1 (python3 writes
-# them), likewise against reading the file once.
+# them), likewise against reading the file once: more tags of one group
+# than a run keeps (40 MB), which it refuses (exit 99) as soon as it
+# has read that many.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-5}
@@ -48,13 +50,13 @@ compare() {
 "$gen" "$work/small" v500 20000 5000 1000 30 >/dev/null
 run_in() { echo "'$program' -G1 -D27 -N '-A$1' '-S$work/reports' >/dev/null"; }
 
-echo "2 GiB sparse configuration files against reading the file once (targets: ratio at most 3, peak at most 64 MB):"
+echo "4 GiB sparse configuration files against reading the file once (targets: ratio at most 3, peak at most 64 MB):"
 for file in FAREAS.IDX GRPFILE.IDX NODEFILE.FIX; do
   dir=$work/huge-${file%%.*}
   cp -r "$work/small" "$dir"
   rm "$dir/$file"
-  truncate -s 2G "$dir/$file"
-  compare "welkor5, $file of 2 GiB" "$(run_in "$dir")" "cat '$dir/$file' >/dev/null"
+  truncate -s 4G "$dir/$file"
+  compare "welkor5, $file of 4 GiB" "$(run_in "$dir")" "cat '$dir/$file' >/dev/null"
   rm -rf "$dir"
 done
 

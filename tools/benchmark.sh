@@ -16,8 +16,10 @@
 #   V500, BIG, in file order                  V500, BIG, shuffled
 #
 # with the medians, the median of the pairwise ratios, the peak resident
-# memory (GNU time), and, from one more run under strace, the bytes read from
-# STATFILE.FIX and the bytes of it mapped, each per byte of the file. Then a
+# memory (GNU time; beside it, sampled from /proc in one more run, the run's
+# own memory and the pages of mapped files, STATFILE.FIX among them), and,
+# from one more run under strace, the bytes read from STATFILE.FIX and the
+# bytes of it mapped, each per byte of the file. Then a
 # run on a terminal (tmux, 80 x 25) against the same run piped to a file;
 # with WELKOR_WINDOWS_BUILD set, the Windows programs under wine against the
 # Linux ones.
@@ -60,6 +62,23 @@ fix_traffic() {
   rm -f "$work/trace"
 }
 
+# memory_split PROGRAM DIRECTORY: "OWN FILE", the largest anonymous and
+# file-backed resident memory seen in kB, sampled from /proc while it runs:
+# the run's own memory apart from the pages of mapped files (STATFILE.FIX,
+# the program and its libraries).
+memory_split() {
+  "$build/$1" -G1 -D27 -N "-A$2" "-S$work/reports" >/dev/null 2>&1 &
+  local pid=$! own=0 file=0 a f
+  while [[ -r /proc/$pid/status ]]; do
+    read -r a f < <(awk '/^RssAnon/ { a = $2 } /^RssFile/ { f = $2 } END { print a + 0, f + 0 }' \
+      "/proc/$pid/status" 2>/dev/null || echo "0 0")
+    ((a > own)) && own=$a
+    ((f > file)) && file=$f
+  done
+  wait "$pid" || true
+  echo "$own $file"
+}
+
 # measure PROGRAM DIRECTORY LABEL: program and floor alternately.
 measure() {
   local program=$1 dir=$2 label=$3 walls=() floors=() ratios=() peak=0
@@ -80,10 +99,11 @@ measure() {
   f=$(printf '%s\n' "${floors[@]}" | median)
   r=$(printf '%s\n' "${ratios[@]}" | median)
   traffic=$(fix_traffic "$program" "$dir")
+  split=$(memory_split "$program" "$dir")
   awk -v l="$label" -v n="$(($(stat -c %s "$dir/STATFILE.IDX") / 8))" -v w="$w" -v f="$f" -v r="$r" -v p="$peak" \
-    -v t="$traffic" 'BEGIN { split(t, x, " ");
-      printf "%-34s %9d entries  floor %6.3f s  run %6.3f s  ratio %5.2f  peak %6.1f MB  FIX read %sx mapped %sx\n",
-        l, n, f, w, r, p / 1024, x[1], x[2] }'
+    -v t="$traffic" -v m="$split" 'BEGIN { split(t, x, " "); split(m, y, " ");
+      printf "%-28s %9d entries  floor %6.3f s  run %6.3f s  ratio %5.2f  peak %6.1f MB (own %5.1f, mapped files %6.1f)  FIX read %sx mapped %sx\n",
+        l, n, f, w, r, p / 1024, y[1] / 1024, y[2] / 1024, x[1], x[2] }'
 }
 
 echo "Generating the directories ($entries entries; $big for the big ones) ..."

@@ -218,6 +218,11 @@ IoResult<FileStatus> FaultyFileSystem::LinkStatAt(int dirFd, const std::string& 
   return base_.LinkStatAt(dirFd, name);
 }
 
+IoResult<FileSystem::LinkEntry> FaultyFileSystem::ReadLinkEntryAt(int dirFd, const std::string& name) {
+  if (const int error = Injected(FileOperation::ReadLinkAt, PathAt(dirFd, name))) return IoFailure<LinkEntry>(error);
+  return base_.ReadLinkEntryAt(dirFd, name);
+}
+
 IoResult<std::string> FaultyFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
   if (const int error = Injected(FileOperation::ReadLinkAt, PathAt(dirFd, name))) {
     return IoFailure<std::string>(error);

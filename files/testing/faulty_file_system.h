@@ -91,7 +91,11 @@ class FaultyFileSystem : public FileSystem {
   int UnlinkAt(int dirFd, const std::string& name) override;
   int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
+  IoResult<LinkEntry> ReadLinkEntryAt(int dirFd, const std::string& name) override;
   uint32_t UserId() override { return base_.UserId(); }
+  bool MaySwitchIdentity() override { return base_.MaySwitchIdentity(); }
+  IoResult<Identity> IdentityOf(uint32_t user) override { return base_.IdentityOf(user); }
+  int SwitchIdentity(const Identity* who) override { return base_.SwitchIdentity(who); }
   bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }
   bool HasOwners() override { return base_.HasOwners(); }
   bool OnHost() override { return base_.OnHost(); }

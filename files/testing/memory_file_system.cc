@@ -108,7 +108,8 @@ bool MemoryFileSystem::Allowed(const Node& node, uint32_t want) const {
   uint32_t bits = node.mode & 7;
   if (node.owner == user) {
     bits = (node.mode >> 6) & 7;
-  } else if (node.group == group) {
+  } else if (node.group == group ||
+             std::find(groups_.begin(), groups_.end(), node.group) != groups_.end()) {
     bits = (node.mode >> 3) & 7;
   }
   return (bits & want) == want;
@@ -353,6 +354,33 @@ int MemoryFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t ownerGroup) {
   node.owner = newOwner;
   node.group = newGroup;
   node.changedNs = ++clockNs_;
+  return 0;
+}
+
+IoResult<FileSystem::Identity> MemoryFileSystem::IdentityOf(uint32_t of) {
+  const auto listed = userGroups.find(of);
+  if (listed == userGroups.end() || listed->second.empty()) {
+    return {Identity{of, of == UserId() ? (own_ ? own_->group : group) : of, {}}, 0};
+  }
+  return {Identity{of, listed->second.front(), listed->second}, 0};
+}
+
+int MemoryFileSystem::SwitchIdentity(const Identity* who) {
+  if (who == nullptr) {
+    if (own_) {
+      user = own_->user;
+      group = own_->group;
+      own_.reset();
+    }
+    groups_.clear();
+    return 0;
+  }
+  if (!MaySwitchIdentity()) return EPERM;
+  if (!own_) own_ = Identity{user, group, {}};
+  user = who->user;
+  group = who->group;
+  groups_ = who->groups;
+  switchedTo.push_back(who->user);
   return 0;
 }
 

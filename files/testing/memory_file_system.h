@@ -98,7 +98,16 @@ class MemoryFileSystem : public FileSystem {
   // waited for gives EDEADLK (nothing else runs to release it).
   int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
-  uint32_t UserId() override { return user; }
+  uint32_t UserId() override { return own_ ? own_->user : user; }
+  // Root may work as any user; `user` and `group` are then that user's
+  // while the switch lasts. Users' groups as the host would know them, by
+  // user (a user not listed has the group of its own number and no other).
+  std::map<uint32_t, std::vector<uint32_t>> userGroups;
+  bool MaySwitchIdentity() override { return UserId() == 0; }
+  IoResult<Identity> IdentityOf(uint32_t user) override;
+  int SwitchIdentity(const Identity* who) override;
+  // The identities switched to, in order (for tests).
+  std::vector<uint32_t> switchedTo;
   bool ProcessExists(int pid) override;
   bool OnHost() override { return false; }
   const PathSyntax& Syntax() override { return syntax; }
@@ -136,6 +145,8 @@ class MemoryFileSystem : public FileSystem {
   bool Allowed(const Node& node, uint32_t want) const;
   IoResult<std::vector<std::string>> NamesIn(const Node& dir) const;
 
+  std::optional<Identity> own_;     // the process's own, while working as another user
+  std::vector<uint32_t> groups_;    // the supplementary groups of the one worked as
   std::shared_ptr<Node> root_;
   std::map<int, OpenFile> open_;
   int nextFd_ = 3;

@@ -6,15 +6,21 @@
 # - a new cmd finds welkor-sample and welkor5 on the PATH and makes the
 #   reports of the sample;
 # - the guide's nightly .BAT file, cut out of the guide as it stands, run
-#   whole by cmd: ERRORLEVEL 0 after a clean run, 1 when the run was
-#   refused, also by --strict for a remark;
+#   whole by cmd for each outcome: ERRORLEVEL 0 after a clean run and a
+#   posting, 1 when the posting failed, 99 when the run was refused (also
+#   by --strict for a remark), 129 and 130, 9009 with cmd's own message
+#   when welkor5 is not on the PATH;
 # - the guide's schtasks line as cmd splits it (wine's schtasks cannot
 #   make a task from the command line: see below);
 # - uninstalled silently as the guide says: when it returns, no file, no
 #   PATH entry, no registry key, no Start menu entry is left.
 # The PATH through installs, upgrades and uninstalls: windows_path_test.sh.
 #
-#   windows_installer_test.sh INSTALLER GUIDE
+#   windows_installer_test.sh INSTALLER GUIDE STAND_IN
+#
+# STAND_IN (tools/stand_in.cc) ends with the exit code it is given: the
+# .BAT file's branches for a closed window (129) and Ctrl+C (130) are run
+# with it in welkor5's place.
 #
 # Wine runs in the caller's prefix (WINEPREFIX), which this test changes
 # (it installs and uninstalls there). Exit 77 (skipped) without wine.
@@ -22,6 +28,7 @@ set -u
 
 installer=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 guide=$2
+standIn=$3
 command -v wine >/dev/null 2>&1 || { echo "wine not installed"; exit 77; }
 [ -n "${WINEPREFIX:-}" ] || { echo "WINEPREFIX not set"; exit 77; }
 export WINEDEBUG=-all
@@ -57,11 +64,27 @@ said=$(cmd_run 'welkor-sample C:\WELKOR\SAMPLE v500 && mkdir C:\WELKOR\REPORTS &
   || fail "the first run from the PATH: $said"
 [ -s "$drive/WELKOR/REPORTS/F0000001.TXT" ] && [ -s "$drive/WELKOR/REPORTS/N0000001.TXT" ] \
   || fail "the first run wrote no reports: $said"
+[[ $said == *"welkor-sample: the v500 sample is in C:\\WELKOR\\SAMPLE"* ]] || fail "welkor-sample said: $said"
 
 # /? sends a Windows sysop to the guide, which is installed with CR LF line
 # ends, not to man.
 said=$(cmd_run 'welkor5 /?') || fail "welkor5 /? ended with $?: $said"
 [[ $said == *"More: welkor-windows.txt"* && $said != *"man welkor"* ]] || fail "welkor5 /? said: $said"
+# ... in Windows's words, with every exit code.
+[[ $said == *"welkor5 /? | --help | --version"* && $said == *"ERRORLEVEL"* && $said != *"standard error"* \
+  && $said == *"99 when the run is refused"* && $said == *"129"* && $said == *"130 after Ctrl+C"* ]] || fail "welkor5 /? said: $said"
+# welkor-sample under its own name: help for /? and --help, and for no
+# arguments (with 2), its version, a line when it has written the sample.
+for ask in '/?' '--help'; do
+  said=$(cmd_run "welkor-sample $ask") || fail "welkor-sample $ask ended with $?: $said"
+  [[ $said == "Usage: welkor-sample DIRECTORY pre500|v500"*"Exit code:"* ]] || fail "welkor-sample $ask said: $said"
+done
+said=$(cmd_run 'welkor-sample')
+code=$?
+[[ $code = 2 && $said == "Usage: welkor-sample "* ]] || fail "welkor-sample without arguments: $code, $said"
+said=$(cmd_run 'welkor-sample --version') || fail "welkor-sample --version ended with $?"
+[ "$said" = "welkor-sample (Welkor) $(sed -n 's/^Welkor \([^ ]*\) on Windows.*/\1/p' "$guide" | tr -d '\r')" ] \
+  || fail "welkor-sample --version said: $said"
 for text in "$home"/*.txt; do
   [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] || fail "$(basename "$text") has lines without CR LF"
 done
@@ -70,17 +93,18 @@ done
 # The guide's .BAT file, from "@ECHO OFF" to the blank line after it.
 sed -n '/^@ECHO OFF\r\?$/,/^\r\?$/p' "$guide" | sed '/^\r\?$/d; s/\r\?$/\r/' >"$drive/WELKOR/WELKOR.BAT"
 grep -q 'welkor5 --strict -G1 -D7' "$drive/WELKOR/WELKOR.BAT" || fail "no .BAT file found in $guide"
-wine "$home/bin/welkor-sample.exe" 'C:\ALLFIX' v500 || fail "welkor-sample C:\\ALLFIX"
+wine "$home/bin/welkor-sample.exe" 'C:\ALLFIX' v500 >/dev/null || fail "welkor-sample C:\\ALLFIX"
 rm -f "$drive"/WELKOR/REPORTS/*
 said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') || fail "the .BAT file after a clean run: ERRORLEVEL $?: $said"
-[[ $said == *"reports ready in C:\\WELKOR\\REPORTS"* ]] || fail "the .BAT file said: $said"
+[[ $said == *"reports ready in C:\\WELKOR\\REPORTS"* && $said != *failed* ]] || fail "the .BAT file said: $said"
 [ -s "$drive/WELKOR/REPORTS/F0000001.TXT" ] || fail "the .BAT file wrote no report"
 [ -s "$drive/WELKOR/SCREEN.TXT" ] && [ ! -s "$drive/WELKOR/ERRORS.TXT" ] || fail "SCREEN.TXT or ERRORS.TXT"
 # A group that Allfix does not list: a remark, which --strict turns into a
 # refusal; the reports of the clean run stay.
 cp "$drive/WELKOR/REPORTS/F0000001.TXT" "$drive/WELKOR/clean.txt"
 sed -i 's/ -G1 / -G77 /' "$drive/WELKOR/WELKOR.BAT"
-said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') && fail "the .BAT file passed a run with remarks: $said"
+said=$(cmd_run 'C:\WELKOR\WELKOR.BAT')
+[ $? = 99 ] || fail "the .BAT file after a run with remarks: ERRORLEVEL not 99: $said"
 [[ $said == *"refused the run; nothing posted"*"group 77 is not listed"*"--strict refused the run"* ]] \
   || fail "the .BAT file after remarks said: $said"
 cmp -s "$drive/WELKOR/REPORTS/F0000001.TXT" "$drive/WELKOR/clean.txt" || fail "a refused run replaced the report"
@@ -89,8 +113,44 @@ rm "$drive/WELKOR/clean.txt"
 # No statistics: refused with 99.
 sed -i 's/ -G77 / -G1 /' "$drive/WELKOR/WELKOR.BAT"
 find "$drive/ALLFIX" -iname STATFILE.IDX -delete  # the sample spells some names in lower case
-said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') && fail "the .BAT file passed a refused run: $said"
+said=$(cmd_run 'C:\WELKOR\WELKOR.BAT')
+[ $? = 99 ] || fail "the .BAT file after a refused run: ERRORLEVEL not 99: $said"
 [[ $said == *"refused the run; nothing posted"*"STATFILE.IDX not found"* ]] || fail "the .BAT file after a refusal said: $said"
+wine "$home/bin/welkor-sample.exe" 'C:\ALLFIX' v500 >/dev/null || fail "welkor-sample C:\\ALLFIX"
+
+# The posting: its line in the .BAT file given a poster that succeeds, and
+# one that fails.
+cp "$drive/WELKOR/WELKOR.BAT" "$drive/WELKOR/guide.bat"
+grep -q '^REM POSTER ' "$drive/WELKOR/WELKOR.BAT" || fail "no poster's line in the .BAT file"
+sed -i 's/^REM POSTER .*/CMD \/C EXIT 0\r/' "$drive/WELKOR/WELKOR.BAT"
+said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') || fail "the .BAT file after a posting: ERRORLEVEL $?: $said"
+sed -i 's/^CMD \/C EXIT 0/CMD \/C EXIT 3/' "$drive/WELKOR/WELKOR.BAT"
+said=$(cmd_run 'C:\WELKOR\WELKOR.BAT')
+[ $? = 1 ] || fail "the .BAT file after a failed posting: ERRORLEVEL not 1: $said"
+[[ $said == *"posting F0000001.TXT failed"* ]] || fail "the .BAT file after a failed posting said: $said"
+cp "$drive/WELKOR/guide.bat" "$drive/WELKOR/WELKOR.BAT"
+# Ended from outside: welkor5 is a stand-in that ends with 129 or 130.
+# (ENDED.BAT hands over to WELKOR.BAT without CALL: wine's cmd gives 1
+# after a CALLed file's EXIT /B.)
+mkdir -p "$drive/STANDIN"
+cp "$standIn" "$drive/STANDIN/welkor5.exe"
+for ended in 129:"closed window, a logoff or a shutdown" 130:"stopped by Ctrl+C or Ctrl+Break"; do
+  printf '@SET PATH=C:\\STANDIN;%%PATH%%\r\n@SET STAND_IN_EXIT=%s\r\n@C:\\WELKOR\\WELKOR.BAT\r\n' \
+    "${ended%%:*}" >"$drive/WELKOR/ENDED.BAT"
+  said=$(cmd_run 'C:\WELKOR\ENDED.BAT')
+  code=$?
+  [ $code = "${ended%%:*}" ] || fail "the .BAT file after ${ended%%:*}: ERRORLEVEL $code: $said"
+  [[ $said == *"${ended#*:}; nothing posted"* && $said != *"refused"* ]] || fail "the .BAT file after ${ended%%:*} said: $said"
+done
+# Not on the PATH: cmd's code 9009 (seen here modulo 256: wine hands the
+# exit code to Linux, which keeps 8 bits) and cmd's own message.
+printf '@SET PATH=C:\\windows\\system32;C:\\windows\r\n@C:\\WELKOR\\WELKOR.BAT\r\n' >"$drive/WELKOR/ENDED.BAT"
+said=$(cmd_run 'C:\WELKOR\ENDED.BAT')
+code=$?
+[ $code = $((9009 % 256)) ] || fail "the .BAT file without welkor5 on the PATH: ERRORLEVEL $code: $said"
+[[ $said == *"not found; nothing posted. cmd said:"*"welkor5 --strict"*"on the PATH"* ]] \
+  || fail "the .BAT file without welkor5 on the PATH said: $said"
+rm -r "$drive/STANDIN" "$drive/WELKOR/ENDED.BAT" "$drive/WELKOR/guide.bat"
 
 # The schtasks line. Wine's schtasks makes tasks only from XML (/xml) and
 # runs none, so the line is given, as cmd splits it, to a stand-in that
