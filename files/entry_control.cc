@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "process/process.h"
+#include "textutil/strings.h"
 
 namespace welkor {
 namespace {
@@ -68,7 +69,7 @@ uint32_t WorkerIn(const Identity& actor, bool maySwitch, const FileStatus& dir) 
 std::string OwnerText(uint32_t owner) {
   const std::string name = HostUserName(owner);
   const std::string number = std::to_string(owner);
-  return name.empty() ? "user " + number : name + " (" + number + ")";
+  return name.empty() ? WholeText("user ") + number : name + " (" + number + ")";
 }
 
 std::string OtherWritersText(const FileStatus& dir) {

@@ -44,7 +44,8 @@ FileError FileErrorFrom(int error) {
 }
 
 bool EndsTheRun(const FileError& error) {
-  return error.kind == FileErrorKind::IoError || error.kind == FileErrorKind::Unsafe;
+  return error.kind == FileErrorKind::IoError || error.kind == FileErrorKind::Unsafe ||
+         error.kind == FileErrorKind::LockHeld;
 }
 
 int RemoveAt(FileSystem& fs, int dirFd, const std::string& name) {

@@ -231,6 +231,8 @@ enum class FileErrorKind {
   IoError,         // the host failed
   Unsafe,          // a link or file that another user could have put on the way
                    // leads where that user may not go (safe_path.h)
+  LockHeld,        // another run holds the reports' directory (report_lock.h)
+  ElsewhereNamed,  // a report named in another directory than the one opened
 };
 
 struct FileError {

@@ -137,15 +137,35 @@ IoResult<std::string> PosixFileSystem::ReadLink(const std::string& path) {
 
 namespace {
 
-// The names in the directory open as `fd`, which this closes.
-IoResult<std::vector<std::string>> ListOpenDirectory(int fd) {
-  using Names = std::vector<std::string>;
-  DIR* stream = fdopendir(fd);
-  if (stream == nullptr) {
-    const int error = errno;
-    close(fd);
-    return IoFailure<Names>(error);
+// A descriptor of this host's, owned: closed when it goes, unless handed
+// on (Release).
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : fd_(fd) {}
+  ScopedFd(ScopedFd&& other) noexcept : fd_(other.Release()) {}
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  ScopedFd& operator=(ScopedFd&&) = delete;
+  ~ScopedFd() {
+    if (fd_ >= 0) close(fd_);
   }
+  int get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// The names in the directory open as `fd`, which this closes.
+IoResult<std::vector<std::string>> ListOpenDirectory(ScopedFd fd) {
+  using Names = std::vector<std::string>;
+  DIR* stream = fdopendir(fd.get());
+  if (stream == nullptr) return IoFailure<Names>(errno);
+  fd.Release();  // the stream's from here on
   Names names;
   for (;;) {
     errno = 0;
@@ -166,7 +186,7 @@ IoResult<std::vector<std::string>> PosixFileSystem::ListDirectory(const std::str
   if (!Usable(path)) return IoFailure<std::vector<std::string>>(ENOENT);
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return IoFailure<std::vector<std::string>>(errno);
-  return ListOpenDirectory(fd);
+  return ListOpenDirectory(ScopedFd(fd));
 }
 
 IoResult<std::vector<std::string>> PosixFileSystem::ListDirectoryAt(int dirFd) {
@@ -174,7 +194,7 @@ IoResult<std::vector<std::string>> PosixFileSystem::ListDirectoryAt(int dirFd) {
   // been opened only for searching).
   const int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return IoFailure<std::vector<std::string>>(errno);
-  return ListOpenDirectory(fd);
+  return ListOpenDirectory(ScopedFd(fd));
 }
 
 int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -203,12 +223,11 @@ IoResult<int> PosixFileSystem::OpenDirectoryAt(int dirFd, const std::string& nam
   if (fd < 0 && errno == EACCES) {
     // Searched but not read, as OpenDirectory does. A descriptor of this
     // kind may name a link itself: only a directory is taken.
-    fd = openat(dirFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ScopedFd searched(openat(dirFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (searched.get() < 0) return IoFailure<int>(errno);
     struct stat st;
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))) {
-      close(fd);
-      return IoFailure<int>(ELOOP);
-    }
+    if (fstat(searched.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return IoFailure<int>(ELOOP);
+    fd = searched.Release();
   }
   if (fd < 0) return IoFailure<int>(errno);
   return {fd, 0};
@@ -251,7 +270,8 @@ IoResult<FileSystem::LinkEntry> PosixFileSystem::ReadLinkEntryAt(int dirFd, cons
   if (!UsableName(name)) return IoFailure<LinkEntry>(ENOENT);
   // The link itself, opened once: its owner and its text are those of the
   // same link, whatever is renamed in its place meanwhile.
-  const int fd = openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const ScopedFd link(openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const int fd = link.get();
   if (fd < 0) return IoFailure<LinkEntry>(errno);
   struct stat st;
   IoResult<LinkEntry> entry = IoFailure<LinkEntry>(EINVAL);
@@ -269,7 +289,6 @@ IoResult<FileSystem::LinkEntry> PosixFileSystem::ReadLinkEntryAt(int dirFd, cons
       entry = {LinkEntry{StatusFrom(st), std::move(target)}, 0};
     }
   }
-  close(fd);
   return entry;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "files/descriptor.h"
 #include "files/safe_path.h"
 
 
@@ -67,7 +68,7 @@ struct InputFile::Impl {
   explicit Impl(FileSystem& base) : retrying(base) {}
   RetryingFileSystem retrying;
   FileSystem* fs = &retrying;
-  int fd = -1;
+  Descriptor fd;
   int64_t size = 0;
   int64_t position = 0;
   std::unique_ptr<char[]> buffer;
@@ -83,7 +84,6 @@ struct InputFile::Impl {
 
   ~Impl() {
     if (map != nullptr) fs->Unmap(map, mapBytes);
-    if (fd >= 0) fs->Close(fd);
     if (bufferCapacity == kLargestRefill && !spareBuffer) spareBuffer = std::move(buffer);
   }
 
@@ -147,7 +147,7 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
     if (!fd && fd.error().code == ELOOP) continue;  // replaced by a link meanwhile
     if (!fd) return fd.error();
     auto impl = std::make_unique<Impl>(names.hostFileSystem());
-    impl->fd = *fd;  // closed by impl from here on
+    impl->fd = Descriptor(*impl->fs, *fd);  // closed by impl from here on
     const IoResult<FileStatus> status = fs.StatOpen(*fd);
     if (!status.ok()) return FileErrorFrom(status.error);
     if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
@@ -229,8 +229,8 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   if (!checked || (checked->status.mode & kOwnerWrite) == 0) return false;
   FileResult<int> fd = OpenJudged(fs, *checked, true);
   if (!fd) return false;
-  const IoResult<FileStatus> opened = fs.StatOpen(*fd);
-  fs.Close(*fd);
+  const Descriptor held(fs, *fd);
+  const IoResult<FileStatus> opened = fs.StatOpen(held);
   return opened.ok() && opened.value.kind == FileKind::Regular && SameFile(opened.value, checked->status);
 }
 

@@ -33,7 +33,9 @@ std::string Outcome(NameCache& names, std::string_view dosPath) {
     case FileErrorKind::NotFound: return "(not found " + std::to_string(file.error().code) + ")";
     case FileErrorKind::NotRegularFile: return "(not a regular file)";
     case FileErrorKind::IoError: return "(I/O error " + std::to_string(file.error().code) + ")";
-    case FileErrorKind::Refused: break;
+    case FileErrorKind::Refused:
+    case FileErrorKind::LockHeld:
+    case FileErrorKind::ElsewhereNamed: break;
     case FileErrorKind::Unsafe: return "(unsafe)";
   }
   return "(refused)";

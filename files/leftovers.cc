@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "files/descriptor.h"
+
 #include "process/process.h"
 #include "textutil/strings.h"
 
@@ -20,12 +22,12 @@ void RemoveIfAbandoned(FileSystem& fs, int dirFd, const std::string& name, uint3
   IoResult<int> fd = fs.OpenAt(dirFd, name, true);
   if (!fd.ok()) fd = fs.OpenAt(dirFd, name, false);
   if (!fd.ok()) return;
-  const IoResult<FileStatus> opened = fs.StatOpen(fd.value);
+  const Descriptor held(fs, fd.value);
+  const IoResult<FileStatus> opened = fs.StatOpen(held);
   if (opened.ok() && SameFile(opened.value, entry.value) &&
-      fs.Lock(fd.value, FileSystem::LockKind::Exclusive, false) == 0) {
+      fs.Lock(held, FileSystem::LockKind::Exclusive, false) == 0) {
     RemoveAt(fs, dirFd, name);
   }
-  fs.Close(fd.value);
 }
 
 }  // namespace

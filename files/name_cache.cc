@@ -92,9 +92,13 @@ int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::s
     if (name.name.empty()) return ENOENT;
     dir = JoinPath(syntax, dir, name.name);
   }
-  const IoResult<FileStatus> status = fs_.Stat(dir);
+  // A link is not followed here: the walk that opens the directory judges
+  // it first (the host may refuse to follow another user's link at all,
+  // which would hide whose link it was).
+  const IoResult<FileStatus> status = fs_.LinkStat(dir);
   if (!status.ok()) return MeansAbsent(status.error) ? ENOENT : status.error;
-  return status.value.kind == FileKind::Directory ? 0 : ENOENT;
+  const FileKind kind = status.value.kind;
+  return kind == FileKind::Directory || kind == FileKind::SymbolicLink ? 0 : ENOENT;
 }
 
 FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {

@@ -236,7 +236,8 @@ TEST(NameCache, FailuresOfTheHostAreErrorsNotAbsence) {
     FileOperation operation;
     int error;
     const char* where;
-    int64_t onlyAt = 0;  // else every one of the first three
+    int64_t onlyAt = 0;  // else every one of the first `upTo`
+    int64_t upTo = 3;
   } cases[] = {
       {FileOperation::ListDirectory, EIO, "(I/O error 5)"},
       {FileOperation::ListDirectory, EMFILE, "(I/O error 24)"},
@@ -244,9 +245,12 @@ TEST(NameCache, FailuresOfTheHostAreErrorsNotAbsence) {
       {FileOperation::LinkStat, EIO, "(I/O error 5)"},
       {FileOperation::LinkStat, ENOMEM, "(I/O error 12)"},
       {FileOperation::Stat, EIO, "(I/O error 5)"},
-      {FileOperation::Stat, ENOENT, "(no directory)"},
-      {FileOperation::Stat, ENOTDIR, "(no directory)"},
-      {FileOperation::Stat, EACCES, "(no directory)"},
+      // The directories' own status, asked on the way to /a/b (the third
+      // is asked of /a/b when FILE is looked for in another letter case).
+      {FileOperation::Stat, ENOENT, "(no directory)", 0, 2},
+      {FileOperation::Stat, ENOTDIR, "(no directory)", 0, 2},
+      {FileOperation::Stat, EACCES, "(no directory)", 0, 2},
+      {FileOperation::LinkStat, ENOENT, "(no directory)", 3},  // /a/b itself
       {FileOperation::LinkStat, EACCES, "(no directory)", 1},
       {FileOperation::ListDirectory, EACCES, "/a/b/FILE (new)", 3},  // the spelling as it stands only
       {FileOperation::ListDirectory, EINTR, "/a/b/File"},            // tried again
@@ -254,7 +258,7 @@ TEST(NameCache, FailuresOfTheHostAreErrorsNotAbsence) {
       {FileOperation::LinkStat, EINTR, "/a/b/File"},
   };
   for (const auto& c : cases) {
-    for (int64_t k = 1; k <= 3; ++k) {
+    for (int64_t k = 1; k <= c.upTo; ++k) {
       if (c.onlyAt != 0 && k != c.onlyAt) continue;
       MemoryFileSystem memory;
       memory.AddFile("/a/b/File", "");

@@ -2,16 +2,12 @@
 
 namespace welkor {
 
-OpenDirectory::~OpenDirectory() {
-  if (fd >= 0) fs->Close(fd);
-}
-
 FileResult<DirectoryRef> OpenDirectoryAt(FileSystem& fs, const std::string& path) {
   const IoResult<int> fd = fs.OpenDirectory(path);
   if (!fd.ok()) return FileErrorFrom(fd.error);
   auto dir = std::make_shared<OpenDirectory>();
   dir->fs = &fs;
-  dir->fd = fd.value;
+  dir->fd = Descriptor(fs, fd.value);
   dir->path = path;
   const IoResult<FileStatus> status = fs.StatOpen(fd.value);
   // An open directory whose status cannot be had is the host failing.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "files/descriptor.h"
 #include "files/entry_control.h"
 #include "files/file_system.h"
 
@@ -13,7 +14,7 @@ namespace welkor {
 
 struct OpenDirectory {
   FileSystem* fs = nullptr;
-  int fd = -1;
+  Descriptor fd;
   std::string path;    // its host path when opened, for messages
   FileStatus status;   // when opened
   IdentityRef actor;   // who the run works as where it reached this directory
@@ -23,7 +24,7 @@ struct OpenDirectory {
   OpenDirectory() = default;
   OpenDirectory(const OpenDirectory&) = delete;
   OpenDirectory& operator=(const OpenDirectory&) = delete;
-  ~OpenDirectory();
+  ~OpenDirectory() = default;
 };
 using DirectoryRef = std::shared_ptr<OpenDirectory>;
 

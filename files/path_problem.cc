@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "files/descriptor.h"
 #include "files/report_file.h"
 #include "files/safe_path.h"
 #include "process/process.h"
@@ -82,7 +83,7 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
   if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;
   const IoResult<int> fd = fs.Open(path, false);
   if (!fd.ok()) return WithReason(path, fd.error);
-  fs.Close(fd.value);
+  const Descriptor opened(fs, fd.value);
   return path + " could not be read";
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "files/descriptor.h"
 #include "files/leftovers.h"
 #include "files/report_file_impl.h"
 #include "process/signals.h"
@@ -17,7 +18,7 @@ struct Placing {
   bool asideExists = false;  // the older report has it now
   bool moved = false;        // it is renamed aside (no links here), not linked
   bool placed = false;       // the new report is in place
-  int asideFd = -1;          // holds the older report's lock while it is aside
+  Descriptor asideFd;        // holds the older report's lock while it is aside
 };
 
 // Keeps the older report of `p` reachable under a second name: a hard link
@@ -49,7 +50,7 @@ void HoldAside(Placing& p) {
   if (!as.ok()) return;
   const IoResult<int> fd = fs.OpenAt(p.report->dir->fd, p.aside, false);
   if (!fd.ok()) return;
-  p.asideFd = fd.value;
+  p.asideFd = Descriptor(fs, fd.value);
   fs.Lock(p.asideFd, FileSystem::LockKind::Shared, false);
 }
 
@@ -77,7 +78,7 @@ void Undo(std::vector<Placing>& placings) {
     } else if (p->asideExists) {
       RemoveAt(fs, dirFd, p->aside);  // a second name: the report itself never left
     }
-    if (p->asideFd >= 0) fs.Close(p->asideFd);
+    p->asideFd.Close();
     r.Discard();
   }
 }
@@ -145,7 +146,7 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
     ReportFile::Impl& r = *p.report;
     const ActingAs as(*r.fs, r.actor);
     if (p.asideExists) RemoveAt(*r.fs, r.dir->fd, p.aside);
-    if (p.asideFd >= 0) r.fs->Close(p.asideFd);
+    p.asideFd.Close();
     r.Placed();
   }
   return CommitResult{};

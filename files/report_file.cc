@@ -45,8 +45,7 @@ void ReportFile::Impl::DropTemporary() {
     if (as.ok()) RemoveAt(*fs, dir->fd, temporaryName);
   }
   temporaryName.clear();
-  if (fd >= 0) fs->Close(fd);
-  fd = -1;
+  fd.Close();
   const EndingSignalsHeld signalsHeld;
   ForgetForHandler(slot);
 }
@@ -79,7 +78,7 @@ int ReportFile::Impl::CreateTemporary(uint32_t mode) {
       const IoResult<int> created = fs->CreateExclusiveAt(dir->fd, name, mode);
       if (created.error == EEXIST) continue;
       if (!created.ok()) return created.error;
-      fd = created.value;
+      fd = Descriptor(*fs, created.value);
       temporaryName = name;
       slot = RememberForHandler(*fs, dir->fd, name);
     }
@@ -143,7 +142,7 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   FileResult<FoundFile> found = impl_->names->Find(dosPath);
   if (!found) return found.error();
   FileSystem& fs = *impl_->dir->fs;
-  if (found->dir != impl_->path) return FileError{FileErrorKind::NotFound, EXDEV};
+  if (found->dir != impl_->path) return FileError{FileErrorKind::ElsewhereNamed, ENOENT};
   const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
   FileResult<ReportTarget> target = ResolveReportTarget(*impl_->names, impl_->followed, entryName);
   if (!target) return target.error();

@@ -37,7 +37,7 @@ struct CommitResult;
 class ReportDirectory {
  public:
   // Opens and locks the directory of the report `dosPath`, waiting while
-  // another run holds it, for `mostWaitMs` at most: ETIMEDOUT then.
+  // another run holds it, for `mostWaitMs` at most: LockHeld then.
   static FileResult<ReportDirectory> Open(NameCache& names, std::string_view dosPath,
                                           int mostWaitMs = kMostLockWaitMs);
   ReportDirectory(ReportDirectory&&) noexcept;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "files/descriptor.h"
 #include "files/open_directory.h"
 #include "files/report_file.h"
 #include "files/report_lock.h"
@@ -26,7 +27,7 @@ struct ReportFile::Impl {
   std::shared_ptr<ReportDirectory::Impl> reportDirectory;  // locked while the report lives
   DirectoryRef dir;                                       // where the target's name is
   IdentityRef actor;                                      // who the run works as with it
-  int fd = -1;
+  Descriptor fd;
   std::string temporaryName;
   std::string targetName;
   std::optional<FileStatus> replaced;

@@ -369,7 +369,7 @@ TEST(ReportFile, OneRunAtATimeInAReportDirectory) {
     // Another run waits, for a bounded time.
     const FileResult<ReportDirectory> second = ReportDirectory::Open(names, "\\S\\N0000001.TXT", 120);
     ASSERT_FALSE(second);
-    EXPECT_EQ(second.error().code, ETIMEDOUT);
+    EXPECT_EQ(second.error().kind, FileErrorKind::LockHeld);
   }
   EXPECT_EQ(fs.Names("/s"), Names{});
   // A lock file left by a run that was killed is used and removed.

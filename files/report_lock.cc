@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "files/descriptor.h"
 #include "files/signal_cleanup.h"
 #include "process/process.h"
 #include "process/signals.h"
@@ -26,11 +27,11 @@ bool MayBeLock(const FileStatus& lock, const FileStatus& dir, uint32_t user) {
 struct DirectoryLock::Held {
   DirectoryRef dir;
   IdentityRef worker;
-  int fd = -1;
+  Descriptor fd;
   int slot = -1;
 
   ~Held() {
-    if (fd < 0) return;
+    if (!fd.valid()) return;
     FileSystem& fs = *dir->fs;
     const ActingAs as(fs, worker);
     {
@@ -45,7 +46,7 @@ struct DirectoryLock::Held {
       if (named.ok() && named.value) RemoveAt(fs, dir->fd, kLockFileName);
       ForgetForHandler(slot);
     }
-    fs.Close(fd);
+    fd.Close();
   }
 };
 
@@ -84,19 +85,19 @@ int WaitForLock(FileSystem& fs, int fd, int mostWaitMs) {
 // that held it (try again), or the errno value of a failure (EISDIR: the
 // name is no regular file). A lock file this run `created` goes again when
 // it cannot be used.
-IoResult<bool> Keep(DirectoryLock::Held& held, int fd, bool created) {
+IoResult<bool> Keep(DirectoryLock::Held& held, Descriptor fd, bool created) {
   FileSystem& fs = *held.dir->fs;
   const int dirFd = held.dir->fd;
   const IoResult<FileStatus> status = fs.StatOpen(fd);
   const IoResult<bool> named = status.ok() ? StillNamed(fs, dirFd, kLockFileName, fd) : IoResult<bool>{false, status.error};
   if (named.ok() && named.value && status.value.kind == FileKind::Regular) {
-    held.fd = fd;
     // Only while the name is this lock file: after the run removed it, the
     // name may be another run's.
     held.slot = RememberForHandler(fs, dirFd, kLockFileName, fd);
+    held.fd = std::move(fd);
     return {true, 0};
   }
-  fs.Close(fd);
+  fd.Close();
   // Made by this run, and not yet another's.
   if (created && (!named.ok() || named.value)) RemoveAt(fs, dirFd, kLockFileName);
   if (!named.ok()) return named;
@@ -127,6 +128,7 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
                                                                        entry.value)};
     }
     IoResult<int> fd = IoFailure<int>(0);
+    Descriptor opened;
     bool created = false;
     int locked = 0;
     {
@@ -140,24 +142,31 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
         created = fd.ok();
       }
       if (!fd.ok()) return FileErrorFrom(fd.error);
-      locked = fs.Lock(fd.value, FileSystem::LockKind::Exclusive, false);
+      opened = Descriptor(fs, fd.value);
+      locked = fs.Lock(opened, FileSystem::LockKind::Exclusive, false);
       if (locked == 0 || LocksUnsupported(locked)) {
-        const IoResult<bool> kept = Keep(*held, fd.value, created);
+        const IoResult<bool> kept = Keep(*held, std::move(opened), created);
         if (!kept.ok()) return FileErrorFrom(kept.error);
         if (kept.value) return DirectoryLock(std::move(held));
         continue;
       }
     }
-    if (locked == EWOULDBLOCK) locked = WaitForLock(fs, fd.value, mostWaitMs);
+    if (locked == EWOULDBLOCK) locked = WaitForLock(fs, opened, mostWaitMs);
     if (locked == 0 || LocksUnsupported(locked)) {
       const EndingSignalsHeld signalsHeld;
-      const IoResult<bool> kept = Keep(*held, fd.value, false);
+      const IoResult<bool> kept = Keep(*held, std::move(opened), false);
       if (!kept.ok()) return FileErrorFrom(kept.error);
       if (kept.value) return DirectoryLock(std::move(held));
       continue;
     }
-    fs.Close(fd.value);
+    opened.Close();
     if (created) RemoveAt(fs, dir->fd, kLockFileName);
+    if (locked == ETIMEDOUT) {
+      return FileError{FileErrorKind::LockHeld, EWOULDBLOCK,
+                       JoinPath(fs.Syntax(), dir->path, kLockFileName) +
+                           " is held by another run, which has not let go of it in " +
+                           std::to_string(kMostLockWaitMs / 60000) + " minutes"};
+    }
     return FileErrorFrom(locked);
   }
   return FileErrorFrom(EAGAIN);

@@ -30,7 +30,7 @@ bool MayBeLock(const FileStatus& lock, const FileStatus& dir, uint32_t user);
 class DirectoryLock {
  public:
   // Takes the lock of `dir`, working as `worker` there, waiting while
-  // another run holds it, for `mostWaitMs` at most: ETIMEDOUT then. Refused
+  // another run holds it, for `mostWaitMs` at most: LockHeld then. Refused
   // (EACCES) when the lock file there may not be taken (MayBeLock).
   static FileResult<DirectoryLock> Take(const DirectoryRef& dir, const IdentityRef& worker, int mostWaitMs);
   DirectoryLock(DirectoryLock&&) noexcept;

@@ -270,7 +270,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       if (!fd.ok()) return FailureAs(fs, *entryActor, fd.error, entryPath, entrySince);
       auto below = std::make_shared<OpenDirectory>();
       below->fs = &fs;
-      below->fd = fd.value;
+      below->fd = Descriptor(fs, fd.value);
       below->path = entryPath;
       below->actor = *entryActor;
       below->since = entrySince;

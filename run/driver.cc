@@ -89,11 +89,11 @@ int Run(Toolkit& toolkit, const BuildConfig& build, const ProcessInput& input, D
   }
   if (const std::optional<std::string> cut = CutPathReason(commandLine, input, build.variant.findsAfInAnyCase)) {
     return ShowOutcome(toolkit, diagnostics,
-                       RunOutcome::Refused("Path too long !", kFailureColour, *cut + ", so nothing was read or written"));
+                       RunOutcome::Refused("Path too long !", RefusalKind::Failure, *cut + ", so nothing was read or written"));
   }
   if (options->allfixPath.empty()) {
     return ShowOutcome(toolkit, diagnostics,
-                       RunOutcome::Refused("Allfix configuration not found !", kFailureColour,
+                       RunOutcome::Refused("Allfix configuration not found !", RefusalKind::Failure,
                                            NoAllfixDirectoryReason(build, commandLine, input.environment)));
   }
   AddBackslash(options->allfixPath);

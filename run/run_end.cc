@@ -11,6 +11,18 @@ namespace {
 constexpr uint8_t kRunColour = 7;
 constexpr uint8_t kDoneColour = 14;
 
+// A refusal's message: a failure in light red, a statistics file that is
+// not there in light grey.
+uint8_t ColourOf(RefusalKind kind) {
+  switch (kind) {
+    case RefusalKind::Failure:
+      return 12;
+    case RefusalKind::Missing:
+      return 7;
+  }
+  return 12;
+}
+
 int End(Toolkit& toolkit, int exitCode) {
   TextColor(toolkit.machine.console, kRunColour);
   ShowCursor(toolkit);
@@ -34,7 +46,7 @@ int ShowOutcome(Toolkit& toolkit, Diagnostics& diagnostics, const RunOutcome& ou
   line += ": ";
   line += outcome.reason();
   Note(diagnostics, line);
-  TextColor(toolkit.machine.console, outcome.colour());
+  TextColor(toolkit.machine.console, ColourOf(outcome.kind()));
   ConsoleWriteLn(toolkit.machine.console, message);
   return End(toolkit, outcome.exitCode());
 }
@@ -42,7 +54,7 @@ int ShowOutcome(Toolkit& toolkit, Diagnostics& diagnostics, const RunOutcome& ou
 int OutOfMemory(Toolkit& toolkit, Diagnostics& diagnostics) {
   try {
     return ShowOutcome(toolkit, diagnostics,
-                       RunOutcome::Refused("Not enough memory !", kFailureColour, "an allocation failed: std::bad_alloc"));
+                       RunOutcome::Refused("Not enough memory !", RefusalKind::Failure, "an allocation failed: std::bad_alloc"));
   } catch (const std::bad_alloc&) {
     return kExitRefused;
   }

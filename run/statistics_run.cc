@@ -103,7 +103,7 @@ RunOutcome StatisticsRun::RefuseOtherGeneration(const GenerationEvidence& eviden
                        std::string(ProgramName(build_)) + " does not read: use " + std::string(ProgramName(other));
   std::string message = other.generation == FormatGeneration::V500 ? "Files of Allfix >= V5.00 found !"
                                                                    : "Files of Allfix < V5.00 found !";
-  return RunOutcome::Refused(std::move(message), kFailureColour, std::move(reason));
+  return RunOutcome::Refused(std::move(message), RefusalKind::Failure, std::move(reason));
 }
 
 RunOutcome StatisticsRun::FileNotRead(std::string_view fileName, int error) {
@@ -120,7 +120,7 @@ RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const Fi
   std::string reason = !failure.detail.empty()
                            ? failure.detail
                            : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code);
-  return RunOutcome::Refused(fileName + " could not be written !", kFailureColour, std::move(reason), fileName,
+  return RunOutcome::Refused(fileName + " could not be written !", RefusalKind::Failure, std::move(reason), fileName,
                              failure.code);
 }
 
@@ -134,7 +134,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
   if (EndsTheRun(opened.error())) {
     return FileNotRead(AllfixReadFailure{fileName, opened.error().code, opened.error().detail});
   }
-  return RunOutcome::Refused(std::string(fileName) + " not found !", kMissingColour,
+  return RunOutcome::Refused(std::string(fileName) + " not found !", RefusalKind::Missing,
                              WhyNotReadable(names_, options_.allfixPath + std::string(fileName)),
                              std::string(fileName));
 }
@@ -237,7 +237,7 @@ void StatisticsRun::Note() {
 // Under --strict, a note that the reports may not tell the truth refuses
 // the run before anything is put in place.
 RunOutcome StatisticsRun::RefusedByStrict() const {
-  return RunOutcome::Refused(std::string(kStrictWord) + " refused the run !", kFailureColour,
+  return RunOutcome::Refused(std::string(kStrictWord) + " refused the run !", RefusalKind::Failure,
                              "the notes above say the reports may not be true; none was put in place, the older "
                              "ones are left as they were");
 }

@@ -127,7 +127,7 @@ MemoryFileSystem::Found MemoryFileSystem::Resolve(std::string_view path, bool fo
   if (rest.empty()) {  // "/" or "."
     found.node = root_;
     found.parent = root_;
-    found.name = ".";
+    found.name.assign(1, '.');
     return found;
   }
   while (!rest.empty()) {
@@ -173,7 +173,7 @@ MemoryFileSystem::Found MemoryFileSystem::Resolve(std::string_view path, bool fo
       if (rest.empty()) {
         found.node = stack.back();
         found.parent = stack.back();
-        found.name = ".";
+        found.name.assign(1, '.');
         return found;
       }
       continue;
