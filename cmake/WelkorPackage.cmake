@@ -7,6 +7,22 @@ endif()
 set(programs welkor welkor5 welkor2 welkor52)
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# A cross-build's package is for the target: Debian's name of its
+# architecture (arm64, armhf, ...) from its GNU triple, which also picks the
+# target's hardening flags below.
+set(debian_architecture "")
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
+  find_program(DPKG_ARCHITECTURE dpkg-architecture)
+  if(DPKG_ARCHITECTURE)
+    execute_process(COMMAND ${DPKG_ARCHITECTURE} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                    OUTPUT_VARIABLE debian_architecture OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT debian_architecture)
+    message(WARNING "no Debian architecture known for ${CMAKE_LIBRARY_ARCHITECTURE} "
+                    "(dpkg-architecture, Debian's dpkg-dev): the package would be the host's")
+  endif()
+endif()
+
 # Hardened as Debian builds its packages: the flags that dpkg-buildflags
 # gives with every hardening feature on (fortify, stack protector, format
 # checks, relro, bind now; PIE is the compilers' own default there), for
@@ -17,7 +33,11 @@ find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 if(DPKG_BUILDFLAGS AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT WELKOR_SANITIZE AND NOT WELKOR_FUZZ)
   set(hardening_flags)
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    set(host_architecture)
+    if(debian_architecture)
+      set(host_architecture DEB_HOST_ARCH=${debian_architecture})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${host_architecture}
                             ${DPKG_BUILDFLAGS} --get ${kind}
                     OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
     separate_arguments(flags UNIX_COMMAND "${flags}")
@@ -150,4 +170,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies from the shared libraries the programs link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(debian_architecture)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debian_architecture})
+endif()
 include(CPack)

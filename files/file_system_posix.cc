@@ -19,6 +19,11 @@
 #include <cstdint>
 #include <vector>
 
+// Offsets, sizes and inode numbers of 64 bits on every system (the build
+// asks 32-bit ones for them with _FILE_OFFSET_BITS).
+static_assert(sizeof(off_t) >= 8, "file offsets must have 64 bits");
+static_assert(sizeof(ino_t) >= 8, "inode numbers must have 64 bits");
+
 namespace welkor {
 namespace {
 

@@ -9,6 +9,9 @@
 # ship): lintian is then left out, since such programs lack the hardening
 # flags on purpose.
 #
+# WELKOR_TEST_LAUNCHER, when set, is the command that runs a cross-build's
+# programs (under the emulator).
+#
 # Exit 77 (skipped) when cpack, dpkg-deb or dpkg-shlibdeps is not installed.
 set -u
 
@@ -93,7 +96,7 @@ for run in welkor:pre500 welkor5:v500 welkor2:pre500 welkor52:v500; do
   reports=$work/reports-$program
   mkdir "$reports"
   [ -x "$root/usr/bin/$program" ] || fail "no usr/bin/$program"
-  (cd "$work" && env -u AF "$root/usr/bin/$program" -G1 -D30 -N "-A$sample" "-S$reports" \
+  (cd "$work" && env -u AF ${WELKOR_TEST_LAUNCHER:+"$WELKOR_TEST_LAUNCHER"} "$root/usr/bin/$program" -G1 -D30 -N "-A$sample" "-S$reports" \
     </dev/null >"$work/$program.screen" 2>&1)
   code=$?
   [ $code -eq 0 ] || { cat "$work/$program.screen"; fail "$program ended with $code"; }

@@ -27,7 +27,8 @@ struct ProgramResult {
   std::string errors;  // standard error
 };
 
-// The build's directory of programs (WELKOR_BUILD_DIR, set by ctest).
+// The build's directory of programs (WELKOR_BUILD_DIR, set by ctest), or
+// WELKOR_PROGRAM_DIR's scripts that start them under an emulator.
 std::filesystem::path ProgramDirectory();
 bool FakeTimeAvailable();
 ProgramResult RunProgramProcess(const ProgramRun& run);

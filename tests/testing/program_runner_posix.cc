@@ -20,10 +20,13 @@ namespace {
 // the library in /usr/lib/<architecture>/faketime/, one for each
 // architecture installed: the one of the architecture the tests are built
 // for (WELKOR_LIBRARY_ARCHITECTURE) is taken, since another's cannot be
-// preloaded. Empty when it is missing.
+// preloaded, or WELKOR_FAKETIME_LIBRARY (a cross-build's, unpacked
+// elsewhere). Empty when it is missing.
 const std::filesystem::path& FakeTimeLibrary() {
   namespace fs = std::filesystem;
   static const fs::path library = [] {
+    const char* given = std::getenv("WELKOR_FAKETIME_LIBRARY");
+    if (given != nullptr && *given != '\0') return access(given, R_OK) == 0 ? fs::path(given) : fs::path();
     const std::string architecture = WELKOR_LIBRARY_ARCHITECTURE;
     std::vector<fs::path> directories;
     if (!architecture.empty()) directories.push_back(fs::path("/usr/lib") / architecture);
@@ -37,9 +40,18 @@ const std::filesystem::path& FakeTimeLibrary() {
   return library;
 }
 
+// A cross-build's tests start the programs through scripts that run them
+// under the emulator (WELKOR_PROGRAM_DIR, set by ctest there).
+const char* EmulatedPrograms() {
+  const char* programs = std::getenv("WELKOR_PROGRAM_DIR");
+  return programs != nullptr && *programs != '\0' ? programs : nullptr;
+}
+
 }  // namespace
 
-std::filesystem::path ProgramDirectory() { return BuildDirectory(); }
+std::filesystem::path ProgramDirectory() {
+  return EmulatedPrograms() != nullptr ? std::filesystem::path(EmulatedPrograms()) : BuildDirectory();
+}
 
 // faketime works by preloading a library, which deadlocks with the address
 // sanitizer's start-up: sanitizer builds run the programs' dated tests in
@@ -71,7 +83,11 @@ ProgramResult RunProgramProcess(const ProgramRun& run) {
   if (run.fakeDate) {
     // "@" starts the clock at noon of that day and lets it run; the
     // monotonic clock stays real so that timed waits still end.
-    env.push_back("LD_PRELOAD=" + FakeTimeLibrary().string());
+    // The scripts that start a cross-build's programs are the host's: the
+    // target's library is handed to them under a name of their own, and they
+    // preload it into the program alone.
+    env.push_back((EmulatedPrograms() != nullptr ? "WELKOR_TARGET_PRELOAD=" : "LD_PRELOAD=") +
+                  FakeTimeLibrary().string());
     env.push_back("FAKETIME=@" + *run.fakeDate + " 12:00:00");
     env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
   }
