@@ -24,17 +24,17 @@ FormatGeneration OtherThan(FormatGeneration generation) {
 struct Reader {
   NameCache& names;
   std::string_view allfixPath;
-  std::optional<AllfixReadFailure>& failure;
+  std::optional<FileError> failure{};
 
-  void Note(std::string_view name, int error, std::string reason = {}) {
-    if (!failure) failure = AllfixReadFailure{name, error, std::move(reason)};
+  void Note(FileError error) {
+    if (!failure) failure = std::move(error);
   }
 
   // Allfix's file `name`, or nothing when it cannot be opened.
   std::optional<InputFile> Open(std::string_view name) {
     FileResult<InputFile> file = InputFile::Open(names, std::string(allfixPath) + std::string(name));
     if (!file) {
-      if (EndsTheRun(file.error())) Note(name, file.error().code, file.error().detail);
+      if (EndsTheRun(file.error())) Note(AllfixReadError(name, file.error()));
       return std::nullopt;
     }
     return std::move(*file);
@@ -45,7 +45,7 @@ struct Reader {
   std::vector<uint8_t> ReadHead(InputFile& file, std::string_view name, std::size_t count) {
     std::vector<uint8_t> bytes(count);
     const IoResult<std::size_t> got = file.Read(bytes.data(), count);
-    if (!got.ok()) Note(name, got.error);
+    if (!got.ok()) Note(AllfixReadError(name, got.error));
     bytes.resize(got.ok() ? got.value : 0);
     return bytes;
   }
@@ -197,10 +197,10 @@ FileVerdict CheckFile(Reader& reader, std::string_view name, const RecordRules& 
 
 }  // namespace
 
-GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath, FormatGeneration generation,
-                                   std::optional<AllfixReadFailure>& failure) {
+FileResult<GenerationEvidence> CheckGeneration(NameCache& names, std::string_view allfixPath,
+                                               FormatGeneration generation) {
   const FormatGeneration other = OtherThan(generation);
-  Reader reader{names, allfixPath, failure};
+  Reader reader{names, allfixPath};
   GenerationEvidence evidence;
   int strong = 0;
   bool anyOnlyMine = false;
@@ -214,6 +214,7 @@ GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath
   add(CheckFile(reader, kGroupIndexFile, GroupIndexRules(generation), GroupIndexRules(other), nullptr));
   const Positions positions = ReadPositions(reader);
   add(CheckFile(reader, kStatDataFile, StatRecordRules(generation), StatRecordRules(other), &positions));
+  if (reader.failure) return std::move(*reader.failure);
   evidence.conclusive = strong >= 2 && !anyOnlyMine;
   return evidence;
 }

@@ -58,9 +58,8 @@ struct GenerationEvidence {
 // belong to the other generation than `generation`, and whether that is
 // conclusive. A file that cannot be read is not judged; when that is for
 // another reason than absence (an I/O error, too many open files), the
-// first such failure is kept in `failure`, as the run's own reads keep
-// theirs.
-GenerationEvidence CheckGeneration(NameCache& names, std::string_view allfixPath, FormatGeneration generation,
-                                   std::optional<AllfixReadFailure>& failure);
+// check gives the first such failure (read_failure.h) instead.
+FileResult<GenerationEvidence> CheckGeneration(NameCache& names, std::string_view allfixPath,
+                                               FormatGeneration generation);
 
 }  // namespace welkor

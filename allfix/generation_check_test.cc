@@ -34,8 +34,9 @@ const char* Name(FormatGeneration generation) {
 // " conclusive" when the evidence is.
 std::string Found(NameCache& names, const std::string& directory, FormatGeneration generation) {
   std::string text;
-  std::optional<AllfixReadFailure> failure;
-  const GenerationEvidence evidence = CheckGeneration(names, directory, generation, failure);
+  FileResult<GenerationEvidence> checked = CheckGeneration(names, directory, generation);
+  if (!checked) return "failed: " + checked.error().path;
+  const GenerationEvidence& evidence = *checked;
   for (const GenerationMismatch& m : evidence.mismatches) {
     if (!text.empty()) text += ' ';
     text += std::string(m.file) + (m.evidence == Evidence::RecordSize ? ":size" : ":contents");

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "allfix/missing_file.h"
+#include "allfix/read_failure.h"
 #include "files/input_file.h"
 
 namespace welkor {
@@ -32,22 +33,20 @@ AllfixLookups::AllfixLookups(NameCache& names, std::string_view allfixPath, Form
 // Reads Allfix's file `name` from its start in blocks of whole records of
 // `recordBytes` (the last block may end with a partial one), none past the
 // length it had when it was opened, handing each to `take` until it returns
-// false. True when the file was read so; false when it could not be opened
-// or read, and then what was handed counts for nothing (a failure other
-// than absence is kept). `seen` tells what the read met.
+// false. True when the file was read so; false when it is absent; the
+// failure when it could not be opened or read for another reason. What was
+// handed counts only when the file was read. `seen` tells what the read met.
 template <typename Take>
-bool AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, AllfixFileSeen& seen, Take take) {
+FileResult<bool> AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, AllfixFileSeen& seen,
+                                           Take take) {
   seen = AllfixFileSeen{};
   seen.asked = true;
   std::string path = allfixPath_;
   path += name;
   FileResult<InputFile> file = InputFile::Open(names_, path);
   if (!file) {
-    if (EndsTheRun(file.error())) {
-      if (!failure_) failure_ = AllfixReadFailure{name, file.error().code, file.error().detail};
-    } else {
-      seen.whyAbsent = WhyAllfixFileMissing(names_, allfixPath_, name, file.error());
-    }
+    if (EndsTheRun(file.error())) return AllfixReadError(name, file.error());
+    seen.whyAbsent = WhyAllfixFileMissing(names_, allfixPath_, name, file.error());
     return false;
   }
   const std::size_t blockBytes = std::max<std::size_t>(1, kBlockBytes / recordBytes) * recordBytes;
@@ -57,10 +56,7 @@ bool AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, A
   for (int64_t at = 0; at < size;) {
     block.resize(static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(blockBytes), size - at)));
     const IoResult<std::size_t> got = file->Read(block.data(), block.size());
-    if (!got.ok()) {
-      if (!failure_) failure_ = AllfixReadFailure{name, got.error, {}};
-      return false;
-    }
+    if (!got.ok()) return AllfixReadError(name, got.error);
     block.resize(got.value);  // fewer when the file got shorter
     if (block.empty() || !take(Bytes(block))) break;
     at += static_cast<int64_t>(got.value);
@@ -70,7 +66,7 @@ bool AllfixLookups::ReadBlocks(std::string_view name, std::size_t recordBytes, A
   return true;
 }
 
-std::string AllfixLookups::GroupName(int16_t group) {
+FileResult<std::string> AllfixLookups::GroupName(int16_t group) {
   const auto known = groupNames_.find(group);
   if (known != groupNames_.end()) return known->second;
   std::string name;
@@ -79,7 +75,7 @@ std::string AllfixLookups::GroupName(int16_t group) {
   const GroupIndexLayout& layout = GroupIndexLayoutOf(generation_);
   const std::size_t recordBytes = layout.bytes;
   seen_.group = group;
-  const bool read = ReadBlocks(kGroupIndexFile, recordBytes, seen_.groupIndex, [&](Bytes records) {
+  FileResult<bool> readBlocks = ReadBlocks(kGroupIndexFile, recordBytes, seen_.groupIndex, [&](Bytes records) {
     for (std::size_t at = 0; at + recordBytes <= records.size(); at += recordBytes) {
       const uint8_t number = records[at + layout.groupNumber];  // the group number is one byte
       groups[number] = true;
@@ -90,6 +86,12 @@ std::string AllfixLookups::GroupName(int16_t group) {
     }
     return true;
   });
+  if (!readBlocks) {
+    seen_.groupListed = false;
+    seen_.listedGroups.clear();
+    return readBlocks.error();
+  }
+  const bool read = *readBlocks;
   if (!read) name.clear();
   seen_.groupListed = read && listed;
   seen_.listedGroups.clear();
@@ -102,45 +104,46 @@ std::string AllfixLookups::GroupName(int16_t group) {
   return name;
 }
 
-const AreaTable& AllfixLookups::AreaTableOf(int16_t group) {
-  if (areas_ != nullptr && areasGroup_ == group) return *areas_;
+FileOutcome AllfixLookups::ReadAreas(int16_t group) {
+  if (areas_ != nullptr && areasGroup_ == group) return Done{};
   auto known = areaTables_.find(group);
   if (known == areaTables_.end()) {
     AreaTable table;
     table.mostBytes = mostAreaBytes_;
-    bool read = ReadBlocks(kAreaIndexFile, AreaIndexLayoutOf(generation_).bytes, seen_.areaIndex,
-                           [&](Bytes records) {
-                             if (IsGroupNumber(group)) {
-                               AddAreaRecords(table, records, generation_, static_cast<uint8_t>(group));
-                             }
-                             return !table.full;
-                           });
-    if (read && table.full) {
+    FileResult<bool> read = ReadBlocks(kAreaIndexFile, AreaIndexLayoutOf(generation_).bytes, seen_.areaIndex,
+                                       [&](Bytes records) {
+                                         if (IsGroupNumber(group)) {
+                                           AddAreaRecords(table, records, generation_, static_cast<uint8_t>(group));
+                                         }
+                                         return !table.full;
+                                       });
+    if (read && *read && table.full) {
       // The run cannot tell which records to keep: it ends without a report.
-      if (!failure_) {
-        failure_ = AllfixReadFailure{kAreaIndexFile, ENOMEM,
-                                     "the areas of group " + std::to_string(group) + " it lists take more than the " +
-                                         std::to_string(mostAreaBytes_ >> 20) + " MB a run keeps for them"};
-      }
-      read = false;
+      read = AllfixReadError(kAreaIndexFile, ENOMEM,
+                             "the areas of group " + std::to_string(group) + " it lists take more than the " +
+                                 std::to_string(mostAreaBytes_ >> 20) + " MB a run keeps for them");
     }
-    known = areaTables_.emplace(group, read ? std::move(table) : AreaTable{}).first;
+    if (!read) {
+      areas_ = nullptr;
+      return read.error();
+    }
+    known = areaTables_.emplace(group, *read ? std::move(table) : AreaTable{}).first;
   }
   areas_ = &known->second;
   areasGroup_ = group;
   seen_.areasGroup = group;
   seen_.groupAreas = areas_->used;
-  return known->second;
+  return Done{};
 }
 
-bool AllfixLookups::AreaInGroup(int16_t group, std::string_view areaName) {
-  const AreaTable& table = AreaTableOf(group);
-  return IsGroupNumber(group) && AreaListed(table, static_cast<uint8_t>(group), areaName);
+bool AllfixLookups::AreaInGroup(int16_t group, std::string_view areaName) const {
+  return areas_ != nullptr && areasGroup_ == group && IsGroupNumber(group) &&
+         AreaListed(*areas_, static_cast<uint8_t>(group), areaName);
 }
 
-bool AllfixLookups::AreaInGroupAnyCase(int16_t group, std::string_view areaName) {
-  const AreaTable& table = AreaTableOf(group);
-  return IsGroupNumber(group) && AreaListedAnyCase(table, static_cast<uint8_t>(group), areaName);
+bool AllfixLookups::AreaInGroupAnyCase(int16_t group, std::string_view areaName) const {
+  return areas_ != nullptr && areasGroup_ == group && IsGroupNumber(group) &&
+         AreaListedAnyCase(*areas_, static_cast<uint8_t>(group), areaName);
 }
 
 void AllfixLookups::PrefetchAreaInGroup(int16_t group, std::string_view areaName) const {
@@ -155,23 +158,26 @@ bool AllfixLookups::AreaHintsPay(int16_t group) const {
 
 // SETUP.FIX's first 17884 bytes, decoded; bytes past a shorter file read
 // as 0.
-std::optional<SetupImage> AllfixLookups::LoadSetupImage() {
+FileResult<std::optional<SetupImage>> AllfixLookups::LoadSetupImage() {
   std::vector<uint8_t> front;
-  const bool present = ReadBlocks(kSetupFile, 1, seen_.setup, [&](Bytes bytes) {
+  const FileResult<bool> present = ReadBlocks(kSetupFile, 1, seen_.setup, [&](Bytes bytes) {
     front.insert(front.end(), bytes.begin(),
                  bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kSetupImageBytes - front.size())));
     return front.size() < kSetupImageBytes;
   });
-  if (!present) return std::nullopt;
+  if (!present) return present.error();
+  if (!*present) return std::optional<SetupImage>();
   front.resize(kSetupImageBytes, 0);
-  return DecodeSetupImage(front, generation_);
+  return std::optional<SetupImage>(DecodeSetupImage(front, generation_));
 }
 
 // This system's sysop when `address` is one of its AKAs, else "Unknown".
 // SETUP.FIX is read at the first call.
-std::string AllfixLookups::OwnSysopOr(NodeAddress address) {
+FileResult<std::string> AllfixLookups::OwnSysopOr(NodeAddress address) {
   if (!setupRead_) {
-    setup_ = LoadSetupImage();
+    FileResult<std::optional<SetupImage>> loaded = LoadSetupImage();
+    if (!loaded) return loaded.error();
+    setup_ = std::move(*loaded);
     setupRead_ = true;
   }
   if (setup_) {
@@ -182,7 +188,7 @@ std::string AllfixLookups::OwnSysopOr(NodeAddress address) {
   return std::string(kUnknownSysop);
 }
 
-std::vector<std::string> AllfixLookups::SysopNames(std::span<const NodeAddress> senders) {
+FileResult<std::vector<std::string>> AllfixLookups::SysopNames(std::span<const NodeAddress> senders) {
   // NODEFILE.FIX, read once through, keeping only the first record of each
   // address asked, the last whole record and the bytes after it.
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -193,7 +199,7 @@ std::vector<std::string> AllfixLookups::SysopNames(std::span<const NodeAddress> 
   std::array<uint8_t, kNodeRecordBytes> last{};
   std::vector<uint8_t> partial;
   std::size_t wholeRecords = 0;
-  const bool read = ReadBlocks(kNodeConfigFile, kNodeRecordBytes, seen_.nodeConfig, [&](Bytes bytes) {
+  const FileResult<bool> readBlocks = ReadBlocks(kNodeConfigFile, kNodeRecordBytes, seen_.nodeConfig, [&](Bytes bytes) {
     std::size_t at = 0;
     for (; at + kNodeRecordBytes <= bytes.size(); at += kNodeRecordBytes) {
       const Bytes record = bytes.subspan(at, kNodeRecordBytes);
@@ -208,6 +214,8 @@ std::vector<std::string> AllfixLookups::SysopNames(std::span<const NodeAddress> 
     partial.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
     return true;
   });
+  if (!readBlocks) return readBlocks.error();
+  const bool read = *readBlocks;
   // What the node buffer holds after a search that matched no whole record:
   // the last of them (all zero when there is none), the partial block over
   // its front. It is compared like a record, unless the search ended on a
@@ -230,7 +238,13 @@ std::vector<std::string> AllfixLookups::SysopNames(std::span<const NodeAddress> 
         name = afterLast->sysopName;
       }
     }
-    names.push_back(name && *name != kUnknownSysop ? *name : OwnSysopOr(address));
+    if (name && *name != kUnknownSysop) {
+      names.push_back(std::move(*name));
+      continue;
+    }
+    FileResult<std::string> own = OwnSysopOr(address);
+    if (!own) return own.error();
+    names.push_back(std::move(*own));
   }
   return names;
 }

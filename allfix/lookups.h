@@ -17,9 +17,8 @@
 //
 // A file that is missing or may not be read gives the defaults, and the
 // lookups keep why (Seen). Any other failure to open or read one (an I/O
-// error, too many open files) is kept as the failure, and the lookups then
-// answer with the defaults; the run ends with that failure before it
-// publishes a report built on them.
+// error, too many open files) is the answer of the question that met it
+// (read_failure.h): the run ends with it before it publishes a report.
 
 #include <cstdint>
 #include <map>
@@ -78,13 +77,17 @@ class AllfixLookups {
 
   // The name of the first GRPFILE.IDX record of `group`, or the empty text.
   // A group outside 0 to 255 matches no record.
-  std::string GroupName(int16_t group);
+  FileResult<std::string> GroupName(int16_t group);
 
+  // Reads the areas of `group` from FAREAS.IDX, unless they are read
+  // already; the questions below are answered for the group read last.
+  FileOutcome ReadAreas(int16_t group);
   // True when some FAREAS.IDX record of `group` has an area tag that,
   // upper-cased, equals `areaName` exactly (which the caller has upper-cased).
-  bool AreaInGroup(int16_t group, std::string_view areaName);
+  // False for a group whose areas are not the ones read last.
+  bool AreaInGroup(int16_t group, std::string_view areaName) const;
   // AreaInGroup(group, areaName upper-cased), for a name as a record has it.
-  bool AreaInGroupAnyCase(int16_t group, std::string_view areaName);
+  bool AreaInGroupAnyCase(int16_t group, std::string_view areaName) const;
   // A hint that AreaInGroupAnyCase(group, areaName) will be asked soon:
   // starts fetching its answer into the processor's cache. Reads no file.
   void PrefetchAreaInGroup(int16_t group, std::string_view areaName) const;
@@ -100,25 +103,21 @@ class AllfixLookups {
   // report lists. The answers are those of comparing the file 388 bytes at
   // a time through the node buffer, its first block even when the file is
   // empty; a name of exactly "Unknown" there counts as no name.
-  std::vector<std::string> SysopNames(std::span<const NodeAddress> senders);
+  FileResult<std::vector<std::string>> SysopNames(std::span<const NodeAddress> senders);
 
-  // The first failure met that was not a file's absence, if any.
-  const std::optional<AllfixReadFailure>& Failure() const { return failure_; }
   const AllfixSeen& Seen() const { return seen_; }
   FormatGeneration Generation() const { return generation_; }
 
  private:
   template <typename Take>
-  bool ReadBlocks(std::string_view name, std::size_t recordBytes, AllfixFileSeen& seen, Take take);
-  const AreaTable& AreaTableOf(int16_t group);
-  std::optional<SetupImage> LoadSetupImage();
-  std::string OwnSysopOr(NodeAddress address);
+  FileResult<bool> ReadBlocks(std::string_view name, std::size_t recordBytes, AllfixFileSeen& seen, Take take);
+  FileResult<std::optional<SetupImage>> LoadSetupImage();
+  FileResult<std::string> OwnSysopOr(NodeAddress address);
 
   NameCache& names_;
   std::string allfixPath_;  // ends with "\"; the file name is appended directly
   FormatGeneration generation_;
   std::size_t mostAreaBytes_;
-  std::optional<AllfixReadFailure> failure_;
   AllfixSeen seen_;
 
   std::map<int16_t, std::string> groupNames_;  // GRPFILE.IDX, by group asked

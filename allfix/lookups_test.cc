@@ -44,9 +44,29 @@ struct AllfixDir {
   AllfixLookups NewRun() { return AllfixLookups(names, kPath, generation); }
 };
 
-// The sysop of one sender, asked alone.
+// The sysop of one sender, asked alone; a failure as "failed: FILE".
 std::string SysopOf(AllfixLookups& lookups, NodeAddress address) {
-  return lookups.SysopNames(std::span<const NodeAddress>(&address, 1)).front();
+  FileResult<std::vector<std::string>> names = lookups.SysopNames(std::span<const NodeAddress>(&address, 1));
+  return names ? names->front() : "failed: " + names.error().path;
+}
+
+// The group's name, or "failed: FILE".
+std::string GroupNameOf(AllfixLookups& lookups, int16_t group) {
+  FileResult<std::string> name = lookups.GroupName(group);
+  return name ? *name : "failed: " + name.error().path;
+}
+
+// Whether the area is listed under the group, its areas read first as the
+// scan reads them, which must not fail here.
+bool Listed(AllfixLookups& lookups, int16_t group, std::string_view area) {
+  const FileOutcome read = lookups.ReadAreas(group);
+  EXPECT_TRUE(read) << read.error().path;
+  return read && lookups.AreaInGroup(group, area);
+}
+bool ListedAnyCase(AllfixLookups& lookups, int16_t group, std::string_view area) {
+  const FileOutcome read = lookups.ReadAreas(group);
+  EXPECT_TRUE(read) << read.error().path;
+  return read && lookups.AreaInGroupAnyCase(group, area);
 }
 
 TEST(Lookups, GroupName) {
@@ -73,12 +93,12 @@ TEST(Lookups, GroupName) {
         {-1, ""},
     };
     for (const auto& c : cases) {
-      EXPECT_EQ(allfix.lookups.GroupName(c.group), c.name) << c.group;
+      EXPECT_EQ(GroupNameOf(allfix.lookups, c.group), c.name) << c.group;
     }
     allfix.Remove(AllfixFile::GroupIndex);
-    EXPECT_EQ(allfix.lookups.GroupName(5), "Utilities");  // the run keeps what it read
+    EXPECT_EQ(GroupNameOf(allfix.lookups, 5), "Utilities");  // the run keeps what it read
     AllfixLookups next = allfix.NewRun();
-    EXPECT_EQ(next.GroupName(5), "");
+    EXPECT_EQ(GroupNameOf(next, 5), "");
   }
 }
 
@@ -88,7 +108,7 @@ TEST(Lookups, GroupNameCutAtItsField) {
   AllfixData data;
   data.groups = {{7, std::string(40, 'G')}};
   allfix.Write(data);
-  EXPECT_EQ(allfix.lookups.GroupName(7), std::string(27, 'G'));
+  EXPECT_EQ(GroupNameOf(allfix.lookups, 7), std::string(27, 'G'));
 }
 
 TEST(Lookups, AreaInGroup) {
@@ -117,13 +137,13 @@ TEST(Lookups, AreaInGroup) {
         {261, "UTILS", false},   {-1, "TOP", false},  {256, "MIXED.TAG", false},
     };
     for (const auto& c : cases) {
-      EXPECT_EQ(allfix.lookups.AreaInGroup(c.group, c.area), c.expected)
+      EXPECT_EQ(Listed(allfix.lookups, c.group, c.area), c.expected)
           << c.group << " " << c.area;
     }
     allfix.Remove(AllfixFile::AreaIndex);
-    EXPECT_TRUE(allfix.lookups.AreaInGroup(5, "UTILS"));  // the run keeps what it read
+    EXPECT_TRUE(Listed(allfix.lookups, 5, "UTILS"));  // the run keeps what it read
     AllfixLookups next = allfix.NewRun();
-    EXPECT_FALSE(next.AreaInGroup(5, "UTILS"));
+    EXPECT_FALSE(Listed(next, 5, "UTILS"));
   }
 }
 
@@ -144,18 +164,18 @@ TEST(Lookups, AreaInGroupKeepsOnlyTheGroupAskedFor) {
     allfix.Write(data);
     const std::size_t perBlock = (1 << 20) / AreaIndexLayoutOf(generation).bytes;
     for (std::size_t i : {std::size_t{0}, perBlock - 1, perBlock, std::min<std::size_t>(2 * perBlock, 69999)}) {
-      EXPECT_TRUE(allfix.lookups.AreaInGroup(1, "AREA" + std::to_string(i))) << i;
+      EXPECT_TRUE(Listed(allfix.lookups, 1, "AREA" + std::to_string(i))) << i;
     }
-    EXPECT_FALSE(allfix.lookups.AreaInGroup(1, "AREA70000"));
+    EXPECT_FALSE(Listed(allfix.lookups, 1, "AREA70000"));
     EXPECT_EQ(allfix.lookups.Seen().groupAreas, 70000u);
     const std::string cut = generation == FormatGeneration::V500
                                 ? "LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.C"
                                 : "LAST.AREA.WI";
-    EXPECT_TRUE(allfix.lookups.AreaInGroup(2, cut));
-    EXPECT_FALSE(allfix.lookups.AreaInGroup(2, "LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.CHARACTERS"));
-    EXPECT_FALSE(allfix.lookups.AreaInGroup(2, "AREA1"));
+    EXPECT_TRUE(Listed(allfix.lookups, 2, cut));
+    EXPECT_FALSE(Listed(allfix.lookups, 2, "LAST.AREA.WITH.A.VERY.LONG.TAG.OF.MANY.CHARACTERS"));
+    EXPECT_FALSE(Listed(allfix.lookups, 2, "AREA1"));
     EXPECT_EQ(allfix.lookups.Seen().groupAreas, 1u);
-    EXPECT_FALSE(allfix.lookups.AreaInGroup(3, "AREA1"));
+    EXPECT_FALSE(Listed(allfix.lookups, 3, "AREA1"));
     EXPECT_EQ(allfix.lookups.Seen().groupAreas, 0u);
   }
 }
@@ -172,17 +192,16 @@ TEST(Lookups, AreasBeyondTheLimitAreAFailure) {
   allfix.Write(data);
   constexpr std::size_t kLimit = std::size_t{4} << 20;
   AllfixLookups wide(allfix.names, AllfixDir::kPath, FormatGeneration::V500);
-  EXPECT_TRUE(wide.AreaInGroup(1, "AREA199999"));
-  EXPECT_FALSE(wide.Failure());
+  EXPECT_TRUE(Listed(wide, 1, "AREA199999"));
 
   AllfixLookups small(allfix.names, AllfixDir::kPath, FormatGeneration::V500, kLimit);
-  EXPECT_TRUE(small.AreaInGroup(2, "AREA199900"));  // 2,000 areas: within the limit
-  EXPECT_FALSE(small.Failure());
-  EXPECT_FALSE(small.AreaInGroup(1, "AREA1"));
-  ASSERT_TRUE(small.Failure());
-  EXPECT_EQ(small.Failure()->fileName, "FAREAS.IDX");
-  EXPECT_EQ(small.Failure()->error, ENOMEM);
-  EXPECT_EQ(small.Failure()->reason, "the areas of group 1 it lists take more than the 4 MB a run keeps for them");
+  EXPECT_TRUE(Listed(small, 2, "AREA199900"));  // 2,000 areas: within the limit
+  const FileOutcome tooMany = small.ReadAreas(1);
+  ASSERT_FALSE(tooMany);
+  EXPECT_EQ(tooMany.error().path, "FAREAS.IDX");
+  EXPECT_EQ(tooMany.error().code, ENOMEM);
+  EXPECT_EQ(tooMany.error().detail, "the areas of group 1 it lists take more than the 4 MB a run keeps for them");
+  EXPECT_FALSE(small.AreaInGroup(1, "AREA1"));  // no table of group 1 to answer from
   EXPECT_EQ(allfix.files.OpenDescriptors(), 0);
 }
 
@@ -248,8 +267,8 @@ TEST(Lookups, AreaInGroupAnyCaseIsAreaInGroupOfTheUpperCasedTag) {
     int listed = 0;
     for (const std::string& tag : asked) {
       for (int16_t group : {1, 2, 3}) {
-        const bool expected = allfix.lookups.AreaInGroup(group, upper(tag));
-        EXPECT_EQ(allfix.lookups.AreaInGroupAnyCase(group, tag), expected) << group << " \"" << tag << "\"";
+        const bool expected = Listed(allfix.lookups, group, upper(tag));
+        EXPECT_EQ(ListedAnyCase(allfix.lookups, group, tag), expected) << group << " \"" << tag << "\"";
         listed += expected;
       }
     }
@@ -335,7 +354,7 @@ TEST_P(SysopLookup, EmptyNodeFileComparesTheBuffer) {
 TEST_P(SysopLookup, FilesAreReadOncePerRun) {
   allfix.Write(data);
   const NodeAddress senders[] = {{2, 280, 4, 1}, {2, 280, 100, 0}, {2, 280, 9, 9}, {2, 280, 4, 1}, {2, 280, 1, 0}};
-  EXPECT_EQ(allfix.lookups.SysopNames(senders),
+  EXPECT_EQ(*allfix.lookups.SysopNames(senders),
             (std::vector<std::string>{"Point Sysop", "Own Sysop", "Unknown", "Point Sysop", "Hub Sysop"}));
   data.nodes = {{{2, 280, 4, 1}, "New Sysop"}};
   data.setupSysopName = "New Own Sysop";
@@ -419,8 +438,8 @@ TEST(Lookups, MixedCaseFilesThroughAnUpperCasePath) {
   allfix.Write(data);
   for (const char* name : names) allfix.files.SetMode("/fido/allfix/" + std::string(name), 0400);
   allfix.files.SetMode("/fido/allfix", 0555);
-  EXPECT_EQ(allfix.lookups.GroupName(5), "Utilities");
-  EXPECT_TRUE(allfix.lookups.AreaInGroup(5, "UTILS"));
+  EXPECT_EQ(GroupNameOf(allfix.lookups, 5), "Utilities");
+  EXPECT_TRUE(Listed(allfix.lookups, 5, "UTILS"));
   EXPECT_EQ(SysopOf(allfix.lookups, {1, 2, 3, 0}), "Node Sysop");
   EXPECT_EQ(SysopOf(allfix.lookups, {1, 2, 100, 0}), "Own Sysop");
   for (const char* name : {"STATFILE.IDX", "STATFILE.FIX"}) {
@@ -431,8 +450,8 @@ TEST(Lookups, MixedCaseFilesThroughAnUpperCasePath) {
 }
 
 // A file that is missing or may not be read gives the default; any other
-// failure to open or read it gives the default too, but is kept for the run
-// to end with.
+// failure to open or read it is the question's answer, for the run to end
+// with.
 TEST(Lookups, FailingFilesAreNotTakenForMissingOnes) {
   using testing::FaultyFileSystem;
   using testing::FileOperation;
@@ -477,25 +496,45 @@ TEST(Lookups, FailingFilesAreNotTakenForMissingOnes) {
     NameCache names(faulty);
     AllfixLookups lookups(names, AllfixDir::kPath, FormatGeneration::Pre500);
     const bool absent = c.failingFile == nullptr && c.error != EINTR;
+    std::string answer;
+    std::string expected;
+    std::optional<FileError> failure;
     switch (c.question) {
       case Group:
-        EXPECT_EQ(lookups.GroupName(5), absent || c.failingFile ? "" : "Utilities");
+        if (FileResult<std::string> name = lookups.GroupName(5)) {
+          answer = *name;
+        } else {
+          failure = name.error();
+        }
+        expected = absent ? "" : "Utilities";
         break;
       case Area:
-        EXPECT_EQ(lookups.AreaInGroup(5, "UTILS"), !absent && !c.failingFile);
+        if (FileOutcome read = lookups.ReadAreas(5)) {
+          answer = lookups.AreaInGroup(5, "UTILS") ? "listed" : "not listed";
+        } else {
+          failure = read.error();
+        }
+        expected = absent ? "not listed" : "listed";
         break;
       case Sysop:
-        EXPECT_EQ(SysopOf(lookups, {1, 2, 3, 0}), absent || c.failingFile ? "Unknown" : "Node Sysop");
+      case OwnSysop: {
+        const NodeAddress sender = c.question == Sysop ? NodeAddress{1, 2, 3, 0} : NodeAddress{1, 2, 100, 0};
+        if (FileResult<std::vector<std::string>> names = lookups.SysopNames(std::span<const NodeAddress>(&sender, 1))) {
+          answer = names->front();
+        } else {
+          failure = names.error();
+        }
+        expected = absent ? "Unknown" : c.question == Sysop ? "Node Sysop" : "Own Sysop";
         break;
-      case OwnSysop:
-        EXPECT_EQ(SysopOf(lookups, {1, 2, 100, 0}), absent || c.failingFile ? "Unknown" : "Own Sysop");
-        break;
+      }
     }
     EXPECT_TRUE(faulty.faultHit());
-    ASSERT_EQ(lookups.Failure().has_value(), c.failingFile != nullptr);
+    ASSERT_EQ(failure.has_value(), c.failingFile != nullptr);
     if (c.failingFile) {
-      EXPECT_EQ(lookups.Failure()->fileName, c.failingFile);
-      EXPECT_EQ(lookups.Failure()->error, c.error);
+      EXPECT_EQ(failure->path, c.failingFile);
+      EXPECT_EQ(failure->code, c.error);
+    } else {
+      EXPECT_EQ(answer, expected);
     }
     EXPECT_EQ(allfix.files.OpenDescriptors(), 0);
   }

@@ -289,7 +289,9 @@ class FileResult {
 
   explicit operator bool() const { return value_.has_value(); }
   T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
   T* operator->() { return &*value_; }
+  const T* operator->() const { return &*value_; }
   const FileError& error() const { return error_; }
 
  private:

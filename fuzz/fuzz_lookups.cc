@@ -164,11 +164,12 @@ void AskAll(std::string_view questions, const Files& files) {
 
   Operands operands(questions);
   auto askSysop = [&](NodeAddress address) {
-    Check(lookups.SysopNames(std::span<const NodeAddress>(&address, 1)).front() == plain.SysopName(address),
-          "the sysop's name");
+    const FileResult<std::vector<std::string>> names = lookups.SysopNames(std::span<const NodeAddress>(&address, 1));
+    Check(names && names->front() == plain.SysopName(address), "the sysop's name");
   };
   auto askArea = [&](int16_t group, std::string_view areaName) {
     lookups.PrefetchAreaInGroup(group, areaName);
+    Check(static_cast<bool>(lookups.ReadAreas(group)), "the areas of a group read");
     Check(lookups.AreaInGroup(group, areaName) == plain.AreaInGroup(group, areaName), "an area in a group");
     Check(lookups.AreaInGroupAnyCase(group, areaName) == plain.AreaInGroup(group, UpperCopy(std::string(areaName))),
           "an area in a group, asked in any letter case");
@@ -179,13 +180,15 @@ void AskAll(std::string_view questions, const Files& files) {
     switch (operands.U8() % 7) {
       case 0: {
         const auto group = static_cast<int16_t>(operands.U16());
-        Check(lookups.GroupName(group) == plain.GroupName(group), "a group's name");
+        const FileResult<std::string> name = lookups.GroupName(group);
+        Check(name && *name == plain.GroupName(group), "a group's name");
         break;
       }
       case 1: {
         if (const std::optional<Bytes> record = RecordOf(files.groups(), groupBytes, operands.U8())) {
           const int16_t group = DecodeGroupIndexRecord(*record, files.generation).groupNumber;
-          Check(lookups.GroupName(group) == plain.GroupName(group), "a listed group's name");
+          const FileResult<std::string> name = lookups.GroupName(group);
+          Check(name && *name == plain.GroupName(group), "a listed group's name");
         }
         break;
       }

@@ -188,8 +188,10 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
   const std::optional<std::string>& data = files[static_cast<std::size_t>(AllfixFile::StatData)];
   if (!index || !data) return expected;
   // A directory of the other generation's files is refused before the reports.
-  std::optional<AllfixReadFailure> failure;
-  if (CheckGeneration(names, options->allfixPath, run.build.generation, failure).conclusive) return expected;
+  if (FileResult<GenerationEvidence> checked = CheckGeneration(names, options->allfixPath, run.build.generation);
+      checked && checked->conclusive) {
+    return expected;
+  }
   expected.paths = reportPaths;
   const IoResult<FileStatus> directory = input.fileSystem->Stat(DirectoryOf(reportPaths.file));
   if (!directory.ok() || directory.value.kind != FileKind::Directory) return expected;

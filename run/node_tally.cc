@@ -73,12 +73,14 @@ void TallySender(NodeTallyList& tally, NodeAddress sender, int32_t size) {
   tally.indexEntry[slot] = static_cast<uint16_t>(tally.entries.size());
 }
 
-void NameSenders(NodeTallyList& tally, AllfixLookups& lookups) {
+FileOutcome NameSenders(NodeTallyList& tally, AllfixLookups& lookups) {
   std::vector<NodeAddress> senders;
   senders.reserve(tally.entries.size());
   for (const NodeTally& entry : tally.entries) senders.push_back(entry.address);
-  std::vector<std::string> names = lookups.SysopNames(senders);
-  for (std::size_t i = 0; i < names.size(); ++i) tally.entries[i].sysopName = std::move(names[i]);
+  FileResult<std::vector<std::string>> names = lookups.SysopNames(senders);
+  if (!names) return names.error();
+  for (std::size_t i = 0; i < names->size(); ++i) tally.entries[i].sysopName = std::move((*names)[i]);
+  return Done{};
 }
 
 int64_t LeftOutSenders(NodeTallyList& tally) {

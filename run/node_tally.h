@@ -51,8 +51,9 @@ const NodeTally& TallyAt(const NodeTallyList& tally, int position);
 void TallySender(NodeTallyList& tally, NodeAddress sender, int32_t size);
 
 // Looks up the sysop of every entry's sender, all in one question: only
-// the senders the node report lists cost a look-up.
-void NameSenders(NodeTallyList& tally, AllfixLookups& lookups);
+// the senders the node report lists cost a look-up. The failure to read
+// NODEFILE.FIX or SETUP.FIX, if one was met.
+FileOutcome NameSenders(NodeTallyList& tally, AllfixLookups& lookups);
 
 // How many different senders were left out for want of room (at most
 // `mostLeftOut`: more when `leftOutBeyond`).

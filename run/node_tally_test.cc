@@ -67,7 +67,7 @@ TEST(NodeTally, CountsPerSenderInSixtyFourBitsAndStopsAt1000Entries) {
   ASSERT_EQ(tally.nodeCount, 2);
   EXPECT_EQ(TallyAt(tally, 1).files, 3);
   EXPECT_EQ(TallyAt(tally, 1).bytes, 300);
-  NameSenders(tally, lookups);
+  EXPECT_TRUE(NameSenders(tally, lookups));
   EXPECT_EQ(TallyAt(tally, 1).sysopName, "Unknown");
   EXPECT_EQ(TallyAt(tally, 2).files, 1);
 

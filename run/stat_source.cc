@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "allfix/read_failure.h"
 #include "allfix/records.h"
 
 namespace welkor {
@@ -51,7 +52,7 @@ Bytes StatSource::Mapped(int64_t position) const {
 }
 
 bool StatSource::Next(StatSourceEntry& entry) {
-  if (next_ == count_ && !ReadBlock()) return false;
+  if (next_ == count_) return false;
   const std::size_t at = next_++;
   if (!map_.empty() && !copied_) {
     // The record a few entries on, brought into the cache meanwhile.
@@ -85,12 +86,16 @@ Bytes StatSource::Peek(std::size_t ahead) const {
   return Bytes(records_.data() + at * recordBytes_, recordBytes_);
 }
 
-bool StatSource::ReadBlock() {
+FileError StatSource::Failed(std::string_view fileName, int error) {
   count_ = next_ = 0;
-  if (!map_.empty() && dataError_ == 0 && data_.MapLost()) {
-    dataError_ = EIO;
-    indexEnded_ = true;
-  }
+  failed_ = indexEnded_ = true;
+  return AllfixReadError(fileName, error);
+}
+
+FileResult<bool> StatSource::NextBlock() {
+  count_ = next_ = 0;
+  if (failed_) return false;
+  if (!map_.empty() && data_.MapLost()) return Failed(kStatDataFile, EIO);
   if (indexEnded_) return false;
   // The buffer grows with what the index holds, up to a block: a small
   // index costs a small buffer.
@@ -99,11 +104,7 @@ bool StatSource::ReadBlock() {
   while (got < want) {
     if (got == indexBytes_.size()) indexBytes_.resize(std::min(want, std::max(kFirstIndexBytes, 2 * got)));
     const IoResult<std::size_t> read = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
-    if (!read.ok()) {
-      indexError_ = read.error;
-      indexEnded_ = true;
-      return false;
-    }
+    if (!read.ok()) return Failed(kStatIndexFile, read.error);
     if (read.value == 0) break;
     got += read.value;
   }
@@ -122,9 +123,8 @@ bool StatSource::ReadBlock() {
     return true;
   }
   records_.resize(count_ * recordBytes_);
-  if (FetchRecords()) return true;
-  count_ = 0;
-  return false;
+  if (FileOutcome fetched = FetchRecords(); !fetched) return fetched.error();
+  return true;
 }
 
 // The entries of the block by position, each number beside it, so that
@@ -160,7 +160,7 @@ void StatSource::CopyMapped() {
   }
 }
 
-bool StatSource::FetchRecords() {
+FileOutcome StatSource::FetchRecords() {
   SortedFetchOrder();
   const auto entryOf = [](uint64_t key) { return static_cast<std::size_t>(key & 0xFFFFFFFFu); };
   const auto positionOf = [](uint64_t key) { return static_cast<int64_t>(key >> 32); };
@@ -183,11 +183,7 @@ bool StatSource::FetchRecords() {
       window_.resize(std::min(tuning_.largestRead, std::max(length, 2 * window_.size())));
     }
     const IoResult<std::size_t> read = data_.ReadAt(start, window_.data(), length);
-    if (!read.ok()) {
-      dataError_ = read.error;
-      indexEnded_ = true;
-      return false;
-    }
+    if (!read.ok()) return Failed(kStatDataFile, read.error);
     const int64_t got = static_cast<int64_t>(read.value);
     for (std::size_t k = first; k < last; ++k) {
       const std::size_t entry = entryOf(fetchOrder_[k]);
@@ -198,7 +194,7 @@ bool StatSource::FetchRecords() {
     }
     first = last;
   }
-  return true;
+  return Done{};
 }
 
 }  // namespace welkor

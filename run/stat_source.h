@@ -16,9 +16,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "allfix/layout.h"
+#include "files/file_system.h"
 #include "files/input_file.h"
 
 namespace welkor {
@@ -56,16 +58,16 @@ class StatSource {
  public:
   StatSource(InputFile& index, InputFile& data, std::size_t recordBytes, StatSourceTuning tuning = {});
 
-  // The next index entry; false after the last whole one (a trailing part of
-  // an entry ends the index), or when a read failed.
+  // Reads the next block of index entries and fetches their records: true
+  // when it holds an entry, false after the last whole one (a trailing part
+  // of an entry ends the index), or the failure of a read of the index or of
+  // the data file (read_failure.h; its path is the file's name). A record
+  // position past the end of the data file is no failure: that entry is
+  // simply not readable. A page of the mapped STATFILE.FIX that could not be
+  // had counts as a failed read (EIO). After a failure every block is empty.
+  FileResult<bool> NextBlock();
+  // The next entry of the block read last; false when it is used up.
   bool Next(StatSourceEntry& entry);
-  // The errno value of a failed read of the index or of the data file; 0
-  // while none failed. A record position past the end of the data file is
-  // no failure: that entry is simply not readable.
-  // A page of the mapped STATFILE.FIX that could not be had counts as a
-  // failed read (EIO).
-  int IndexError() const { return indexError_; }
-  int DataError() const { return dataError_; }
   // The record of the entry `ahead` entries after the last one given, when
   // it is already fetched and readable; empty otherwise.
   Bytes Peek(std::size_t ahead) const;
@@ -73,10 +75,10 @@ class StatSource {
   StatSourceSeen Seen() const;
 
  private:
-  bool ReadBlock();
+  FileError Failed(std::string_view fileName, int error);
   void SortedFetchOrder();
   void CopyMapped();
-  bool FetchRecords();
+  FileOutcome FetchRecords();
   // The record at `position` in the map, when the map holds it whole.
   Bytes Mapped(int64_t position) const;
 
@@ -85,8 +87,7 @@ class StatSource {
   std::size_t recordBytes_;
   StatSourceTuning tuning_;
   bool indexEnded_ = false;
-  int indexError_ = 0;
-  int dataError_ = 0;
+  bool failed_ = false;
   int64_t entries_ = 0;
   int64_t pastEnd_ = 0;
   int64_t beforeStart_ = 0;

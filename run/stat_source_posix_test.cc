@@ -12,6 +12,7 @@
 
 #include "files/file_system.h"
 #include "run/stat_source.h"
+#include "run/stat_source_testing.h"
 #include "tests/testing/temp_dir.h"
 
 namespace welkor {
@@ -65,9 +66,10 @@ TEST(MappedStatSource, GivesEachEntryTheRecordWhereItLies) {
     Opened files(dir);
     ASSERT_TRUE(files.index && files.data);
     StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord, copiedMapBytes});
+    testing::StatEntries entries{source};
     StatSourceEntry entry;
     std::size_t at = 0;
-    for (; source.Next(entry); ++at) {
+    for (; entries.Next(entry); ++at) {
       ASSERT_LT(at, positions.size());
       const int64_t p = positions[at];
       const bool whole = p >= 0 && p + static_cast<int64_t>(kLargeRecord) <= static_cast<int64_t>(data.size());
@@ -79,7 +81,7 @@ TEST(MappedStatSource, GivesEachEntryTheRecordWhereItLies) {
       }
     }
     EXPECT_EQ(at, positions.size());
-    EXPECT_EQ(source.DataError(), 0);
+    EXPECT_EQ(entries.ErrorOf("STATFILE.FIX"), 0);
     EXPECT_EQ(source.Seen().pastEnd + source.Seen().beforeStart,
               std::count_if(positions.begin(), positions.end(), [&](int32_t p) {
                 return p < 0 || static_cast<std::size_t>(p) + kLargeRecord > data.size();
@@ -102,19 +104,20 @@ TEST(MappedStatSource, AFileCutWhileReadEndsWithAFailedRead) {
     Opened files(dir);
     ASSERT_TRUE(files.index && files.data);
     StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord, copiedMapBytes});
+    testing::StatEntries entries{source};
     StatSourceEntry entry;
     std::size_t given = 0;
-    for (; given < 100 && source.Next(entry); ++given) ASSERT_EQ(entry.record[0], 'r');
+    for (; given < 100 && entries.Next(entry); ++given) ASSERT_EQ(entry.record[0], 'r');
     std::filesystem::resize_file(dir / "STATFILE.FIX", 1000);
     std::size_t zeros = 0;
-    while (source.Next(entry)) {
+    while (entries.Next(entry)) {
       ++given;
       if (entry.readable && entry.record[0] == 0) ++zeros;
     }
     EXPECT_GT(zeros, 0u);
     EXPECT_LT(given, kEntries);  // ended at the next block
-    EXPECT_EQ(source.DataError(), EIO);
-    EXPECT_FALSE(source.Next(entry));
+    EXPECT_EQ(entries.ErrorOf("STATFILE.FIX"), EIO);
+    EXPECT_FALSE(entries.Next(entry));
   }
 }
 

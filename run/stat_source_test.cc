@@ -11,6 +11,7 @@
 
 #include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
+#include "run/stat_source_testing.h"
 
 namespace welkor {
 namespace {
@@ -42,9 +43,10 @@ void ExpectEachRecord(NameCache& names, const std::vector<int32_t>& positions, c
   FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
   ASSERT_TRUE(indexFile && dataFile);
   StatSource source(*indexFile, *dataFile, kRecord, tuning);
+  testing::StatEntries entries{source};
   StatSourceEntry entry;
   std::size_t at = 0;
-  for (; source.Next(entry); ++at) {
+  for (; entries.Next(entry); ++at) {
     ASSERT_LT(at, positions.size());
     const std::optional<std::string> expected = RecordAt(data, positions[at]);
     ASSERT_EQ(entry.readable, expected.has_value()) << at;
@@ -54,9 +56,9 @@ void ExpectEachRecord(NameCache& names, const std::vector<int32_t>& positions, c
     }
   }
   EXPECT_EQ(at, positions.size());
-  EXPECT_FALSE(source.Next(entry));
-  EXPECT_EQ(source.IndexError(), 0);
-  EXPECT_EQ(source.DataError(), 0);
+  EXPECT_FALSE(entries.Next(entry));
+  EXPECT_EQ(entries.ErrorOf("STATFILE.IDX"), 0);
+  EXPECT_EQ(entries.ErrorOf("STATFILE.FIX"), 0);
 }
 
 // Whatever the order of the positions and however the reads are planned,
@@ -123,8 +125,9 @@ TEST(StatSource, EmptyIndexGivesNothing) {
   FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
   FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
   StatSource source(*indexFile, *dataFile, kRecord);
+  testing::StatEntries entries{source};
   StatSourceEntry entry;
-  EXPECT_FALSE(source.Next(entry));
+  EXPECT_FALSE(entries.Next(entry));
 }
 
 // A read that fails ends the entries with the error, in the first block or
@@ -150,13 +153,14 @@ TEST(StatSource, FailedReadsEndWithTheirError) {
     FileResult<InputFile> indexFile = InputFile::Open(names, "/af/STATFILE.IDX");
     FileResult<InputFile> dataFile = InputFile::Open(names, "/af/STATFILE.FIX");
     StatSource source(*indexFile, *dataFile, kRecord, {20, 0, 20 * kRecord});
+    testing::StatEntries entries{source};
     StatSourceEntry entry;
-    int entries = 0;
-    while (source.Next(entry)) ++entries;
-    EXPECT_EQ(entries, c.entries) << c.failingRead;
-    EXPECT_EQ(source.IndexError(), c.indexError) << c.failingRead;
-    EXPECT_EQ(source.DataError(), c.dataError) << c.failingRead;
-    EXPECT_FALSE(source.Next(entry));
+    int given = 0;
+    while (entries.Next(entry)) ++given;
+    EXPECT_EQ(given, c.entries) << c.failingRead;
+    EXPECT_EQ(entries.ErrorOf("STATFILE.IDX"), c.indexError) << c.failingRead;
+    EXPECT_EQ(entries.ErrorOf("STATFILE.FIX"), c.dataError) << c.failingRead;
+    EXPECT_FALSE(entries.Next(entry));
   }
 }
 

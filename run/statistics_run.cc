@@ -56,7 +56,8 @@ struct DateFilter {
 
 // The area filter keeps records whose area, upper-cased, FAREAS.IDX lists
 // under the group; the answers are kept by the spelling of the records
-// (area_memo.h).
+// (area_memo.h). FAREAS.IDX is read at the first question; a failure to read
+// it is kept in `failure`, and then no record passes.
 // With tens of thousands of areas their table outgrows the processor's
 // nearer caches; the scan then tells it the areas of the records a few
 // entries ahead (once the table is read: at the first question).
@@ -67,6 +68,7 @@ struct AreaFilter {
   int16_t group;
   int hints = -1;  // whether hints pay; -1 before the first question
   AreaMemo memo{};
+  std::optional<FileError> failure{};
 
   // `record` holds `areaName`.
   bool Passes(std::string_view areaName, Bytes record) {
@@ -75,13 +77,16 @@ struct AreaFilter {
                          : static_cast<std::size_t>(record.data() + record.size() -
                                                     reinterpret_cast<const uint8_t*>(areaName.data()));
     const auto ask = [this](std::string_view tag) {
-      const bool passes = lookups.AreaInGroupAnyCase(group, tag);
-      if (hints < 0) hints = lookups.AreaHintsPay(group) ? 1 : 0;
-      return passes;
+      if (hints < 0) [[unlikely]] ReadAreas();
+      return lookups.AreaInGroupAnyCase(group, tag);
     };
     // Areas too many for the nearer caches have too many spellings for the
     // memo as well.
     return hints > 0 ? ask(areaName) : MemoAreaAnswer(memo, areaName, readable, ask);
+  }
+  [[gnu::noinline]] void ReadAreas() {
+    if (FileOutcome read = lookups.ReadAreas(group); !read) failure = read.error();
+    hints = lookups.AreaHintsPay(group) ? 1 : 0;
   }
   bool Hints() const { return hints > 0; }
   void Prefetch(std::string_view areaName) const { lookups.PrefetchAreaInGroup(group, areaName); }
@@ -124,9 +129,9 @@ RunOutcome StatisticsRun::FileNotRead(std::string_view fileName, int error) {
                                  ReadFailureReason(names_, options_.allfixPath + std::string(fileName), error));
 }
 
-RunOutcome StatisticsRun::FileNotRead(const AllfixReadFailure& failure) {
-  if (failure.reason.empty()) return FileNotRead(failure.fileName, failure.error);
-  return RunOutcome::FileNotRead(failure.fileName, failure.error, failure.reason);
+RunOutcome StatisticsRun::FileNotRead(const FileError& failure) {
+  if (failure.detail.empty()) return FileNotRead(failure.path, failure.code);
+  return RunOutcome::FileNotRead(failure.path, failure.code, failure.detail);
 }
 
 RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure, int placingError) {
@@ -145,7 +150,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
     return RunOutcome::Ok();
   }
   if (EndsTheRun(opened.error())) {
-    return FileNotRead(AllfixReadFailure{fileName, opened.error().code, opened.error().detail});
+    return FileNotRead(AllfixReadError(fileName, opened.error()));
   }
   return RunOutcome::Refused(std::string(fileName) + " not found !", RefusalKind::Missing,
                              WhyNotReadable(names_, options_.allfixPath + std::string(fileName)),
@@ -153,19 +158,18 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
 }
 
 RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
-  std::optional<AllfixReadFailure> failure;
-  const GenerationEvidence generation = CheckGeneration(names_, options_.allfixPath, build_.generation, failure);
-  if (failure) return FileNotRead(*failure);
+  const FileResult<GenerationEvidence> checked = CheckGeneration(names_, options_.allfixPath, build_.generation);
+  if (!checked) return FileNotRead(checked.error());
+  const GenerationEvidence& generation = *checked;
   if (generation.conclusive) return RefuseOtherGeneration(generation);
   NoteOtherGenerationFiles(diagnostics_, build_, generation.mismatches);
 
   facts_.tag = build_.tag;
   facts_.group = options_.group;
   facts_.days = options_.days;
-  facts_.groupName = lookups_.GroupName(options_.group);
-  if (const std::optional<AllfixReadFailure>& failed = lookups_.Failure()) {
-    return FileNotRead(*failed);
-  }
+  FileResult<std::string> groupName = lookups_.GroupName(options_.group);
+  if (!groupName) return FileNotRead(groupName.error());
+  facts_.groupName = std::move(*groupName);
   facts_.today = today();
 
   if (RunOutcome opened = OpenStatisticsFile(kStatIndexFile, index_); !opened.ok()) return opened;
@@ -203,29 +207,40 @@ RunOutcome StatisticsRun::Scan() {
   FileRowMemo rowMemo;
   StatSourceEntry entry;
   int64_t recordsRead = 0;
-  while (!lookups_.Failure() && source.Next(entry)) {
-    progress.Update(++recordsRead, totals);
-    if (areaFilter.Hints()) {
-      if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
-        areaFilter.Prefetch(ReadText(ahead, areaField));
-      }
+  for (;;) {
+    const FileResult<bool> block = source.NextBlock();
+    if (!block) {
+      statistics_ = source.Seen();
+      return FileNotRead(block.error());
     }
-    if (!entry.readable) continue;
-    const StatRecordView record = DecodeStatRecordView(entry.record, build_.generation);
-    if (!dateFilter.Passes(record.received) || !areaFilter.Passes(record.areaName, entry.record)) continue;
+    if (!*block) break;
+    while (source.Next(entry)) {
+      progress.Update(++recordsRead, totals);
+      if (areaFilter.Hints()) {
+        if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
+          areaFilter.Prefetch(ReadText(ahead, areaField));
+        }
+      }
+      if (!entry.readable) continue;
+      const StatRecordView record = DecodeStatRecordView(entry.record, build_.generation);
+      if (!dateFilter.Passes(record.received)) continue;
+      if (!areaFilter.Passes(record.areaName, entry.record)) {
+        if (areaFilter.failure) [[unlikely]] break;
+        continue;
+      }
 
-    ++totals.fileCount;
-    totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
-    if (options_.nodeReport) TallySender(tally_, record.sender, record.size);
-    WriteFileRow(report, row, rowMemo, record);
+      ++totals.fileCount;
+      totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
+      if (options_.nodeReport) TallySender(tally_, record.sender, record.size);
+      WriteFileRow(report, row, rowMemo, record);
+    }
+    if (areaFilter.failure) break;
   }
   statistics_ = source.Seen();
-  if (source.IndexError() != 0) return FileNotRead(kStatIndexFile, source.IndexError());
-  if (source.DataError() != 0) return FileNotRead(kStatDataFile, source.DataError());
+  if (areaFilter.failure) return FileNotRead(*areaFilter.failure);
   // The senders the node report lists are named once the scan has found them.
-  if (!lookups_.Failure() && tally_.nodeCount > 0) NameSenders(tally_, lookups_);
-  if (const std::optional<AllfixReadFailure>& failed = lookups_.Failure()) {
-    return FileNotRead(*failed);
+  if (tally_.nodeCount > 0) {
+    if (FileOutcome named = NameSenders(tally_, lookups_); !named) return FileNotRead(named.error());
   }
   progress.Finish();
   return RunOutcome::Ok();

@@ -69,7 +69,7 @@ class StatisticsRun {
  private:
   // One of Allfix's files failed for another reason than being absent.
   RunOutcome FileNotRead(std::string_view fileName, int error);
-  RunOutcome FileNotRead(const AllfixReadFailure& failure);
+  RunOutcome FileNotRead(const FileError& failure);
   // `failure.detail`, when given, is the reason told.
   // `placingError`: what putting the written report in place met, if that
   // failed (report_commit.h).
