@@ -57,22 +57,28 @@ std::optional<std::string> RefusedLock(FileSystem& fs, const std::string& direct
 
 // What stands in the way of the existing file `path` being used as a file.
 std::optional<std::string> NotAFile(const std::string& path, const FileStatus& status) {
-  if (status.kind == FileKind::Directory) return path + " is a directory";
-  if (status.kind != FileKind::Regular) return path + " is not a regular file";
-  return std::nullopt;
-}
-
-// The host path of `dosPath`, from the root: a message may be read far from
-// the directory the program ran in.
-std::string AbsoluteHostPath(NameCache& names, std::string_view dosPath) {
-  return FromCurrentDirectory(names.fileSystem().Syntax(), HostCurrentDirectory(), names.HostPath(dosPath));
+  std::string text = NotAFileText(path, status.kind);
+  if (text.empty()) return std::nullopt;
+  return text;
 }
 
 }  // namespace
 
+std::string ShownHostPath(NameCache& names, std::string_view dosPath) {
+  return FromCurrentDirectory(names.fileSystem().Syntax(), HostCurrentDirectory(), names.HostPath(dosPath));
+}
+
+std::string NotAFileText(const std::string& path, FileKind kind) {
+  if (kind == FileKind::Directory) return path + " is a directory";
+  if (kind != FileKind::Regular) return path + " is not a regular file";
+  return {};
+}
+
+std::string ReadOnlyText(const std::string& path) { return path + " is read-only"; }
+
 std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
   FileSystem& fs = names.fileSystem();
-  const std::string path = AbsoluteHostPath(names, dosPath);
+  const std::string path = ShownHostPath(names, dosPath);
   if (path.empty()) return "no file name was given";
   const std::string directory = DirectoryOf(fs.Syntax(), path);
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
@@ -90,14 +96,14 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
 std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view dosPath) {
   FileSystem& fs = names.fileSystem();
   if (!fs.HasOwners()) return std::nullopt;
-  const std::string path = AbsoluteHostPath(names, dosPath);
+  const std::string path = ShownHostPath(names, dosPath);
   if (path.empty()) return std::nullopt;
   return UnsafeWay(names, path);
 }
 
 std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure, int placingError) {
   FileSystem& fs = names.fileSystem();
-  const std::string path = AbsoluteHostPath(names, dosPath);
+  const std::string path = ShownHostPath(names, dosPath);
   if (path.empty()) return "no file name was given";
   const std::string directory = DirectoryOf(fs.Syntax(), path);
   if (failure == ETIMEDOUT) {
@@ -113,7 +119,7 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failu
   const IoResult<FileStatus> status = fs.Stat(path);
   if (status.ok()) {
     if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;
-    if ((status.value.mode & kOwnerWrite) == 0) return path + " is read-only";
+    if ((status.value.mode & kOwnerWrite) == 0) return ReadOnlyText(path);
   }
   if (const int error = fs.Access(directory, kMayWrite | kMaySearch)) return WithReason(directory, error);
   return UnexplainedWriteFailure(directory, path, placingError);

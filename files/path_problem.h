@@ -1,15 +1,30 @@
 #pragma once
 // Why a file could not be opened, told with the host paths involved, for the
-// message that follows a refusal. Each call looks at the file system afresh
-// (the failure may have passed meanwhile) and changes nothing.
+// message that follows a refusal. WhyNotReadable, WhyUnsafeToRead and
+// WhyNotWritable look at the file system afresh (the failure may have passed
+// meanwhile) and change nothing; they are for failures that did not tell
+// their reason (FileError::detail). The texts that a failure tells itself
+// are made by the three declared first: ShownHostPath looks up only the spelling of
+// the names on the way, the others look at nothing.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "files/file_system.h"
 #include "files/name_cache.h"
 
 namespace welkor {
+
+// The host path of `dosPath` as the messages below name it: from the root,
+// since a message may be read far from the directory the program ran in.
+std::string ShownHostPath(NameCache& names, std::string_view dosPath);
+
+// What a file that `path` names and that exists as `kind` is, when it is
+// not a regular file: "PATH is a directory", "PATH is not a regular file";
+// the empty text for a regular file. "PATH is read-only".
+std::string NotAFileText(const std::string& path, FileKind kind);
+std::string ReadOnlyText(const std::string& path);
 
 // Why the file that `dosPath` names cannot be opened for reading, e.g.
 // "/srv/fido/ALLFIX does not exist", "/srv/fido/allfix holds no file of that

@@ -7,6 +7,7 @@
 
 #include "files/leftovers.h"
 #include "files/owner_mode.h"
+#include "files/path_problem.h"
 #include "files/report_commit.h"
 #include "files/report_file_impl.h"
 #include "files/report_target.h"
@@ -149,7 +150,8 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   FileSystem& fs = *impl_->dir->fs;
   if (found->dir != impl_->path) return FileError{FileErrorKind::ElsewhereNamed, ENOENT};
   const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
-  FileResult<ReportTarget> target = ResolveReportTarget(*impl_->names, impl_->followed, entryName);
+  FileResult<ReportTarget> target =
+      ResolveReportTarget(*impl_->names, impl_->followed, entryName, ShownHostPath(*impl_->names, dosPath));
   if (!target) return target.error();
 
   auto impl = std::make_unique<ReportFile::Impl>();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/leftovers.h"
+#include "files/path_problem.h"
 #include "files/report_commit.h"
 #include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
@@ -91,6 +92,33 @@ TEST(ReportFile, CannotBeCreated) {
   EXPECT_EQ(fs.Contents("/s/locked.txt"), "kept");
   EXPECT_EQ(fs.Names("/s"), (Names{"dir.txt", "locked.txt", "pipe.txt"}));
   EXPECT_EQ(fs.Names("/closed"), Names{});
+}
+
+// What stands in the way of the report at its name comes with the failure,
+// as it was met, in the words a look at the disk would find: the message
+// needs no second look.
+TEST(ReportFile, AFileInTheWayIsToldByTheFailure) {
+  const struct {
+    const char* dosPath;
+    FileErrorKind kind;
+    const char* detail;
+  } cases[] = {
+      {"\\S\\DIR.TXT", FileErrorKind::NotRegularFile, "/s/dir.txt is a directory"},
+      {"\\S\\LOCKED.TXT", FileErrorKind::Refused, "/s/locked.txt is read-only"},
+      {"\\S\\PIPE.TXT", FileErrorKind::NotRegularFile, "/s/pipe.txt is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem fs;
+    fs.AddDirectory("/s/dir.txt");
+    fs.AddFile("/s/locked.txt", "kept", 0444);
+    fs.AddFifo("/s/pipe.txt");
+    NameCache names(fs);
+    const FileResult<ReportFile> report = ReportFile::Create(names, c.dosPath);
+    ASSERT_FALSE(report) << c.dosPath;
+    EXPECT_EQ(report.error().kind, c.kind) << c.dosPath;
+    EXPECT_EQ(report.error().detail, c.detail);
+    EXPECT_EQ(report.error().detail, WhyNotWritable(names, c.dosPath, report.error().code)) << c.dosPath;
+  }
 }
 
 TEST(ReportFile, TakesOverTheModeOwnerAndGroupOfTheReplacedFile) {

@@ -28,8 +28,10 @@ struct ReportTarget {
 // `reportDir` names: the entry itself when it does not exist, the name a
 // link leads to when that does not exist, else the regular file it is or
 // leads to. Refused for a link or file that may not be used so,
-// NotRegularFile for anything else than a regular file.
+// NotRegularFile for anything else than a regular file; for a read-only
+// file and for what is not a regular file the detail says so, naming the
+// report as `shownPath` (path_problem.h: ShownHostPath).
 FileResult<ReportTarget> ResolveReportTarget(NameCache& names, const FollowedPath& reportDir,
-                                             const std::string& entryName);
+                                             const std::string& entryName, const std::string& shownPath);
 
 }  // namespace welkor
