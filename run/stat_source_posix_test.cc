@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ struct Opened {
 // Both ways of reading a mapped STATFILE.FIX: records where they lie, and
 // a shuffled block's records copied out of the map in the order of their
 // positions.
-constexpr std::size_t kReadInPlace = std::size_t{1} << 40;
+constexpr std::size_t kReadInPlace = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kCopied = 0;
 
 // Records at any position, in any order, as reading each on its own gives
