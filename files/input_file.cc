@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "files/descriptor.h"
+#include "files/path_problem.h"
 #include "files/safe_path.h"
 
 
@@ -138,7 +139,11 @@ InputFile::~InputFile() = default;
 FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath) {
   FileResult<FoundFile> found = names.Find(dosPath);
   if (!found) return found.error();
-  if (!found->exists) return FileError{FileErrorKind::NotFound, ENOENT};
+  if (!found->exists) {
+    // The directory was there when the name was looked for in it.
+    if (!found->inDirectory) return FileError{FileErrorKind::NotFound, ENOENT};
+    return FileError{FileErrorKind::NotFound, ENOENT, NoSuchNameText(names, dosPath)};
+  }
   FileSystem& fs = names.fileSystem();
   for (int tries = 0; tries < kMostReplacements; ++tries) {
     FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "files/path_problem.h"
 #include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
 
@@ -68,6 +69,37 @@ TEST(InputFile, OpensOnlyRegularFilesItMayRead) {
   };
   for (const auto& c : cases) EXPECT_EQ(Outcome(names, c.dosPath), c.outcome) << c.dosPath;
   EXPECT_EQ(fs.OpenDescriptors(), 0);
+}
+
+// A name missing from a directory that is there comes with the reason the
+// message gives, in the words a second look would find; elsewhere (a
+// directory missing on the way, a link as the directory) the failure tells
+// nothing more and the message looks for itself.
+TEST(InputFile, AMissingNameInADirectoryIsToldByTheFailure) {
+  MemoryFileSystem fs;
+  fs.AddDirectory("/f/Sub");
+  fs.AddSymlink("/f/Here", "Sub");
+  fs.AddSymlink("/f/Gone", "Nowhere");
+  NameCache names(fs);
+  const struct {
+    const char* dosPath;
+    const char* detail;
+  } cases[] = {
+      {"\\F\\SUB\\MISSING.FIX", "/f/Sub holds no file of that name"},
+      {"\\F\\MISSING.FIX", "/f holds no file of that name"},
+      {"\\F\\NOWHERE\\MISSING.FIX", ""},
+      {"\\F\\HERE\\MISSING.FIX", ""},
+      {"\\F\\GONE\\MISSING.FIX", ""},
+  };
+  for (const auto& c : cases) {
+    const FileResult<InputFile> file = InputFile::Open(names, c.dosPath);
+    ASSERT_FALSE(file) << c.dosPath;
+    EXPECT_EQ(file.error().code, ENOENT) << c.dosPath;
+    EXPECT_EQ(file.error().detail, c.detail) << c.dosPath;
+    if (*c.detail != 0) {
+      EXPECT_EQ(file.error().detail, WhyNotReadable(names, c.dosPath)) << c.dosPath;
+    }
+  }
 }
 
 TEST(InputFile, SeeksAndReadsAnywhere) {

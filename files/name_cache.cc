@@ -89,7 +89,7 @@ NameCache::NameLookup NameCache::FindName(const std::string& dir, const std::str
   return FindOtherCase(dir, spelling);
 }
 
-int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir) {
+int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir, bool* isDirectory) {
   const PathSyntax& syntax = fs_.Syntax();
   dir = path.start;
   for (std::size_t i = 0; i < count; ++i) {
@@ -105,6 +105,7 @@ int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::s
   if (!status.ok() && LeftToTheWalk(status.error)) return 0;
   if (!status.ok()) return MeansAbsent(status.error) ? ENOENT : status.error;
   const FileKind kind = status.value.kind;
+  if (isDirectory != nullptr) *isDirectory = kind == FileKind::Directory;
   return kind == FileKind::Directory || kind == FileKind::SymbolicLink ? 0 : ENOENT;
 }
 
@@ -116,7 +117,7 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
   const std::size_t last = path.dos.components.size() - 1;
 
   FoundFile found;
-  const int directory = ResolveDirectory(path, last, found.dir);
+  const int directory = ResolveDirectory(path, last, found.dir, &found.inDirectory);
   if (directory == ENOENT) return absent;
   if (directory != 0) return FileError{FileErrorKind::IoError, directory};
   const NameLookup onDisk = FindName(found.dir, path.spellings[last]);

@@ -42,6 +42,9 @@ struct FoundFile {
   std::string hostPath;  // the file's host path, spelt as found when it exists
   std::string name;      // the file name as the DOS path gives it
   bool exists = false;
+  // The host found `dir` itself a directory (not a link to one): when the
+  // file does not exist, that directory holds no entry of its name.
+  bool inDirectory = false;
 };
 
 class NameCache {
@@ -99,8 +102,10 @@ class NameCache {
   NameLookup FindName(const std::string& dir, const std::string& spelling);
   NameLookup FindOtherCase(const std::string& dir, const std::string& spelling);
   // Follows the first `count` components of `path`; 0 when they lead to a
-  // directory, ENOENT when they do not, else the errno value of a failure.
-  int ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir);
+  // directory, ENOENT when they do not, else the errno value of a failure;
+  // `isDirectory`, when given, tells whether the host saw the last of them
+  // as a directory itself rather than a link.
+  int ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir, bool* isDirectory = nullptr);
 
   RetryingFileSystem retrying_;
   FileSystem& fs_;

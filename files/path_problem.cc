@@ -76,6 +76,10 @@ std::string NotAFileText(const std::string& path, FileKind kind) {
 
 std::string ReadOnlyText(const std::string& path) { return path + " is read-only"; }
 
+std::string NoSuchNameText(NameCache& names, std::string_view dosPath) {
+  return DirectoryOf(names.fileSystem().Syntax(), ShownHostPath(names, dosPath)) + " holds no file of that name";
+}
+
 std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
   FileSystem& fs = names.fileSystem();
   const std::string path = ShownHostPath(names, dosPath);
@@ -84,7 +88,7 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
   const IoResult<FileStatus> status = fs.Stat(path);
   if (!status.ok()) {
-    return status.error == ENOENT ? directory + " holds no file of that name" : WithReason(path, status.error);
+    return status.error == ENOENT ? NoSuchNameText(names, dosPath) : WithReason(path, status.error);
   }
   if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;
   const IoResult<int> fd = fs.Open(path, false);

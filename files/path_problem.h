@@ -4,7 +4,7 @@
 // WhyNotWritable look at the file system afresh (the failure may have passed
 // meanwhile) and change nothing; they are for failures that did not tell
 // their reason (FileError::detail). The texts that a failure tells itself
-// are made by the three declared first: ShownHostPath looks up only the spelling of
+// are made by the four declared first: ShownHostPath looks up only the spelling of
 // the names on the way, the others look at nothing.
 
 #include <optional>
@@ -25,6 +25,8 @@ std::string ShownHostPath(NameCache& names, std::string_view dosPath);
 // the empty text for a regular file. "PATH is read-only".
 std::string NotAFileText(const std::string& path, FileKind kind);
 std::string ReadOnlyText(const std::string& path);
+// "DIRECTORY holds no file of that name", for the file `dosPath` names.
+std::string NoSuchNameText(NameCache& names, std::string_view dosPath);
 
 // Why the file that `dosPath` names cannot be opened for reading, e.g.
 // "/srv/fido/ALLFIX does not exist", "/srv/fido/allfix holds no file of that
