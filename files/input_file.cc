@@ -33,12 +33,16 @@ constexpr int kMostReplacements = 3;
 // The regular file that `path` leads to, followed as the rule allows
 // (safe_path.h), the directory that holds it open, its status and who the
 // run works as with it, taken before the file is opened: a directory, a
-// FIFO or a device is refused unopened.
-FileResult<FollowedPath> RegularFileAt(NameCache& names, const std::string& path) {
+// FIFO or a device is refused unopened, the refusal saying what it is,
+// named as messages name `dosPath`.
+FileResult<FollowedPath> RegularFileAt(NameCache& names, const std::string& path, std::string_view dosPath) {
   FileResult<FollowedPath> followed = FollowSafely(names, path);
   if (!followed) return followed.error();
   if (!followed->exists) return FileError{FileErrorKind::NotFound, ENOENT};
-  if (followed->status.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
+  if (followed->status.kind != FileKind::Regular) {
+    return FileError{FileErrorKind::NotRegularFile, EISDIR,
+                     NotAFileText(ShownHostPath(names, dosPath), followed->status.kind)};
+  }
   return followed;
 }
 
@@ -146,7 +150,7 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
   }
   FileSystem& fs = names.fileSystem();
   for (int tries = 0; tries < kMostReplacements; ++tries) {
-    FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath);
+    FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath, dosPath);
     if (!checked) return checked.error();
     FileResult<int> fd = OpenJudged(fs, *checked, false);
     if (!fd && fd.error().code == ELOOP) continue;  // replaced by a link meanwhile
@@ -230,7 +234,7 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   if (!found || !found->exists) return false;
   FileSystem& fs = names.fileSystem();
   // Followed as a file that is read.
-  FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath);
+  FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath, dosPath);
   if (!checked || (checked->status.mode & kOwnerWrite) == 0) return false;
   FileResult<int> fd = OpenJudged(fs, *checked, true);
   if (!fd) return false;

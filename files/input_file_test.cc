@@ -71,30 +71,36 @@ TEST(InputFile, OpensOnlyRegularFilesItMayRead) {
   EXPECT_EQ(fs.OpenDescriptors(), 0);
 }
 
-// A name missing from a directory that is there comes with the reason the
-// message gives, in the words a second look would find; elsewhere (a
-// directory missing on the way, a link as the directory) the failure tells
-// nothing more and the message looks for itself.
-TEST(InputFile, AMissingNameInADirectoryIsToldByTheFailure) {
+// A name missing from a directory that is there, and what is not a regular
+// file, come with the reason the message gives, in the words a second look
+// would find; elsewhere (a directory missing on the way, a link as the
+// directory) the failure tells nothing more and the message looks for
+// itself.
+TEST(InputFile, WhatTheOpenMetIsToldByTheFailure) {
   MemoryFileSystem fs;
   fs.AddDirectory("/f/Sub");
+  fs.AddFifo("/f/Pipe");
   fs.AddSymlink("/f/Here", "Sub");
   fs.AddSymlink("/f/Gone", "Nowhere");
   NameCache names(fs);
   const struct {
     const char* dosPath;
+    int error;
     const char* detail;
   } cases[] = {
-      {"\\F\\SUB\\MISSING.FIX", "/f/Sub holds no file of that name"},
-      {"\\F\\MISSING.FIX", "/f holds no file of that name"},
-      {"\\F\\NOWHERE\\MISSING.FIX", ""},
-      {"\\F\\HERE\\MISSING.FIX", ""},
-      {"\\F\\GONE\\MISSING.FIX", ""},
+      {"\\F\\SUB\\MISSING.FIX", ENOENT, "/f/Sub holds no file of that name"},
+      {"\\F\\MISSING.FIX", ENOENT, "/f holds no file of that name"},
+      {"\\F\\SUB", EISDIR, "/f/Sub is a directory"},
+      {"\\F\\HERE", EISDIR, "/f/Here is a directory"},
+      {"\\F\\PIPE", EISDIR, "/f/Pipe is not a regular file"},
+      {"\\F\\NOWHERE\\MISSING.FIX", ENOENT, ""},
+      {"\\F\\HERE\\MISSING.FIX", ENOENT, ""},
+      {"\\F\\GONE\\MISSING.FIX", ENOENT, ""},
   };
   for (const auto& c : cases) {
     const FileResult<InputFile> file = InputFile::Open(names, c.dosPath);
     ASSERT_FALSE(file) << c.dosPath;
-    EXPECT_EQ(file.error().code, ENOENT) << c.dosPath;
+    EXPECT_EQ(file.error().code, c.error) << c.dosPath;
     EXPECT_EQ(file.error().detail, c.detail) << c.dosPath;
     if (*c.detail != 0) {
       EXPECT_EQ(file.error().detail, WhyNotReadable(names, c.dosPath)) << c.dosPath;
