@@ -6,6 +6,7 @@
 #include "files/path_problem.h"
 #include "files/path_syntax.h"
 #include "process/process.h"
+#include "process/system_error.h"
 
 namespace welkor {
 
@@ -26,7 +27,7 @@ std::string WhyAllfixFileMissing(NameCache& names, std::string_view directory, s
   if (met.kind == FileErrorKind::NotFound && (met.code == EACCES || met.code == EPERM)) {
     const PathSyntax& syntax = names.fileSystem().Syntax();
     return FromCurrentDirectory(syntax, HostCurrentDirectory(), names.HostPath(dosPath)) + ": " +
-           std::strerror(met.code);
+           SystemErrorText(met.code);
   }
   return WhyNotReadable(names, dosPath);
 }

@@ -21,7 +21,7 @@
 # of one kind, so that no group mixes folders. A file named after ALONE
 # (one whose system headers define macros with everyday names) is compiled
 # in a group of its own.
-set(WELKOR_UNITY_GROUP_SIZE 8 CACHE STRING "Most source files of one folder compiled together in a unity build")
+set(WELKOR_UNITY_GROUP_SIZE 16 CACHE STRING "Most source files of one folder compiled together in a unity build")
 
 # _welkor_unity_groups(KIND FOLDER ALONE SOURCES...): the sources' unity groups.
 function(_welkor_unity_groups kind folder alone)

@@ -1,6 +1,8 @@
 #include "files/entry_control.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "process/process.h"
 #include "textutil/strings.h"
@@ -72,15 +74,29 @@ std::string OwnerText(uint32_t owner) {
   return name.empty() ? WholeText("user ") + number : name + " (" + number + ")";
 }
 
-std::string OtherWritersText(const FileStatus& dir) {
-  std::string who;
-  if ((dir.mode & kGroupWrite) != 0) {
-    const std::string name = HostGroupName(dir.group);
-    const std::string number = std::to_string(dir.group);
-    who = "its group " + (name.empty() ? number : name + " (" + number + ")");
+namespace {
+
+std::string GroupText(uint32_t group) {
+  const std::string name = HostGroupName(group);
+  const std::string number = std::to_string(group);
+  return name.empty() ? number : name + " (" + number + ")";
+}
+
+}  // namespace
+
+std::string OtherWritersText(const FileStatus& dir, const FileSystem::AclWriters& acl) {
+  std::vector<std::string> who;
+  for (const uint32_t user : acl.users) {
+    if (user != dir.owner) who.push_back(OwnerText(user));
   }
-  if ((dir.mode & kOthersWrite) != 0) who += who.empty() ? "every user" : " and every user";
-  return who.empty() ? "no one else" : who;
+  const bool groupWrites = acl.present ? acl.owningGroup : (dir.mode & kGroupWrite) != 0;
+  if (groupWrites) who.push_back("its group " + GroupText(dir.group));
+  for (const uint32_t group : acl.groups) who.push_back("group " + GroupText(group));
+  if ((dir.mode & kOthersWrite) != 0) who.push_back("every user");
+  if (who.empty()) return acl.present ? "the users its ACL names" : "no one else";
+  std::string text = who.front();
+  for (std::size_t i = 1; i < who.size(); ++i) text += (i + 1 == who.size() ? " and " : ", ") + who[i];
+  return text;
 }
 
 uint32_t UserOf(FileSystem& fs, const IdentityRef& who) { return who ? who->user : fs.UserId(); }
@@ -94,16 +110,16 @@ thread_local const Identity* acting = nullptr;
 
 }  // namespace
 
-ActingAs::ActingAs(FileSystem& fs, const IdentityRef& who) : fs_(fs) {
-  const Identity* wanted = who && who->user != fs.UserId() ? who.get() : nullptr;
-  const Identity* now = actingFs == &fs ? acting : nullptr;
+ActingAs::ActingAs(FileSystem& fs, const IdentityRef& who) : fs_(fs.IdentityHolder()) {
+  const Identity* wanted = who && who->user != fs_.UserId() ? who.get() : nullptr;
+  const Identity* now = actingFs == &fs_ ? acting : nullptr;
   if (wanted == now || (wanted != nullptr && now != nullptr && wanted->user == now->user)) return;
-  error_ = fs.SwitchIdentity(wanted);
+  error_ = fs_.SwitchIdentity(wanted);
   if (error_ != 0) return;
   switched_ = true;
   previousFs_ = actingFs;
   previous_ = acting;
-  actingFs = &fs;
+  actingFs = &fs_;
   acting = wanted;
 }
 

@@ -78,8 +78,10 @@ Verdict Judge(const Identity& actor, bool maySwitch, const FileStatus& dir, cons
 uint32_t WorkerIn(const Identity& actor, bool maySwitch, const FileStatus& dir);
 
 // "its group team (100)", "every user", "its group team (100) and every
-// user": who else than its owner may change directory `dir`, for a refusal.
-std::string OtherWritersText(const FileStatus& dir);
+// user", "sysop (1000), its group team (100) and every user": who else
+// than its owner may change directory `dir`, for a refusal; the users and
+// groups of an ACL (`acl`) where it has one.
+std::string OtherWritersText(const FileStatus& dir, const FileSystem::AclWriters& acl = {});
 // "nobody (65534)": a user's name, as the host knows it, and number.
 std::string OwnerText(uint32_t owner);
 

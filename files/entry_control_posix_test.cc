@@ -12,6 +12,7 @@
 #include "files/input_file.h"
 #include "files/report_commit.h"
 #include "files/report_file.h"
+#include "files/signal_cleanup.h"
 #include "tests/testing/temp_dir.h"
 
 // The host's own checks deciding, as the user who controls a directory: a
@@ -106,7 +107,7 @@ TEST_F(KernelDecides, RootWorksInTheSysopsDirectoriesAsTheSysop) {
   file->WriteLine("file report");
   node->WriteLine("node report");
   ReportFile* const both[] = {&*file, &*node};
-  ASSERT_TRUE(CommitReports(both).placed());
+  ASSERT_TRUE(CommitReports(both));
   EXPECT_TRUE(FsIdsBackToRoot());
   EXPECT_TRUE(fs::is_symlink(stats / "F0000001.TXT"));
   EXPECT_EQ(ReadWholeFile(temp / "sysop" / "www" / "F0000001.TXT"), "file report\r\n");
@@ -131,6 +132,24 @@ TEST_F(KernelDecides, AnotherUsersLockInAGroupDirectoryIsRefused) {
   FileResult<ReportDirectory> directory = ReportDirectory::Open(names, Dos(temp / "team" / "F0000001.TXT"), 60000);
   ASSERT_FALSE(directory);
   EXPECT_EQ(directory.error().kind, FileErrorKind::Unsafe);  // root writes nothing there
+  EXPECT_TRUE(FsIdsBackToRoot());
+}
+
+// A signal that ends the run while it works as another user still removes
+// the run's unfinished reports, also in a directory only root may write.
+TEST_F(KernelDecides, UnfinishedReportsAreRemovedWhateverTheRunWorksAs) {
+  fs::create_directory(temp / "rootonly");
+  ASSERT_TRUE(OwnAs(temp / "rootonly", 0, 0, 0700));
+  NameCache names(host);
+  FileResult<ReportFile> report = ReportFile::Create(names, Dos(temp / "rootonly" / "F0000001.TXT"));
+  ASSERT_TRUE(report);
+  ASSERT_FALSE(fs::is_empty(temp / "rootonly"));
+  {
+    const ActingAs as(host, std::make_shared<const Identity>(Identity{kKernelSysop, kKernelSysop, {}}));
+    ASSERT_TRUE(as.ok());
+    DiscardUnfinishedReports();  // as the handler does
+  }
+  EXPECT_TRUE(fs::is_empty(temp / "rootonly"));
   EXPECT_TRUE(FsIdsBackToRoot());
 }
 

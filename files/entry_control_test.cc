@@ -5,7 +5,9 @@
 #include "files/input_file.h"
 #include "files/name_cache.h"
 #include "files/report_file.h"
+#include "files/retrying_file_system.h"
 #include "files/safe_path.h"
+#include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
 
 namespace welkor {
@@ -86,6 +88,12 @@ TEST(EntryControl, WorkerAndWritersOfADirectory) {
   EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 02775, 4711)), "its group 4711");
   EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 0777, 4711)), "its group 4711 and every user");
   EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 01703, 4711)), "every user");
+  // With an ACL the group bits are its mask: the writers are its entries.
+  using Acl = FileSystem::AclWriters;
+  EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 0775, 4711), Acl{true, false, {4712}, {}}), "user 4712");
+  EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 0777, 4711), Acl{true, true, {4712}, {4713}}),
+            "user 4712, its group 4711, group 4713 and every user");
+  EXPECT_EQ(OtherWritersText(RuleDir(kRuleRoot, 0775, 4711), Acl{true, false, {}, {}}), "the users its ACL names");
 }
 
 // Root's run reads and writes in the sysop's directories as the sysop, and
@@ -194,6 +202,93 @@ TEST(EntryControl, RootsDirectoryInTheSysopsHomeIsRoots) {
   FileResult<InputFile> file = InputFile::Open(names, "\\HOME\\SYSOP\\KEPT\\F0000001.TXT");
   ASSERT_FALSE(file);
   EXPECT_EQ(file.error().kind, FileErrorKind::Unsafe);
+}
+
+// The host's own link protections (fs.protected_symlinks) may refuse root a
+// look by path through another user's link in a sticky directory: the
+// refusal is still the rule's, with its reason, whatever they are set to.
+TEST(EntryControl, TheRuleDecidesWhateverTheHostsLinkProtections) {
+  MemoryFileSystem memory;
+  memory.SetOwner("/", kRuleRoot, kRuleRoot);
+  memory.AddDirectory("/STICKY", 01777);
+  memory.SetOwner("/STICKY", kRuleRoot, kRuleRoot);
+  memory.AddDirectory("/secret", 0700);
+  memory.SetOwner("/secret", kRuleRoot, kRuleRoot);
+  memory.AddSymlink("/STICKY/REPORTS", "/secret");
+  memory.SetOwner("/STICKY/REPORTS", kRuleOther, kRuleOther);
+  memory.user = kRuleRoot;
+  for (const bool protectedLinks : {false, true}) {
+    testing::FaultyFileSystem fs(memory);
+    if (protectedLinks) {
+      fs.counted = {testing::FileOperation::Stat, testing::FileOperation::LinkStat};
+      fs.fault = {1, EACCES, false, true};
+    }
+    NameCache names(fs);
+    FileResult<ReportDirectory> reports = ReportDirectory::Open(names, "\\STICKY\\REPORTS\\F0000001.TXT");
+    ASSERT_FALSE(reports) << protectedLinks;
+    EXPECT_EQ(reports.error().kind, FileErrorKind::Unsafe) << protectedLinks;
+    EXPECT_EQ(reports.error().detail.rfind("/STICKY/REPORTS is a symbolic link of user 4301 in /STICKY", 0), 0u)
+        << reports.error().detail;
+  }
+  EXPECT_EQ(memory.Names("/secret"), std::vector<std::string>{});
+}
+
+// In the sysop's sticky directory, a stranger's GRPFILE.IDX beside the
+// sysop's grpfile.idx is no one's to give: its exact spelling does not make
+// it the sysop's file; it is refused, for the sysop's run and for root's.
+TEST(EntryControl, AStrangersSpellingInAStickyDirectoryIsRefused) {
+  for (const uint32_t runner : {kRuleSysop, kRuleRoot}) {
+    MemoryFileSystem fs;
+    fs.SetOwner("/", kRuleRoot, kRuleRoot);
+    fs.AddDirectory("/allfix", 01777);
+    fs.SetOwner("/allfix", kRuleSysop, kRuleSysop);
+    fs.AddFile("/allfix/grpfile.idx", "the sysop's");
+    fs.SetOwner("/allfix/grpfile.idx", kRuleSysop, kRuleSysop);
+    fs.AddFile("/allfix/GRPFILE.IDX", "the stranger's");
+    fs.SetOwner("/allfix/GRPFILE.IDX", kRuleOther, kRuleOther);
+    fs.user = runner;
+    NameCache names(fs);
+    FileResult<InputFile> file = InputFile::Open(names, "\\ALLFIX\\GRPFILE.IDX");
+    ASSERT_FALSE(file) << runner;
+    EXPECT_EQ(file.error().kind, FileErrorKind::Unsafe) << runner;
+    EXPECT_EQ(file.error().detail.rfind("/allfix/GRPFILE.IDX is a file of user 4301 in /allfix", 0), 0u)
+        << file.error().detail;
+    // Without the stranger's, the sysop's own is read.
+    fs.Remove("/allfix/GRPFILE.IDX");
+    EXPECT_TRUE(InputFile::Open(names, "\\ALLFIX\\GRPFILE.IDX")) << runner;
+  }
+}
+
+// The switch nests, also through different wrappers of one file system:
+// an inner guard gives back what the outer one took, and the last one the
+// process's own identity.
+TEST(EntryControl, IdentitySwitchesNestAndComeBack) {
+  MemoryFileSystem memory;
+  memory.user = kRuleRoot;
+  memory.group = kRuleRoot;
+  RetryingFileSystem one(memory);
+  RetryingFileSystem other(memory);
+  const IdentityRef sysop = std::make_shared<const Identity>(Identity{kRuleSysop, kRuleSysop, {}});
+  const IdentityRef third = std::make_shared<const Identity>(Identity{kRuleThird, kRuleThird, {}});
+  {
+    const ActingAs outer(one, sysop);
+    ASSERT_TRUE(outer.ok());
+    EXPECT_EQ(memory.user, kRuleSysop);
+    {
+      const ActingAs same(other, sysop);
+      EXPECT_EQ(memory.user, kRuleSysop);
+      const ActingAs inner(other, third);
+      EXPECT_EQ(memory.user, kRuleThird);
+    }
+    EXPECT_EQ(memory.user, kRuleSysop);
+    {
+      const ActingAs own(other, nullptr);
+      EXPECT_EQ(memory.user, kRuleRoot);
+    }
+    EXPECT_EQ(memory.user, kRuleSysop);
+  }
+  EXPECT_EQ(memory.user, kRuleRoot);
+  EXPECT_EQ(memory.UserId(), kRuleRoot);
 }
 
 // ".." is the directory the walk came from, not the one the name gives

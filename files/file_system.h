@@ -150,6 +150,21 @@ class FileSystem {
   // messages only.
   virtual int Access(const std::string& path, int mode) = 0;
 
+  // Who besides its owner an access ACL lets write the open directory
+  // `dirFd`, its mask applied (where a directory has one, the group bits of
+  // its mode are that mask, not its group's own right). For messages only;
+  // nothing where the directory has no ACL or the host none (the default).
+  struct AclWriters {
+    bool present = false;      // the directory has an extended access ACL
+    bool owningGroup = false;  // its own group may write
+    std::vector<uint32_t> users;
+    std::vector<uint32_t> groups;
+  };
+  virtual AclWriters WritersByAcl(int dirFd) {
+    (void)dirFd;
+    return {};
+  }
+
   // Starts writing `length` bytes of `fd` from `offset` to the device
   // without waiting for them, so that a later Sync has little left to do;
   // a hint, without an outcome. Nothing where the host has no such call
@@ -199,6 +214,9 @@ class FileSystem {
   };
   static constexpr uint32_t kNoGroup = 65534;
   virtual bool MaySwitchIdentity() { return false; }
+  // The file system whose identity SwitchIdentity changes: a wrapper's is
+  // the one beneath it (one identity for all the wrappers of one).
+  virtual FileSystem& IdentityHolder() { return *this; }
   virtual IoResult<Identity> IdentityOf(uint32_t user);
   virtual int SwitchIdentity(const Identity* who);
   virtual bool ProcessExists(int pid) = 0;
@@ -242,6 +260,9 @@ struct FileError {
   // value: the entry that the rule refused, its owner, its directory and
   // who may write it (entry_control.h), or the link and where it leads.
   std::string detail{};
+  // What failed, as the caller named it (a report: its name as the run
+  // gives it), when that is not plain from where the error came from.
+  std::string path{};
 };
 
 // NotFound or IoError, as MeansAbsent says.
@@ -253,6 +274,13 @@ FileError FileErrorFrom(int error);
 bool EndsTheRun(const FileError& error);
 
 // A value, or the FileError that kept it from being had.
+template <typename T>
+class FileResult;
+
+// The value of an operation that gives nothing but its outcome.
+struct Done {};
+using FileOutcome = FileResult<Done>;
+
 template <typename T>
 class FileResult {
  public:

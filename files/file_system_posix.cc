@@ -9,6 +9,7 @@
 #include <sys/fsuid.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -312,6 +313,47 @@ int PosixFileSystem::UnlinkAt(int dirFd, const std::string& name) {
 int PosixFileSystem::Lock(int fd, LockKind kind, bool wait) {
   const int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
   return ZeroOrErrno(flock(fd, operation));
+}
+
+// The access ACL as the host stores it: a 4-byte version (2), then 8-byte
+// entries of a 2-byte tag, 2-byte rights and 4-byte id, little-endian.
+FileSystem::AclWriters PosixFileSystem::WritersByAcl(int dirFd) {
+  constexpr const char* kAccessAcl = "system.posix_acl_access";
+  AclWriters writers;
+  std::vector<uint8_t> bytes(4 + 8 * 32);
+  ssize_t size = fgetxattr(dirFd, kAccessAcl, bytes.data(), bytes.size());
+  if (size < 0 && errno == ERANGE) {
+    const ssize_t needed = fgetxattr(dirFd, kAccessAcl, nullptr, 0);
+    if (needed <= 0) return writers;
+    bytes.resize(static_cast<std::size_t>(needed));
+    size = fgetxattr(dirFd, kAccessAcl, bytes.data(), bytes.size());
+  }
+  if (size < 4) return writers;
+  const auto u16 = [&](std::size_t at) { return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8); };
+  const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  if (u32(0) != 2) return writers;
+  enum : uint32_t { kUser = 0x02, kOwningGroup = 0x04, kGroup = 0x08, kMask = 0x10, kWrite = 0x02 };
+  uint32_t mask = kWrite;
+  bool groupWrites = false;
+  const std::size_t end = static_cast<std::size_t>(size);
+  for (std::size_t at = 4; at + 8 <= end; at += 8) {
+    const uint32_t tag = u16(at);
+    const bool writes = (u16(at + 2) & kWrite) != 0;
+    if (tag == kMask) {
+      writers.present = true;
+      mask = u16(at + 2) & kWrite;
+    } else if (tag == kOwningGroup) {
+      groupWrites = writes;
+    } else if ((tag == kUser || tag == kGroup) && writes) {
+      (tag == kUser ? writers.users : writers.groups).push_back(u32(at + 4));
+    }
+  }
+  if (mask == 0) {
+    writers.users.clear();
+    writers.groups.clear();
+  }
+  writers.owningGroup = groupWrites && mask != 0;
+  return writers;
 }
 
 int PosixFileSystem::Access(const std::string& path, int mode) {

@@ -36,6 +36,7 @@ class PosixFileSystem : public FileSystem {
   int UnlinkAt(int dirFd, const std::string& name) override;
   int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
+  AclWriters WritersByAcl(int dirFd) override;
   uint32_t UserId() override;
   bool MaySwitchIdentity() override;
   IoResult<Identity> IdentityOf(uint32_t user) override;

@@ -72,12 +72,18 @@ NameCache::NameLookup NameCache::FindOtherCase(const std::string& dir, const std
   return {};
 }
 
+// A failure of a look by path that says nothing of the name: root refused
+// by the host's own link protections (fs.protected_symlinks) on the way,
+// or by a file system that squashes root. The spelling is kept as given
+// and the walk, which follows no link by path, judges what is there.
+bool NameCache::LeftToTheWalk(int error) { return (error == EACCES || error == EPERM) && fs_.UserId() == 0; }
+
 // The entry of `spelling` in host directory `dir`: that spelling when an
 // entry has it, else one in another letter case.
 NameCache::NameLookup NameCache::FindName(const std::string& dir, const std::string& spelling) {
   if (IsDotName(spelling)) return {spelling, 0};
   const IoResult<FileStatus> exact = fs_.LinkStat(JoinPath(fs_.Syntax(), dir, spelling));
-  if (exact.ok()) return {spelling, 0};
+  if (exact.ok() || LeftToTheWalk(exact.error)) return {spelling, 0};
   if (exact.error != ENOENT) return {"", MeansAbsent(exact.error) ? 0 : exact.error};
   if (fs_.Syntax().caseInsensitiveNames) return {};  // the host has looked in every case
   return FindOtherCase(dir, spelling);
@@ -96,6 +102,7 @@ int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::s
   // it first (the host may refuse to follow another user's link at all,
   // which would hide whose link it was).
   const IoResult<FileStatus> status = fs_.LinkStat(dir);
+  if (!status.ok() && LeftToTheWalk(status.error)) return 0;
   if (!status.ok()) return MeansAbsent(status.error) ? ENOENT : status.error;
   const FileKind kind = status.value.kind;
   return kind == FileKind::Directory || kind == FileKind::SymbolicLink ? 0 : ENOENT;

@@ -95,6 +95,7 @@ class NameCache {
   };
 
   SpeltPath Spell(std::string_view dosPath) const;
+  bool LeftToTheWalk(int error);
   NameLookup FindName(const std::string& dir, const std::string& spelling);
   NameLookup FindOtherCase(const std::string& dir, const std::string& spelling);
   // Follows the first `count` components of `path`; 0 when they lead to a

@@ -16,16 +16,16 @@ FileResult<DirectoryRef> OpenDirectoryAt(FileSystem& fs, const std::string& path
   return dir;
 }
 
-IoResult<bool> StillNamed(FileSystem& fs, int dirFd, const std::string& name, int fd) {
-  IoResult<bool> answer{false, 0};
+FileResult<bool> StillNamed(FileSystem& fs, int dirFd, const std::string& name, int fd) {
+  int error = 0;
   for (int look = 0; look < 2; ++look) {
     const IoResult<FileStatus> held = fs.StatOpen(fd);
     const IoResult<FileStatus> named = fs.LinkStatAt(dirFd, name);
-    if (held.ok() && named.ok() && SameFile(held.value, named.value)) return {true, 0};
-    const int error = !held.ok() ? held.error : (named.ok() || named.error == ENOENT) ? 0 : named.error;
-    answer = {false, error};
+    if (held.ok() && named.ok() && SameFile(held.value, named.value)) return true;
+    error = !held.ok() ? held.error : (named.ok() || named.error == ENOENT) ? 0 : named.error;
   }
-  return answer;
+  if (error != 0) return FileError{FileErrorKind::IoError, error};
+  return false;
 }
 
 }  // namespace welkor

@@ -32,8 +32,8 @@ using DirectoryRef = std::shared_ptr<OpenDirectory>;
 FileResult<DirectoryRef> OpenDirectoryAt(FileSystem& fs, const std::string& path);
 
 // Whether `name` in `dirFd` still names the open file `fd` (false: removed
-// or replaced), or the errno value of the look. A "no" or a failure is
-// looked at twice, so that a passing fault does not count as one.
-IoResult<bool> StillNamed(FileSystem& fs, int dirFd, const std::string& name, int fd);
+// or replaced), or the failure of the look (IoError). A "no" or a failure
+// is looked at twice, so that a passing fault does not count as one.
+FileResult<bool> StillNamed(FileSystem& fs, int dirFd, const std::string& name, int fd);
 
 }  // namespace welkor

@@ -7,14 +7,14 @@
 #include "files/descriptor.h"
 #include "files/report_file.h"
 #include "files/safe_path.h"
+#include "files/write_failure.h"
 #include "process/process.h"
+#include "process/system_error.h"
 
 namespace welkor {
 namespace {
 
-std::string WithReason(const std::string& path, int error) {
-  return path + ": " + std::strerror(error);
-}
+std::string WithReason(const std::string& path, int error) { return path + ": " + SystemErrorText(error); }
 
 // The first directory on the way down to `directory` that is missing or not
 // a directory, or nothing when the whole way is there.
@@ -95,7 +95,7 @@ std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view do
   return UnsafeWay(names, path);
 }
 
-std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure) {
+std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure, int placingError) {
   FileSystem& fs = names.fileSystem();
   const std::string path = AbsoluteHostPath(names, dosPath);
   if (path.empty()) return "no file name was given";
@@ -104,6 +104,7 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failu
     return JoinPath(fs.Syntax(), directory, kReportLockName) + " is held by another run, which has not let go of it in " +
            std::to_string(kMostLockWaitMs / 60000) + " minutes";
   }
+  if (std::optional<std::string> held = HeldByAnotherProgram(fs, directory, path, failure)) return *held;
   if (failure != 0 && !MeansAbsent(failure) && failure != EEXIST) return WithReason(path, failure);
   if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
   if (std::optional<std::string> unsafe = UnsafeWay(names, directory)) return *unsafe;
@@ -115,7 +116,7 @@ std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failu
     if ((status.value.mode & kOwnerWrite) == 0) return path + " is read-only";
   }
   if (const int error = fs.Access(directory, kMayWrite | kMaySearch)) return WithReason(directory, error);
-  return "writing into " + directory + " failed";
+  return UnexplainedWriteFailure(directory, path, placingError);
 }
 
 }  // namespace welkor

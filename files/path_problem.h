@@ -37,7 +37,12 @@ std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view do
 // failed" when nothing stands in the way now (a full disk, say). `failure` is the errno
 // value the attempt met, when known: one that is the host's own (too many
 // open files, an I/O error) rather than the name's is given as it is,
-// "/srv/stats/F0000005.TXT: Too many open files".
-std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure = 0);
+// "/srv/stats/F0000005.TXT: Too many open files". The errno texts are the
+// system's own words (system_error.h: on Windows its message for the
+// Windows error behind the value), and on Windows a file held open by
+// another program is named, the lock of the reports when it is the one
+// (write_failure.h). `placingError` is what the step that put the written
+// report in place met, told on Windows when nothing else explains it.
+std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure = 0, int placingError = 0);
 
 }  // namespace welkor

@@ -85,13 +85,14 @@ void Undo(std::vector<Placing>& placings) {
 
 }  // namespace
 
-CommitResult CommitReports(std::span<ReportFile* const> reports) {
+FileOutcome CommitReports(std::span<ReportFile* const> reports) {
   std::vector<Placing> placings;
   for (std::size_t i = 0; i < reports.size(); ++i) {
     ReportFile::Impl& r = *reports[i]->impl_;
-    if (!reports[i]->Finish()) {
+    FileOutcome finished = reports[i]->Finish();
+    if (!finished) {
       for (ReportFile* other : reports) other->impl_->Discard();
-      return CommitResult{i};
+      return finished;
     }
     placings.emplace_back();
     placings.back().report = &r;
@@ -99,14 +100,18 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
   // From here until every report is in place or every older one back, a
   // signal that ends the process waits.
   const EndingSignalsHeld signalsHeld;
-  const auto fail = [&](std::size_t i) {
+  // The failure of report `i`: the errno value of the step that failed
+  // there, else (0) what its writing met.
+  const auto fail = [&](std::size_t i, int error) -> FileOutcome {
     Undo(placings);
-    return CommitResult{i};
+    FileError failure = placings[i].report->Failure();
+    if (error != 0) failure.code = error;
+    return failure;
   };
   for (std::size_t i = 0; i < placings.size(); ++i) {
     Placing& p = placings[i];
     if (!p.report->replaced) continue;
-    if (KeepAside(p) != 0) return fail(i);
+    if (const int kept = KeepAside(p); kept != 0) return fail(i, kept);
     if (!p.moved) HoldAside(p);
   }
   for (std::size_t i = 0; i < placings.size(); ++i) {
@@ -115,17 +120,19 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
     FileSystem& fs = *r.fs;
     const int dirFd = r.dir->fd;
     const ActingAs as(fs, r.actor);
-    if (!as.ok()) return fail(i);
+    if (!as.ok()) return fail(i, 0);
     if (p.moved) {
       const int moved = fs.RenameAt(dirFd, r.targetName, dirFd, p.aside);
       if (moved == 0) {
         p.asideExists = true;
         HoldAside(p);
       } else if (moved != ENOENT) {  // ENOENT: gone meanwhile, nothing to put back
-        return fail(i);
+        return fail(i, moved);
       }
     }
-    if (fs.RenameAt(dirFd, r.temporaryName, dirFd, r.targetName) != 0) return fail(i);
+    if (const int renamed = fs.RenameAt(dirFd, r.temporaryName, dirFd, r.targetName); renamed != 0) {
+      return fail(i, renamed);
+    }
     p.placed = true;
   }
   // The renames last only once the directories are synced.
@@ -137,11 +144,11 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
     const int error = dir.fs->Sync(dir.fd);
     // A directory that cannot be synced this way (opened only for searching,
     // or a file system without it) is left to the system.
-    if (error != 0 && error != EINVAL && error != EBADF && error != EROFS) return fail(i);
+    if (error != 0 && error != EINVAL && error != EBADF && error != EROFS) return fail(i, error);
   }
   // A signal that came meanwhile ends the process as soon as it is let
   // through: the run has then failed, and the older reports go back.
-  if (EndingSignalPending()) return fail(0);
+  if (EndingSignalPending()) return fail(0, 0);
   for (Placing& p : placings) {
     ReportFile::Impl& r = *p.report;
     const ActingAs as(*r.fs, r.actor);
@@ -149,7 +156,7 @@ CommitResult CommitReports(std::span<ReportFile* const> reports) {
     p.asideFd.Close();
     r.Placed();
   }
-  return CommitResult{};
+  return Done{};
 }
 
 }  // namespace welkor

@@ -16,18 +16,12 @@
 
 namespace welkor {
 
-// How a commit ended.
-struct CommitResult {
-  // The index, among the reports handed in, of the one that could not be
-  // put in place; nothing when every report is in place.
-  std::optional<std::size_t> failedReport;
-
-  bool placed() const { return !failedReport.has_value(); }
-};
-
 // Finishes the reports (unless done) and puts them all in place, or none
-// (every report is discarded then and the older ones are as they were).
-// Each report takes part in one commit only; a later one fails.
-CommitResult CommitReports(std::span<ReportFile* const> reports);
+// (every report is discarded then and the older ones are as they were):
+// the failure is that of the report that could not be put in place (its
+// name as `path`, the errno value of its write or sync, 0 when another
+// step failed). Each report takes part in one commit only; a later one
+// fails.
+FileOutcome CommitReports(std::span<ReportFile* const> reports);
 
 }  // namespace welkor

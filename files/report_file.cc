@@ -1,6 +1,8 @@
 #include "files/report_file.h"
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "files/leftovers.h"
@@ -27,16 +29,16 @@ ReportFile::Impl::~Impl() {
 }
 
 void ReportFile::Impl::Flush() {
-  if (!failed && !pending.empty()) {
-    error = fs->Write(fd, pending.data(), pending.size()).error;
+  if (!failed && pendingBytes > 0) {
+    error = fs->Write(fd, pending.get(), pendingBytes).error;
     failed = error != 0;
-    written += static_cast<int64_t>(pending.size());
+    written += static_cast<int64_t>(pendingBytes);
     if (!failed && written - writtenBackTo >= kWriteBackBytes) {
       fs->StartWriteBack(fd, writtenBackTo, written - writtenBackTo);
       writtenBackTo = written;
     }
   }
-  pending.clear();
+  pendingBytes = 0;
 }
 
 void ReportFile::Impl::DropTemporary() {
@@ -49,6 +51,8 @@ void ReportFile::Impl::DropTemporary() {
   const EndingSignalsHeld signalsHeld;
   ForgetForHandler(slot);
 }
+
+FileError ReportFile::Impl::Failure() const { return FileError{FileErrorKind::IoError, error, {}, givenName}; }
 
 void ReportFile::Impl::Discard() {
   DropTemporary();
@@ -87,9 +91,9 @@ int ReportFile::Impl::CreateTemporary(uint32_t mode) {
     if (locked != EWOULDBLOCK) {
       // Between creating and locking, another run may have taken it for
       // abandoned and removed it.
-      const IoResult<bool> named = StillNamed(*fs, dir->fd, name, fd);
-      if (!named.ok()) return named.error;
-      if (named.value) return 0;
+      FileResult<bool> named = StillNamed(*fs, dir->fd, name, fd);
+      if (!named) return named.error().code;
+      if (*named) return 0;
       temporaryName.clear();  // no longer ours to remove
     }
     DropTemporary();
@@ -122,7 +126,8 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
     // the run makes, or give it their file for its own.
     return FileError{FileErrorKind::Unsafe, EACCES,
                      way->path + " belongs to " + OwnerText(way->status.owner) + " and " +
-                         OtherWritersText(way->status) + " may also write it: no report is written there as root"};
+                         OtherWritersText(way->status, fs.WritersByAcl(way->dir->fd)) +
+                         " may also write it: no report is written there as root"};
   }
   FileResult<DirectoryLock> lock = DirectoryLock::Take(way->dir, *worker, mostWaitMs);
   if (!lock && lock.error().kind == FileErrorKind::NotFound) {
@@ -153,6 +158,7 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   impl->dir = target->dir;
   impl->actor = target->actor;
   impl->targetName = target->name;
+  impl->givenName = found->name;
   impl->replaced = target->replaced;
   RemoveLeftovers(*impl->dir, impl->targetName, impl->actor);
 
@@ -170,7 +176,8 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
       return FileErrorFrom(error);
     }
   }
-  impl->pending.reserve(kReportBufferSize + 512);
+  impl->pendingRoom = kReportBufferSize;
+  impl->pending = std::make_unique_for_overwrite<char[]>(impl->pendingRoom);
   return ReportFile(std::move(impl));
 }
 
@@ -190,15 +197,28 @@ FileResult<ReportFile> ReportFile::Create(NameCache& names, std::string_view dos
 void ReportFile::WriteLine(std::string_view line) {
   Impl& r = *impl_;
   if (r.finished || r.failed || r.fd < 0) return;
-  r.pending.append(line);
-  r.pending.append("\r\n");
-  if (r.pending.size() >= kReportBufferSize) r.Flush();
+  // A line and its end in one piece: the buffer written first when they do
+  // not fit, a line longer than the whole buffer written as it is.
+  const std::size_t bytes = line.size() + 2;
+  if (bytes > r.pendingRoom - r.pendingBytes) r.Flush();
+  if (bytes > r.pendingRoom) {
+    if (!r.failed) r.error = r.fs->Write(r.fd, line.data(), line.size()).error;
+    if (!r.failed && r.error == 0) r.error = r.fs->Write(r.fd, "\r\n", 2).error;
+    r.failed = r.error != 0;
+    r.written += static_cast<int64_t>(bytes);
+    return;
+  }
+  char* at = r.pending.get() + r.pendingBytes;
+  if (!line.empty()) std::memcpy(at, line.data(), line.size());
+  at[line.size()] = '\r';
+  at[line.size() + 1] = '\n';
+  r.pendingBytes += bytes;
 }
 
-bool ReportFile::Finish() {
+FileOutcome ReportFile::Finish() {
   Impl& r = *impl_;
-  if (r.committed) return false;
-  if (r.finished) return true;  // finished before, not yet published
+  if (r.committed) return r.Failure();
+  if (r.finished) return Done{};  // finished before, not yet published
   r.Flush();
   if (!r.failed) {
     const int error = r.fs->Sync(r.fd);
@@ -208,17 +228,14 @@ bool ReportFile::Finish() {
     }
   }
   r.finished = true;
-  if (r.failed) r.Discard();
-  return !r.failed;
+  if (!r.failed) return Done{};
+  r.Discard();
+  return r.Failure();
 }
 
-bool ReportFile::Commit() {
+FileOutcome ReportFile::Commit() {
   ReportFile* self = this;
-  return CommitReports(std::span<ReportFile* const>(&self, 1)).placed();
+  return CommitReports(std::span<ReportFile* const>(&self, 1));
 }
-
-
-
-int ReportFile::WriteError() const { return impl_->error; }
 
 }  // namespace welkor

@@ -32,7 +32,6 @@
 namespace welkor {
 
 class ReportFile;
-struct CommitResult;
 
 class ReportDirectory {
  public:
@@ -67,20 +66,19 @@ class ReportFile {
   void WriteLine(std::string_view line);
   // Flushes and syncs the temporary file without putting it in place yet,
   // so that several reports can all be written before any is published;
-  // false (and the file discarded) when a write or this step failed.
+  // the error (and the file discarded) when a write or this step failed:
+  // IoError with the errno value of the write or sync (ENOSPC, EFBIG,
+  // EIO), or 0 when none failed, and the report's name as `path`.
   // Nothing can be written after it.
-  bool Finish();
+  FileOutcome Finish();
   // CommitReports() of this report alone.
-  bool Commit();
-  // The errno value of the write or sync of the temporary file that failed
-  // (ENOSPC, EFBIG, EIO), or 0 when none did.
-  int WriteError() const;
+  FileOutcome Commit();
 
   struct Impl;
 
  private:
   friend class ReportDirectory;
-  friend CommitResult CommitReports(std::span<ReportFile* const> reports);
+  friend FileOutcome CommitReports(std::span<ReportFile* const> reports);
   explicit ReportFile(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

@@ -3,6 +3,9 @@
 // shared by report_file.cc, which makes and writes them, and
 // report_commit.cc, which puts reports in place. For these two only.
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,10 +33,14 @@ struct ReportFile::Impl {
   Descriptor fd;
   std::string temporaryName;
   std::string targetName;
+  std::string givenName;  // the report's name as the run gives it
   std::optional<FileStatus> replaced;
-  std::string pending;
-  int64_t written = 0;          // bytes written to the temporary file
-  int64_t writtenBackTo = 0;    // the write-back started up to here
+  // Lines not written yet: `pendingBytes` of a buffer of `pendingRoom`.
+  std::unique_ptr<char[]> pending;
+  std::size_t pendingBytes = 0;
+  std::size_t pendingRoom = 0;
+  int64_t written = 0;        // bytes written to the temporary file
+  int64_t writtenBackTo = 0;  // the write-back started up to here
   bool failed = false;
   int error = 0;           // the errno value of the write or sync that failed, when one did
   bool finished = false;   // flushed and synced
@@ -51,6 +58,9 @@ struct ReportFile::Impl {
   void Discard();
   // Done with after its commit: the temporary file has become the report.
   void Placed();
+  // Its failure: the errno value of the write or sync that failed (0 when
+  // another step did), named as the run names it.
+  FileError Failure() const;
   // A fresh temporary file, locked, with `mode`; 0 or the errno value.
   int CreateTemporary(uint32_t mode);
 };

@@ -27,7 +27,7 @@ bool WriteReport(NameCache& names, std::string_view dosPath, const Names& lines)
   FileResult<ReportFile> report = ReportFile::Create(names, dosPath);
   if (!report) return false;
   for (const std::string& line : lines) report->WriteLine(line);
-  return report->Commit();
+  return static_cast<bool>(report->Commit());
 }
 
 TEST(ReportFile, ReplacesTheTargetOnlyOnCommit) {
@@ -62,8 +62,12 @@ TEST(ReportFile, ManyLinesUnderANewName) {
   NameCache names(fs);
   Names lines;
   std::string expected;
-  for (int i = 0; i < 5000; ++i) {
-    lines.push_back(std::string(79, static_cast<char>('a' + i % 26)));
+  // Lines of every length up to 300 over several megabytes, so that the
+  // buffer's edge falls at every place in a line and its end; empty ones,
+  // and one longer than the whole buffer.
+  for (int i = 0; i < 40000; ++i) {
+    lines.push_back(std::string(static_cast<std::size_t>(i * 37 % 301), static_cast<char>('a' + i % 26)));
+    if (i == 20000) lines.back() = std::string(3 << 20, 'L');
     expected += lines.back() + "\r\n";
   }
   ASSERT_TRUE(WriteReport(names, "C:\\STATS\\N0000001.TXT", lines));
@@ -301,13 +305,13 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
     const char* what;
     FileOperation operation;
     int at;  // the k-th operation of the kind
-    std::optional<std::size_t> failed;
+    const char* failed;  // the report named by the failure
   } cases[] = {
-      {"the node report's rename", FileOperation::RenameAt, 2, 1},
-      {"the file report's rename", FileOperation::RenameAt, 1, 0},
-      {"keeping the older node report", FileOperation::LinkAt, 2, 1},
-      {"syncing the directory", FileOperation::Sync, 3, 0},
-      {"none", FileOperation::Access, 0, std::nullopt},
+      {"the node report's rename", FileOperation::RenameAt, 2, "N0000001.TXT"},
+      {"the file report's rename", FileOperation::RenameAt, 1, "F0000001.TXT"},
+      {"keeping the older node report", FileOperation::LinkAt, 2, "N0000001.TXT"},
+      {"syncing the directory", FileOperation::Sync, 3, "F0000001.TXT"},
+      {"none", FileOperation::Access, 0, nullptr},
   };
   for (const int linkError : {0, EPERM}) {
     for (const bool nodeReportBefore : {true, false}) {
@@ -334,11 +338,13 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
         file->WriteLine("new file report");
         node->WriteLine("new node report");
         ReportFile* const both[] = {&*file, &*node};
-        const CommitResult commit = CommitReports(both);
-        EXPECT_EQ(commit.failedReport, c.failed);
-        EXPECT_EQ(commit.placed(), !c.failed);
+        const FileOutcome commit = CommitReports(both);
+        EXPECT_EQ(static_cast<bool>(commit), c.failed == nullptr);
+        if (!commit) {
+          EXPECT_EQ(commit.error().path, c.failed);
+        }
         EXPECT_EQ(fs.faultHit(), c.at != 0);
-        if (commit.placed()) {
+        if (static_cast<bool>(commit)) {
           EXPECT_EQ(memory.Contents("/s/F0000001.TXT"), "new file report\r\n");
           EXPECT_EQ(memory.Contents("/s/N0000001.TXT"), "new node report\r\n");
         } else {
@@ -347,7 +353,7 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
                     nodeReportBefore ? std::optional<std::string>("old node report") : std::nullopt);
         }
         dir = FileError{};
-        const bool nodeThere = nodeReportBefore || commit.placed();
+        const bool nodeThere = nodeReportBefore || static_cast<bool>(commit);
         EXPECT_EQ(memory.Names("/s"), (nodeThere ? Names{"F0000001.TXT", "N0000001.TXT"} : Names{"F0000001.TXT"}));
         EXPECT_EQ(memory.OpenDescriptors(), 0);
       }

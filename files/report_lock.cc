@@ -42,8 +42,8 @@ struct DirectoryLock::Held {
       // after that (a program's fault, which is not held back, may come
       // before: the handler removes the name only while it is this file).
       const EndingSignalsHeld signalsHeld;
-      const IoResult<bool> named = StillNamed(fs, dir->fd, kLockFileName, fd);
-      if (named.ok() && named.value) RemoveAt(fs, dir->fd, kLockFileName);
+      FileResult<bool> named = StillNamed(fs, dir->fd, kLockFileName, fd);
+      if (named && *named) RemoveAt(fs, dir->fd, kLockFileName);
       ForgetForHandler(slot);
     }
     fd.Close();
@@ -82,27 +82,28 @@ int WaitForLock(FileSystem& fs, int fd, int mostWaitMs) {
 
 // After the lock on `fd` was had: true when it is the lock file's (then
 // `held` keeps it), false when the file was removed meanwhile by the run
-// that held it (try again), or the errno value of a failure (EISDIR: the
-// name is no regular file). A lock file this run `created` goes again when
-// it cannot be used.
-IoResult<bool> Keep(DirectoryLock::Held& held, Descriptor fd, bool created) {
+// that held it (try again), or the failure (NotRegularFile: the name is no
+// regular file). A lock file this run `created` goes again when it cannot
+// be used.
+FileResult<bool> Keep(DirectoryLock::Held& held, Descriptor fd, bool created) {
   FileSystem& fs = *held.dir->fs;
   const int dirFd = held.dir->fd;
   const IoResult<FileStatus> status = fs.StatOpen(fd);
-  const IoResult<bool> named = status.ok() ? StillNamed(fs, dirFd, kLockFileName, fd) : IoResult<bool>{false, status.error};
-  if (named.ok() && named.value && status.value.kind == FileKind::Regular) {
+  FileResult<bool> named = status.ok() ? StillNamed(fs, dirFd, kLockFileName, fd)
+                                       : FileResult<bool>(FileError{FileErrorKind::IoError, status.error});
+  if (named && *named && status.value.kind == FileKind::Regular) {
     // Only while the name is this lock file: after the run removed it, the
     // name may be another run's.
     held.slot = RememberForHandler(fs, dirFd, kLockFileName, fd);
     held.fd = std::move(fd);
-    return {true, 0};
+    return true;
   }
   fd.Close();
   // Made by this run, and not yet another's.
-  if (created && (!named.ok() || named.value)) RemoveAt(fs, dirFd, kLockFileName);
-  if (!named.ok()) return named;
-  if (named.value) return {false, EISDIR};
-  return {false, 0};
+  if (created && (!named || *named)) RemoveAt(fs, dirFd, kLockFileName);
+  if (!named) return named;
+  if (*named) return FileError{FileErrorKind::NotRegularFile, EISDIR};
+  return false;
 }
 
 }  // namespace
@@ -145,18 +146,18 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
       opened = Descriptor(fs, fd.value);
       locked = fs.Lock(opened, FileSystem::LockKind::Exclusive, false);
       if (locked == 0 || LocksUnsupported(locked)) {
-        const IoResult<bool> kept = Keep(*held, std::move(opened), created);
-        if (!kept.ok()) return FileErrorFrom(kept.error);
-        if (kept.value) return DirectoryLock(std::move(held));
+        FileResult<bool> kept = Keep(*held, std::move(opened), created);
+        if (!kept) return kept.error();
+        if (*kept) return DirectoryLock(std::move(held));
         continue;
       }
     }
     if (locked == EWOULDBLOCK) locked = WaitForLock(fs, opened, mostWaitMs);
     if (locked == 0 || LocksUnsupported(locked)) {
       const EndingSignalsHeld signalsHeld;
-      const IoResult<bool> kept = Keep(*held, std::move(opened), false);
-      if (!kept.ok()) return FileErrorFrom(kept.error);
-      if (kept.value) return DirectoryLock(std::move(held));
+      FileResult<bool> kept = Keep(*held, std::move(opened), false);
+      if (!kept) return kept.error();
+      if (*kept) return DirectoryLock(std::move(held));
       continue;
     }
     opened.Close();

@@ -53,11 +53,13 @@ class RetryingFileSystem : public FileSystem {
   int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
   void StartWriteBack(int fd, int64_t offset, int64_t length) override { base_.StartWriteBack(fd, offset, length); }
+  AclWriters WritersByAcl(int dirFd) override { return base_.WritersByAcl(dirFd); }
   IoResult<const uint8_t*> MapForReading(int fd, std::size_t size) override;
   bool MapLost(const uint8_t* data) override { return base_.MapLost(data); }
   void Unmap(const uint8_t* data, std::size_t size) override { base_.Unmap(data, size); }
   uint32_t UserId() override { return base_.UserId(); }
   bool MaySwitchIdentity() override { return base_.MaySwitchIdentity(); }
+  FileSystem& IdentityHolder() override { return base_.IdentityHolder(); }
   IoResult<Identity> IdentityOf(uint32_t user) override;
   int SwitchIdentity(const Identity* who) override;
   bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }

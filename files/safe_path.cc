@@ -91,7 +91,7 @@ std::string RefusalText(const std::string& entry, const FileStatus& status, cons
   std::string text = entry + " is " + what + " of " + OwnerText(status.owner) + " in " + dir.path +
                      ", which belongs to " + OwnerText(dir.status.owner);
   if (WritersOf(dir.status) != DirectoryWriters::OwnerOnly) {
-    text += " and which " + OtherWritersText(dir.status) + " may also write";
+    text += " and which " + OtherWritersText(dir.status, dir.fs->WritersByAcl(dir.fd)) + " may also write";
   }
   return text + ": not used";
 }

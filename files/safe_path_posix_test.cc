@@ -249,7 +249,7 @@ TEST(IgnoredSignals, AnIgnoredSignalDuringTheCommitEndsNothing) {
       file->WriteLine("new file report");
       node->WriteLine("new node report");
       ReportFile* const both[] = {&*file, &*node};
-      const bool placed = CommitReports(both).placed();
+      const bool placed = static_cast<bool>(CommitReports(both));
       file = FileError{};
       node = FileError{};
       dir = FileError{};  // the lock goes

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,10 @@ bool EndingSignalPending() {
 void RemoveFileFromSignalHandler(const char* path) { unlink(path); }
 
 void RemoveFileAtFromSignalHandler(int dirFd, const char* name, int heldFd) {
+  // The signal may come while the run works as another user (a directory
+  // of theirs): the run's own files are removed with its own identity.
+  setfsuid(geteuid());
+  setfsgid(getegid());
   if (heldFd >= 0) {
     struct stat held {}, named {};
     if (fstat(heldFd, &held) != 0 || fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "allfix/testing/allfix_writer.h"
 #include "tests/testing/in_process.h"
-#include "tests/testing/nodelist_fixture.h"
 #include "tests/testing/run_in_memory.h"
 
 namespace welkor {
@@ -197,9 +195,7 @@ TEST(ArgumentCheck, EverySlipIsNamedAndStrictRefusesIt) {
       for (const std::string& a : c.arguments) label += a + " ";
       SCOPED_TRACE(label);
       testing::RunInMemory run;
-      testing::WriterOptions sound = testing::NodelistFixtureOptions(FormatGeneration::Pre500);
-      sound.indexPositions.reset();
-      testing::AddAllfixDirectory(run.machine.files, "/fido/allfix", testing::NodelistFixture(), sound);
+      run.MakeAllfixSound();
       std::vector<std::string> arguments = c.arguments;
       if (strict) arguments.push_back("--strict");
       std::vector<std::string> errors;

@@ -76,7 +76,7 @@ FileResult<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList
                                          totals.bytesText + " bytes (" + totals.sizeText + ") in " +
                                          totals.filesText + " files "));
   report->WriteLine(report_text::BoxBottom());
-  report->Finish();  // a failure fails the commit
+  static_cast<void>(report->Finish());  // a failure fails the commit, which tells it
   return std::move(*report);
 }
 

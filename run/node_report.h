@@ -15,9 +15,9 @@ namespace welkor {
 
 // Sorts the tally and writes "N" + group as 7 digits + ".TXT" into the
 // statistic directory (open as `directory`), finished but not yet in place:
-// the caller commits it (CommitReports). Nothing when the report could not
-// be created; one whose writing failed fails its commit, with the reason in
-// WriteError(). The previous report of that name stays as it was either way.
+// the caller commits it (CommitReports). The error when the report could
+// not be created; one whose writing failed fails its commit, which tells
+// why. The previous report of that name stays as it was either way.
 FileResult<ReportFile> WriteNodeReport(ReportDirectory& directory, NodeTallyList& tally, const RunOptions& options,
                                           const HeaderFacts& facts, const RunTotals& totals);
 

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kFirstIndexBytes = 4096;
 
+
 // Sorts `keys` by their upper 32 bits (a position below 2^31) and keeps the
 // order of keys with the same position: three passes over 11 bits each, a
 // pass skipped where all keys have the same digit.
@@ -116,7 +117,7 @@ bool StatSource::ReadBlock() {
   }
   readable_.assign(count_, 0);
   if (!map_.empty()) {
-    copied_ = !std::is_sorted(positions_.begin(), positions_.end());
+    copied_ = map_.size() > tuning_.copiedMapBytes && !std::is_sorted(positions_.begin(), positions_.end());
     if (copied_) CopyMapped();
     return true;
   }
@@ -136,10 +137,10 @@ void StatSource::SortedFetchOrder() {
   if (!std::is_sorted(fetchOrder_.begin(), fetchOrder_.end())) SortByPosition(fetchOrder_, sortScratch_);
 }
 
-// A block that jumps about the map: its records are copied in the order of
-// their positions, so that the pages are visited in file order (each one
-// that holds records of the block once, its address translation at hand)
-// instead of at random.
+// A block that jumps about a large map: its records are copied in the
+// order of their positions, so that the pages are visited in file order
+// (each one that holds records of the block once, its address translation
+// at hand) instead of at random.
 void StatSource::CopyMapped() {
   records_.resize(count_ * recordBytes_);
   SortedFetchOrder();

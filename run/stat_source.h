@@ -44,6 +44,12 @@ struct StatSourceTuning {
   std::size_t nearBytes = 8 * 1024;
   // ...of at most this many bytes.
   std::size_t largestRead = 256 * 1024;
+  // A shuffled block's records are copied out of a map larger than this:
+  // at random over a smaller one the address translations are still at
+  // hand (a shuffled million of V500 records, 76 MB, took as long either
+  // way, one of Pre500 records, 48 MB, 1.15 times as long copied; ten
+  // million of V500, 760 MB, 0.81 times as long).
+  std::size_t copiedMapBytes = std::size_t{256} << 20;
 };
 
 class StatSource {

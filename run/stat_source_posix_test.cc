@@ -40,6 +40,12 @@ struct Opened {
         data(InputFile::Open(names, (dir / "STATFILE.FIX").string())) {}
 };
 
+// Both ways of reading a mapped STATFILE.FIX: records where they lie, and
+// a shuffled block's records copied out of the map in the order of their
+// positions.
+constexpr std::size_t kReadInPlace = std::size_t{1} << 40;
+constexpr std::size_t kCopied = 0;
+
 // Records at any position, in any order, as reading each on its own gives
 // them: none for a negative position or one the file does not hold whole.
 TEST(MappedStatSource, GivesEachEntryTheRecordWhereItLies) {
@@ -54,28 +60,31 @@ TEST(MappedStatSource, GivesEachEntryTheRecordWhereItLies) {
   TempDir dir;
   testing::WriteWholeFile(dir / "STATFILE.IDX", IndexOf(positions) + "xyz");
   testing::WriteWholeFile(dir / "STATFILE.FIX", data);
-  Opened files(dir);
-  ASSERT_TRUE(files.index && files.data);
-  StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord});
-  StatSourceEntry entry;
-  std::size_t at = 0;
-  for (; source.Next(entry); ++at) {
-    ASSERT_LT(at, positions.size());
-    const int64_t p = positions[at];
-    const bool whole = p >= 0 && p + static_cast<int64_t>(kLargeRecord) <= static_cast<int64_t>(data.size());
-    ASSERT_EQ(entry.readable, whole) << at;
-    if (whole) {
-      ASSERT_EQ(std::string(reinterpret_cast<const char*>(entry.record.data()), entry.record.size()),
-                data.substr(static_cast<std::size_t>(p), kLargeRecord))
-          << at;
+  for (const std::size_t copiedMapBytes : {kReadInPlace, kCopied}) {
+    SCOPED_TRACE(copiedMapBytes);
+    Opened files(dir);
+    ASSERT_TRUE(files.index && files.data);
+    StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord, copiedMapBytes});
+    StatSourceEntry entry;
+    std::size_t at = 0;
+    for (; source.Next(entry); ++at) {
+      ASSERT_LT(at, positions.size());
+      const int64_t p = positions[at];
+      const bool whole = p >= 0 && p + static_cast<int64_t>(kLargeRecord) <= static_cast<int64_t>(data.size());
+      ASSERT_EQ(entry.readable, whole) << at;
+      if (whole) {
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(entry.record.data()), entry.record.size()),
+                  data.substr(static_cast<std::size_t>(p), kLargeRecord))
+            << at;
+      }
     }
+    EXPECT_EQ(at, positions.size());
+    EXPECT_EQ(source.DataError(), 0);
+    EXPECT_EQ(source.Seen().pastEnd + source.Seen().beforeStart,
+              std::count_if(positions.begin(), positions.end(), [&](int32_t p) {
+                return p < 0 || static_cast<std::size_t>(p) + kLargeRecord > data.size();
+              }));
   }
-  EXPECT_EQ(at, positions.size());
-  EXPECT_EQ(source.DataError(), 0);
-  EXPECT_EQ(source.Seen().pastEnd + source.Seen().beforeStart,
-            std::count_if(positions.begin(), positions.end(), [&](int32_t p) {
-              return p < 0 || static_cast<std::size_t>(p) + kLargeRecord > data.size();
-            }));
 }
 
 // STATFILE.FIX cut short while it is read: the pages it no longer holds read
@@ -87,23 +96,26 @@ TEST(MappedStatSource, AFileCutWhileReadEndsWithAFailedRead) {
   std::shuffle(positions.begin() + 100, positions.end(), std::mt19937(3));
   TempDir dir;
   testing::WriteWholeFile(dir / "STATFILE.IDX", IndexOf(positions));
-  testing::WriteWholeFile(dir / "STATFILE.FIX", std::string(kEntries * kLargeRecord, 'r'));
-  Opened files(dir);
-  ASSERT_TRUE(files.index && files.data);
-  StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord});
-  StatSourceEntry entry;
-  std::size_t given = 0;
-  for (; given < 100 && source.Next(entry); ++given) ASSERT_EQ(entry.record[0], 'r');
-  std::filesystem::resize_file(dir / "STATFILE.FIX", 1000);
-  std::size_t zeros = 0;
-  while (source.Next(entry)) {
-    ++given;
-    if (entry.readable && entry.record[0] == 0) ++zeros;
+  for (const std::size_t copiedMapBytes : {kReadInPlace, kCopied}) {
+    SCOPED_TRACE(copiedMapBytes);
+    testing::WriteWholeFile(dir / "STATFILE.FIX", std::string(kEntries * kLargeRecord, 'r'));
+    Opened files(dir);
+    ASSERT_TRUE(files.index && files.data);
+    StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord, copiedMapBytes});
+    StatSourceEntry entry;
+    std::size_t given = 0;
+    for (; given < 100 && source.Next(entry); ++given) ASSERT_EQ(entry.record[0], 'r');
+    std::filesystem::resize_file(dir / "STATFILE.FIX", 1000);
+    std::size_t zeros = 0;
+    while (source.Next(entry)) {
+      ++given;
+      if (entry.readable && entry.record[0] == 0) ++zeros;
+    }
+    EXPECT_GT(zeros, 0u);
+    EXPECT_LT(given, kEntries);  // ended at the next block
+    EXPECT_EQ(source.DataError(), EIO);
+    EXPECT_FALSE(source.Next(entry));
   }
-  EXPECT_GT(zeros, 0u);
-  EXPECT_LT(given, kEntries);  // ended at the next block
-  EXPECT_EQ(source.DataError(), EIO);
-  EXPECT_FALSE(source.Next(entry));
 }
 
 }  // namespace

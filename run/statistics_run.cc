@@ -11,6 +11,7 @@
 #include "files/path_problem.h"
 #include "files/report_commit.h"
 #include "files/report_file.h"
+#include "run/area_memo.h"
 #include "run/configuration_notes.h"
 #include "run/file_report.h"
 #include "run/node_report.h"
@@ -54,7 +55,8 @@ struct DateFilter {
 };
 
 // The area filter keeps records whose area, upper-cased, FAREAS.IDX lists
-// under the group.
+// under the group; the answers are kept by the spelling of the records
+// (area_memo.h).
 // With tens of thousands of areas their table outgrows the processor's
 // nearer caches; the scan then tells it the areas of the records a few
 // entries ahead (once the table is read: at the first question).
@@ -64,11 +66,22 @@ struct AreaFilter {
   AllfixLookups& lookups;
   int16_t group;
   int hints = -1;  // whether hints pay; -1 before the first question
+  AreaMemo memo{};
 
-  bool Passes(std::string_view areaName) {
-    const bool passes = lookups.AreaInGroupAnyCase(group, areaName);
-    if (hints < 0) hints = lookups.AreaHintsPay(group) ? 1 : 0;
-    return passes;
+  // `record` holds `areaName`.
+  bool Passes(std::string_view areaName, Bytes record) {
+    const std::size_t readable =
+        areaName.empty() ? 0
+                         : static_cast<std::size_t>(record.data() + record.size() -
+                                                    reinterpret_cast<const uint8_t*>(areaName.data()));
+    const auto ask = [this](std::string_view tag) {
+      const bool passes = lookups.AreaInGroupAnyCase(group, tag);
+      if (hints < 0) hints = lookups.AreaHintsPay(group) ? 1 : 0;
+      return passes;
+    };
+    // Areas too many for the nearer caches have too many spellings for the
+    // memo as well.
+    return hints > 0 ? ask(areaName) : MemoAreaAnswer(memo, areaName, readable, ask);
   }
   bool Hints() const { return hints > 0; }
   void Prefetch(std::string_view areaName) const { lookups.PrefetchAreaInGroup(group, areaName); }
@@ -116,10 +129,10 @@ RunOutcome StatisticsRun::FileNotRead(const AllfixReadFailure& failure) {
   return RunOutcome::FileNotRead(failure.fileName, failure.error, failure.reason);
 }
 
-RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure) {
+RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure, int placingError) {
   std::string reason = !failure.detail.empty()
                            ? failure.detail
-                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code);
+                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code, placingError);
   return RunOutcome::Refused(fileName + " could not be written !", RefusalKind::Failure, std::move(reason), fileName,
                              failure.code);
 }
@@ -199,7 +212,7 @@ RunOutcome StatisticsRun::Scan() {
     }
     if (!entry.readable) continue;
     const StatRecordView record = DecodeStatRecordView(entry.record, build_.generation);
-    if (!dateFilter.Passes(record.received) || !areaFilter.Passes(record.areaName)) continue;
+    if (!dateFilter.Passes(record.received) || !areaFilter.Passes(record.areaName, entry.record)) continue;
 
     ++totals.fileCount;
     totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
@@ -257,10 +270,10 @@ RunOutcome StatisticsRun::Publish() {
   RefreshDisplay(toolkit_.machine);
   if (options_.strict && diagnostics_.doubts > 0) return RefusedByStrict();
 
-  const bool reportWritten = report.Finish();
+  const FileOutcome reportWritten = report.Finish();
   data_.reset();
   index_.reset();
-  if (!reportWritten) return ReportNotWritten(reportName_, FileError{FileErrorKind::IoError, report.WriteError()});
+  if (!reportWritten) return ReportNotWritten(reportName_, reportWritten.error());
   std::optional<ReportFile> nodeReport;
   if (options_.nodeReport && tally_.nodeCount > 0) {
     FileResult<ReportFile> written = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
@@ -272,18 +285,16 @@ RunOutcome StatisticsRun::Publish() {
     }
     nodeReport.emplace(std::move(*written));
   }
-  // The reports in the order they are committed, with their names as the
-  // run gives them.
+  // The reports in the order they are committed; a failure names the one
+  // that could not be put in place as the run gives it.
   ReportFile* const reports[] = {&report, nodeReport ? &*nodeReport : nullptr};
-  const std::string names[] = {reportName_, NodeReportName(options_.group)};
   const std::size_t count = nodeReport ? 2 : 1;
-  const CommitResult commit = CommitReports(std::span<ReportFile* const>(reports, count));
-  const int writeErrors[] = {report.WriteError(), nodeReport ? nodeReport->WriteError() : 0};
+  const FileOutcome commit = CommitReports(std::span<ReportFile* const>(reports, count));
   report_.reset();
   nodeReport.reset();
   reportDirectory_.reset();
-  if (commit.placed()) return RunOutcome::Ok();
-  return ReportNotWritten(names[*commit.failedReport], FileError{FileErrorKind::IoError, writeErrors[*commit.failedReport]});
+  if (commit) return RunOutcome::Ok();
+  return ReportNotWritten(commit.error().path, commit.error(), commit.error().code);
 }
 
 }  // namespace welkor

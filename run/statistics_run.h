@@ -71,7 +71,9 @@ class StatisticsRun {
   RunOutcome FileNotRead(std::string_view fileName, int error);
   RunOutcome FileNotRead(const AllfixReadFailure& failure);
   // `failure.detail`, when given, is the reason told.
-  RunOutcome ReportNotWritten(const std::string& fileName, const FileError& failure);
+  // `placingError`: what putting the written report in place met, if that
+  // failed (report_commit.h).
+  RunOutcome ReportNotWritten(const std::string& fileName, const FileError& failure, int placingError = 0);
   RunOutcome OpenStatisticsFile(std::string_view fileName, std::optional<InputFile>& file);
   RunOutcome RefuseOtherGeneration(const GenerationEvidence& evidence);
   RunOutcome RefusedByStrict() const;

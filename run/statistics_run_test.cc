@@ -540,11 +540,7 @@ TEST(StatisticsRun, StrictRefusesARunWithDoubtsAndNothingElse) {
     for (const std::string& a : c.arguments) label += a + " ";
     SCOPED_TRACE(label);
     testing::RunInMemory run;
-    // The fixture without its index entries past the end and before the
-    // start of STATFILE.FIX: a sound directory, which says nothing.
-    testing::WriterOptions sound = testing::NodelistFixtureOptions(FormatGeneration::Pre500);
-    sound.indexPositions.reset();
-    testing::AddAllfixDirectory(run.machine.files, "/fido/allfix", testing::NodelistFixture(), sound);
+    run.MakeAllfixSound();
     std::vector<std::string> errors;
     EXPECT_EQ(RunInProcess(run.machine, kDosPre500, c.arguments, "/fido", &run.machine.files, &errors), c.exitCode);
     ASSERT_GE(errors.size(), c.lastLines.size());

@@ -14,8 +14,9 @@ demo="cmake g++ make libncurses-dev"
 # groff-base and man-db check the manual page, dpkg-dev gives cpack its
 # dpkg-shlibdeps and the hardening flags, lintian checks the package,
 # crashmail's crashwrite posts in the posting test, fusefat and dosfstools
-# give the test of reports on a FAT volume.
-tests="$demo libgtest-dev faketime tmux groff-base man-db dpkg-dev lintian crashmail fusefat dosfstools"
+# give the test of reports on a FAT volume, acl's setfacl the writers that an
+# ACL allows in the test of other users.
+tests="$demo libgtest-dev faketime tmux groff-base man-db dpkg-dev lintian crashmail fusefat dosfstools acl"
 
 case "${1:-}" in
   demo) wanted=$demo ;;

@@ -94,6 +94,7 @@ class FaultyFileSystem : public FileSystem {
   IoResult<LinkEntry> ReadLinkEntryAt(int dirFd, const std::string& name) override;
   uint32_t UserId() override { return base_.UserId(); }
   bool MaySwitchIdentity() override { return base_.MaySwitchIdentity(); }
+  FileSystem& IdentityHolder() override { return base_.IdentityHolder(); }
   IoResult<Identity> IdentityOf(uint32_t user) override { return base_.IdentityOf(user); }
   int SwitchIdentity(const Identity* who) override { return base_.SwitchIdentity(who); }
   bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }

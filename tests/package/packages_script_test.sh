@@ -42,7 +42,7 @@ EOF
 chmod +x "$bin"/*
 export WORK=$work
 
-all="cmake g++ make libncurses-dev libgtest-dev faketime tmux groff-base man-db dpkg-dev lintian crashmail fusefat dosfstools"
+all="cmake g++ make libncurses-dev libgtest-dev faketime tmux groff-base man-db dpkg-dev lintian crashmail fusefat dosfstools acl"
 # run UID [SUDO] ARGS...: the script with the stand-ins (and sudo only when
 # SUDO is "sudo"), from an empty log; sets `status` and `out`.
 run() {
@@ -74,7 +74,7 @@ run 0 demo
 [ $status = 0 ] && [ ! -s "$work/log" ] || fail "demo, all installed: status $status"
 
 # Missing ones (one removed with its configuration kept), as root.
-installed cmake g++ make libncurses-dev libgtest-dev tmux groff-base man-db dpkg-dev crashmail fusefat dosfstools
+installed cmake g++ make libncurses-dev libgtest-dev tmux groff-base man-db dpkg-dev crashmail fusefat dosfstools acl
 echo "rc lintian" >>"$work/installed"
 run 0 tests clang
 [ $status = 0 ] || fail "as root: status $status: $out"

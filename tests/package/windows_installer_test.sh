@@ -99,6 +99,14 @@ said=$(cmd_run 'C:\WELKOR\WELKOR.BAT') || fail "the .BAT file after a clean run:
 [[ $said == *"reports ready in C:\\WELKOR\\REPORTS"* && $said != *failed* ]] || fail "the .BAT file said: $said"
 [ -s "$drive/WELKOR/REPORTS/F0000001.TXT" ] || fail "the .BAT file wrote no report"
 [ -s "$drive/WELKOR/SCREEN.TXT" ] && [ ! -s "$drive/WELKOR/ERRORS.TXT" ] || fail "SCREEN.TXT or ERRORS.TXT"
+# SCREEN.TXT as TYPE shows it: the console's code page (here, without a
+# console, the OEM code page: 437 in wine's English prefix), CR LF line
+# ends, the screen's lines drawn.
+codepage=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v OEMCP </dev/null 2>/dev/null \
+  | sed -n 's/.*REG_SZ *//p' | tr -dc '0-9')
+! grep -qv $'\r$' "$drive/WELKOR/SCREEN.TXT" || fail "SCREEN.TXT has lines without CR LF"
+screenText=$(iconv -f "CP${codepage:-437}" -t UTF-8 "$drive/WELKOR/SCREEN.TXT" | tr -d '\r')
+[[ $screenText == *"┌"*"Done."* ]] || fail "SCREEN.TXT in code page $codepage reads: $screenText"
 # A group that Allfix does not list: a remark, which --strict turns into a
 # refusal; the reports of the clean run stay.
 cp "$drive/WELKOR/REPORTS/F0000001.TXT" "$drive/WELKOR/clean.txt"
@@ -117,6 +125,16 @@ said=$(cmd_run 'C:\WELKOR\WELKOR.BAT')
 [ $? = 99 ] || fail "the .BAT file after a refused run: ERRORLEVEL not 99: $said"
 [[ $said == *"refused the run; nothing posted"*"STATFILE.IDX not found"* ]] || fail "the .BAT file after a refusal said: $said"
 wine "$home/bin/welkor-sample.exe" 'C:\ALLFIX' v500 >/dev/null || fail "welkor-sample C:\\ALLFIX"
+
+# A path that the code page cannot hold whole, in ERRORS.TXT: every
+# character it has, CR LF.
+printf '@welkor5 -G1 -D7 "-AC:\\ALLFIX" "-SC:\\Fidø Müll\\Reports" 2> C:\\WELKOR\\ERRORS.TXT\r\n' \
+  | iconv -f UTF-8 -t "CP${codepage:-437}//TRANSLIT" >"$drive/WELKOR/NONASCII.BAT"
+cmd_run 'C:\WELKOR\NONASCII.BAT' >/dev/null
+errorsText=$(iconv -f "CP${codepage:-437}" -t UTF-8 "$drive/WELKOR/ERRORS.TXT" | tr -d '\r')
+[[ $errorsText == *"Müll"* ]] && ! grep -qv $'\r$' "$drive/WELKOR/ERRORS.TXT" \
+  || fail "ERRORS.TXT of a run with a non-ASCII path: $errorsText"
+rm "$drive/WELKOR/NONASCII.BAT"
 
 # The posting: its line in the .BAT file given a poster that succeeds, and
 # one that fails.

@@ -52,9 +52,13 @@ else
   earlier=$work/earlier/welkor-earlier.exe
 fi
 
+# The OEM code page, that of reg's output and of the .BAT files cmd reads.
+codepage=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v OEMCP </dev/null 2>/dev/null \
+  | sed -n 's/.*REG_SZ *//p' | tr -dc '0-9')
+codepage=${codepage:-437}
 # The system PATH as the registry holds it, and set to $1.
 system_path() {
-  wine reg query "$environment" /v PATH /reg:64 </dev/null 2>/dev/null | tr -d '\r' \
+  wine reg query "$environment" /v PATH /reg:64 </dev/null 2>/dev/null | tr -d '\r' | iconv -f "CP$codepage" -t UTF-8 \
     | sed -n 's/^    PATH    REG_EXPAND_SZ    //p'
 }
 set_system_path() {
@@ -66,7 +70,7 @@ set_system_path() {
 # run by cmd (wine would quote a command line given to cmd /c); its exit
 # status as its own.
 run_bat() {
-  printf '@START "" /WAIT %s\r\n@EXIT /B %%ERRORLEVEL%%\r\n' "$1" >"$drive/step.bat"
+  printf '@START "" /WAIT %s\r\n@EXIT /B %%ERRORLEVEL%%\r\n' "$1" | iconv -f UTF-8 -t "CP$codepage" >"$drive/step.bat"
   (cd "$drive" && wine cmd /c 'C:\step.bat' </dev/null >/dev/null 2>&1)
 }
 install() { run_bat "\"Z:$(printf '%s' "$1" | tr / '\\')\" /S ${2:-}" || fail "the silent install $1 ended with $?"; }
@@ -74,9 +78,9 @@ install() { run_bat "\"Z:$(printf '%s' "$1" | tr / '\\')\" /S ${2:-}" || fail "t
 # when it returns. Only the uninstaller itself may stay behind: Windows
 # moves a program that runs, wine does not, and it goes with the folder.
 uninstall() {
-  run_bat "\"C:\\Program Files\\Welkor\\Uninstall.exe\" /S _?=C:\\Program Files\\Welkor" \
-    || fail "the silent uninstall ended with $?"
-  local left
+  local where="${1:-C:\\Program Files\\Welkor}" left
+  run_bat "\"$where\\Uninstall.exe\" /S _?=$where" || fail "the silent uninstall ended with $?"
+  local home="$drive/$(printf '%s' "${where#C:\\}" | tr '\\' /)"
   left=$(cd "$home" 2>/dev/null && find . -mindepth 1 ! -name Uninstall.exe | tr '\n' ' ')
   [ -z "$left" ] || fail "the uninstall returned with $left still there"
   ! wine reg query "$vendorKey" /reg:64 >/dev/null 2>&1 </dev/null || fail "the vendor's key stays"
@@ -136,7 +140,8 @@ wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Welkor'
   | grep -q "$version" || fail "the uninstall key does not name $version"
 uninstall
 expect "over the earlier version, uninstalled" "$long;C:\\Later"
-report+=("over the earlier version: PATH grown to $((${#long} + ${#folder} + 10)) characters kept as it was, ${#long} + 9 uninstalled")
+grown="$long;$folder;C:\\Later" after="$long;C:\\Later"
+report+=("over the earlier version: PATH grown to ${#grown} characters kept as it was, ${#after} uninstalled")
 
 # The earlier version in another folder: its uninstaller runs first, and
 # its entry goes; the new folder's comes once.
@@ -148,6 +153,12 @@ expect "moved from C:\\Old Welkor" "$default;$folder"
 [ ! -e "$drive/Old Welkor" ] || fail "left in C:\\Old Welkor: $(cd "$drive/Old Welkor" && find . | tr '\n' ' ')"
 uninstall
 expect "moved, uninstalled" "$default"
+
+# A folder with a letter beyond ASCII: the entry as Windows spells it.
+install "$installer" '/D=C:\Müll\Welkor'
+expect "installed in C:\\Müll\\Welkor" "$default;C:\\Müll\\Welkor\\bin"
+uninstall 'C:\Müll\Welkor'
+expect "uninstalled from C:\\Müll\\Welkor" "$default"
 
 # No PATH entry, once chosen, is kept by a silent install over it.
 install "$installer"

@@ -42,7 +42,12 @@ trap cleanup EXIT
 wineserver -p >/dev/null 2>&1
 
 if [ "$case_name" = text ]; then
-  out=$(wine "$demo" </dev/null) || { echo "exit code $?"; exit 1; }
+  # Written as to any file: in the OEM code page of wine's prefix, CR LF.
+  codepage=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v OEMCP </dev/null 2>/dev/null \
+    | sed -n 's/.*REG_SZ *//p' | tr -dc '0-9')
+  wine "$demo" </dev/null >"$work/out" || { echo "exit code $?"; exit 1; }
+  ! grep -qv $'\r$' "$work/out" || { echo "a line without CR LF"; exit 1; }
+  out=$("$here/../testing/from_code_page.sh" "${codepage:-437}" <"$work/out")
   if [ "$out" != "$(cat "$here/demo_screen.txt")" ]; then
     echo "screen text differs:"
     diff <(printf '%s\n' "$out") "$here/demo_screen.txt"
@@ -83,7 +88,7 @@ case $case_name in
     ended || fail "the demo did not end"
     [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
     want="the live screen needs a terminal of 80 x 25 or larger; this one is 40 x 10"
-    grep -qx "toolkit_demo: $want" "$work/stderr" || fail "standard error: $(cat "$work/stderr")"
+    tr -d '\r' <"$work/stderr" | grep -qx "toolkit_demo: $want" || fail "standard error: $(cat "$work/stderr")"
     screen -S -100 | grep -q "│1: ready" || fail "the screen's rows were not written as lines"
     cursor_visible || fail "cursor hidden after the end"
     exit 0

@@ -2,6 +2,7 @@
 # welkor5.exe in a console under wine, in an 80 x 25 tmux pane, against the
 # Linux welkor5 in the same pane:
 # - a run on the V500 sample: the final screen as the Linux run's;
+# - a refusal naming a non-ASCII path on the console: the path shown whole;
 # - runs on a larger directory ended by Ctrl+C at different moments: exit
 #   status 130 (or 0 when the run was done first), and the report directory
 #   holds the earlier reports or the new ones, both whole, and nothing else
@@ -68,6 +69,20 @@ screen >"$work/windows.screen"
   || fail "exit status $(cat "$work/linux.status") on Linux, $(cat "$work/windows.status") under wine"
 grep -q "Totally" "$work/linux.screen" || { cat "$work/linux.screen"; fail "no totals on the Linux screen"; }
 diff "$work/linux.screen" "$work/windows.screen" || fail "the final screen under wine differs from Linux's"
+
+# A refusal that names a path outside the console's code page, told on the
+# console itself: every character of the path shows.
+cat >"$work/console.sh" <<SCRIPT
+cd "$work"
+wine "$windows/welkor5.exe" -G1 -D30 "-A$work/sample" '-SC:\\Fidø Müll\\Reports'
+echo \$? >"$work/console.status"
+printf '<end>'
+while :; do sleep 60; done
+SCRIPT
+start_pane console 80 25 "sh $work/console.sh" TERM=xterm WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all
+eventually file_there console.status && eventually shows '<end>' || fail "the run with a non-ASCII path did not end"
+[ "$(cat "$work/console.status")" = 99 ] || fail "the run with a missing non-ASCII -S: exit status $(cat "$work/console.status")"
+screen -J | grep -qF 'C:\Fidø Müll' || { screen; fail "the console does not show the path whole"; }
 cmp "$work/linux/F0000001.TXT" "$work/windows/F0000001.TXT" || fail "the reports differ"
 
 # Ctrl+C at different moments of a run that replaces earlier reports.

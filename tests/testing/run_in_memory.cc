@@ -12,6 +12,12 @@ RunInMemory::RunInMemory() {
   machine.files.AddFile("/fido/stats/N0000005.TXT", kNodeReportBefore);
 }
 
+void RunInMemory::MakeAllfixSound() {
+  WriterOptions sound = NodelistFixtureOptions(FormatGeneration::Pre500);
+  sound.indexPositions.reset();
+  AddAllfixDirectory(machine.files, "/fido/allfix", NodelistFixture(), sound);
+}
+
 int RunInMemory::Run(FileSystem& files, std::vector<std::string>* errors) {
   return RunInProcess(machine, {ProgramTag::Dos, FormatGeneration::Pre500},
                       {"-G5", "-D7", "-N", "-A/fido/allfix", "-S/fido/stats"}, "/fido", &files, errors);

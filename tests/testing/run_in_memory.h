@@ -32,6 +32,10 @@ struct RunInMemory {
   bool ReportsAsBefore();
   // The colour of `text` where it shows on the screen; 0 when it does not.
   int ColourOf(const std::string& text);
+  // Writes the fixture's Allfix directory anew without its index entries
+  // past the end and before the start of STATFILE.FIX: a sound directory,
+  // of which a run says nothing.
+  void MakeAllfixSound();
 
   ToolkitOnMachine machine;
 };

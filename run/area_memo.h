@@ -1,0 +1,70 @@
+#pragma once
+// The answers to the area question kept by the tag as the records spell it
+// (letter case and all), for tags of up to 24 characters. A scan asks about
+// the same few thousand spellings over and over: a kept answer costs a few
+// loads and one compare instead of upper-casing, hashing and probing the
+// group's table. A direct-mapped table: a later spelling takes the slot of
+// an earlier one, whose answer is then asked again when it comes back.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace welkor {
+
+struct AreaMemo {
+  static constexpr std::size_t kSlotBits = 14;
+  static constexpr std::size_t kLongest = 24;
+  struct Slot {
+    uint64_t words[3] = {0, 0, 0};  // the tag, zero after its end
+    uint8_t length = 0;
+    uint8_t answer = 0;  // 0: none yet, 1: not listed, 2: listed
+  };
+  std::vector<Slot> slots = std::vector<Slot>(std::size_t{1} << kSlotBits);
+};
+
+namespace area_memo {
+
+// Eight bytes of `tag` from `at` in memory order, zero after its end;
+// `readable` bytes from the tag's start may be read (at least its own).
+inline uint64_t Word(std::string_view tag, std::size_t at, std::size_t readable) {
+  uint64_t bits = 0;
+  if (at >= tag.size()) return 0;
+  const std::size_t left = tag.size() - at;
+  if (left >= 8 || (std::endian::native == std::endian::little && at + 8 <= readable)) {
+    std::memcpy(&bits, tag.data() + at, 8);
+    if (left < 8) bits &= ~uint64_t{0} >> (8 * (8 - left));
+    return bits;
+  }
+  unsigned char bytes[8] = {};
+  for (std::size_t i = 0; i < left; ++i) bytes[i] = static_cast<unsigned char>(tag[at + i]);
+  std::memcpy(&bits, bytes, 8);
+  return bits;
+}
+
+}  // namespace area_memo
+
+// The answer for `tag`: kept, or `ask(tag)` kept for the next time. A tag
+// longer than 24 characters is always asked. `readable` is as for
+// area_memo::Word.
+template <typename Ask>
+bool MemoAreaAnswer(AreaMemo& memo, std::string_view tag, std::size_t readable, Ask ask) {
+  if (tag.size() > AreaMemo::kLongest) return ask(tag);
+  const uint64_t w0 = area_memo::Word(tag, 0, readable);
+  const uint64_t w1 = area_memo::Word(tag, 8, readable);
+  const uint64_t w2 = area_memo::Word(tag, 16, readable);
+  const uint64_t mixed = (w0 * 0x9E3779B97F4A7C15ull) ^ (w1 * 0xC2B2AE3D27D4EB4Full) ^ (w2 + tag.size());
+  AreaMemo::Slot& slot = memo.slots[(mixed * 0x165667B19E3779F9ull) >> (64 - AreaMemo::kSlotBits)];
+  if (slot.answer != 0 && slot.length == tag.size() && slot.words[0] == w0 && slot.words[1] == w1 &&
+      slot.words[2] == w2) {
+    return slot.answer == 2;
+  }
+  const bool listed = ask(tag);
+  slot = {{w0, w1, w2}, static_cast<uint8_t>(tag.size()), static_cast<uint8_t>(listed ? 2 : 1)};
+  return listed;
+}
+
+}  // namespace welkor
