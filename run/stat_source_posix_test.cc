@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -43,7 +44,7 @@ struct Opened {
 // Both ways of reading a mapped STATFILE.FIX: records where they lie, and
 // a shuffled block's records copied out of the map in the order of their
 // positions.
-constexpr std::size_t kReadInPlace = std::size_t{1} << 40;
+constexpr std::size_t kReadInPlace = SIZE_MAX;
 constexpr std::size_t kCopied = 0;
 
 // Records at any position, in any order, as reading each on its own gives
