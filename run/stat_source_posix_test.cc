@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,7 +44,7 @@ struct Opened {
 // Both ways of reading a mapped STATFILE.FIX: records where they lie, and
 // a shuffled block's records copied out of the map in the order of their
 // positions.
-constexpr std::size_t kReadInPlace = SIZE_MAX;
+constexpr std::size_t kReadInPlace = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kCopied = 0;
 
 // Records at any position, in any order, as reading each on its own gives
