@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -390,7 +391,23 @@ const OwnIdentity& Own() {
 
 }  // namespace
 
-bool PosixFileSystem::MaySwitchIdentity() { return geteuid() == 0; }
+// Root of the host's own user namespace: a root of a namespace of its own
+// (unshare -r) is an ordinary user outside it, may not take on the users
+// that its namespace does not map, and has no more rights than the user
+// who made it, so it works as itself.
+bool PosixFileSystem::MaySwitchIdentity() {
+  static const bool hostRoot = [] {
+    if (geteuid() != 0) return false;
+    std::FILE* map = std::fopen("/proc/self/uid_map", "re");
+    if (map == nullptr) return true;  // no /proc: the host's own root
+    unsigned long inside = 1, outside = 1, count = 0;
+    const bool whole = std::fscanf(map, "%lu %lu %lu", &inside, &outside, &count) == 3 && inside == 0 &&
+                       outside == 0 && count == 4294967295UL;
+    std::fclose(map);
+    return whole;
+  }();
+  return hostRoot;
+}
 
 IoResult<FileSystem::Identity> PosixFileSystem::IdentityOf(uint32_t user) {
   Own();

@@ -233,5 +233,20 @@ run_in "$current" -G1 -D30 -N "-A$data"
 worked "a current directory of 254 characters"
 same_reports "$current" || fail "a current directory of 254 characters: the reports differ from root's run's"
 
+# The sysop as root of a user namespace of their own (unshare -r, as a test
+# that mounts a file system does): an ordinary user outside it, whose run
+# works as itself in the sysop's own directories.
+if setpriv --reuid=65534 --regid=65534 --clear-groups unshare -r true 2>/dev/null; then
+  cp -r "$data" "$tree/home/nsallfix"
+  chown -R 65534:65534 "$tree/home/nsallfix"
+  as_nobody "mkdir '$tree/home/ns'"
+  status=0
+  (cd "$tree/home" && timeout 10 setpriv --reuid=65534 --regid=65534 --clear-groups \
+    unshare -r "$program" -G1 -D30 -N "-A$tree/home/nsallfix" "-S$tree/home/ns") \
+    >"$work/log/out" 2>"$work/log/err" || status=$?
+  worked "root of a user namespace of the sysop's"
+  same_reports "$tree/home/ns" || fail "root of a user namespace: the reports differ from root's run's"
+fi
+
 echo "safe paths: other users' links, files and locks refused, the sysop's own followed; long paths refused"
 exit 0
