@@ -6,6 +6,7 @@
 
 #include "files/descriptor.h"
 #include "files/report_file.h"
+#include "files/report_lock.h"
 #include "files/safe_path.h"
 #include "files/write_failure.h"
 #include "process/process.h"
@@ -40,19 +41,7 @@ std::optional<std::string> RefusedLock(FileSystem& fs, const std::string& direct
   const IoResult<FileStatus> entry = fs.LinkStat(lock);
   const IoResult<FileStatus> holder = fs.Stat(directory);
   if (!entry.ok() || !holder.ok() || MayBeLock(entry.value, holder.value, fs.UserId())) return std::nullopt;
-  const std::string owner = OwnerText(entry.value.owner);
-  const std::string refusal = ": refused as the lock of the reports";
-  switch (entry.value.kind) {
-    case FileKind::Regular:
-      return lock + " is a regular file of " + owner + ", neither this run's user nor the directory's owner" + refusal;
-    case FileKind::Directory:
-      return lock + " is a directory of " + owner + ", not a lock file" + refusal;
-    case FileKind::SymbolicLink:
-      return lock + " is a symbolic link of " + owner + ", not a lock file" + refusal;
-    case FileKind::Other:
-      break;
-  }
-  return lock + " is a special file (a FIFO or a device) of " + owner + ", not a lock file" + refusal;
+  return LockRefusalText(lock, entry.value);
 }
 
 // What stands in the way of the existing file `path` being used as a file.

@@ -50,9 +50,6 @@ struct DirectoryLock::Held {
   }
 };
 
-namespace {
-
-// Why the entry `lock` of status `status` is not taken for the lock file.
 std::string LockRefusalText(const std::string& lock, const FileStatus& status) {
   const std::string owner = OwnerText(status.owner);
   const std::string refusal = ": refused as the lock of the reports";
@@ -68,6 +65,8 @@ std::string LockRefusalText(const std::string& lock, const FileStatus& status) {
   }
   return lock + " is a special file (a FIFO or a device) of " + owner + ", not a lock file" + refusal;
 }
+
+namespace {
 
 // Waits for the lock on `fd` that another run holds, trying again every
 // 50 ms, for `mostWaitMs` at most: ETIMEDOUT after that.

@@ -6,6 +6,7 @@
 // is used without (the lock file comes and goes all the same).
 
 #include <memory>
+#include <string>
 
 #include "files/entry_control.h"
 #include "files/open_directory.h"
@@ -26,6 +27,9 @@ inline constexpr int kMostLockWaitMs = 10 * 60 * 1000;
 // one else can hold the directory against its users, or have the run take
 // their file.
 bool MayBeLock(const FileStatus& lock, const FileStatus& dir, uint32_t user);
+// Why the entry `lock` (its host path) of status `status` is not taken for
+// the lock file, for a refusal.
+std::string LockRefusalText(const std::string& lock, const FileStatus& status);
 
 class DirectoryLock {
  public:
