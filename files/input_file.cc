@@ -56,7 +56,7 @@ FileResult<int> OpenJudged(FileSystem& fs, FollowedPath& judged, bool write) {
     return fd.value;
   }
   const ActingAs as(fs, judged.actor);
-  if (!as.ok()) return FailureAs(fs, judged.actor, as.error(), judged.path, judged.since);
+  if (!as.ok()) return as.Failure(judged.path);
   const IoResult<int> fd = fs.OpenAt(judged.dir->fd, judged.name, write);
   if (!fd.ok()) {
     FileError error = FailureAs(fs, judged.actor, fd.error, judged.path, judged.since);

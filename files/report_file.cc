@@ -71,9 +71,9 @@ void ReportFile::Impl::Placed() {
   committed = true;
 }
 
-int ReportFile::Impl::CreateTemporary(uint32_t mode) {
+FileOutcome ReportFile::Impl::CreateTemporary(uint32_t mode) {
   const ActingAs as(*fs, actor);
-  if (!as.ok()) return as.error();
+  if (!as.ok()) return as.Failure(dir->path);
   for (int attempt = 0; attempt < kMostTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryReportName(targetName);
     {
@@ -82,24 +82,24 @@ int ReportFile::Impl::CreateTemporary(uint32_t mode) {
       const EndingSignalsHeld signalsHeld;
       const IoResult<int> created = fs->CreateExclusiveAt(dir->fd, name, mode);
       if (created.error == EEXIST) continue;
-      if (!created.ok()) return created.error;
+      if (!created.ok()) return FileErrorFrom(created.error);
       fd = Descriptor(*fs, created.value);
       temporaryName = name;
       slot = RememberForHandler(*fs, dir->fd, name);
     }
     const int locked = fs->Lock(fd, FileSystem::LockKind::Exclusive, false);
-    if (locked != 0 && locked != EWOULDBLOCK && !LocksUnsupported(locked)) return locked;
+    if (locked != 0 && locked != EWOULDBLOCK && !LocksUnsupported(locked)) return FileErrorFrom(locked);
     if (locked != EWOULDBLOCK) {
       // Between creating and locking, another run may have taken it for
       // abandoned and removed it.
       FileResult<bool> named = StillNamed(*fs, dir->fd, name, fd);
-      if (!named) return named.error().code;
-      if (*named) return 0;
+      if (!named) return named.error();
+      if (*named) return Done{};
       temporaryName.clear();  // no longer ours to remove
     }
     DropTemporary();
   }
-  return EEXIST;
+  return FileErrorFrom(EEXIST);
 }
 
 // ---------------------------------------------------------------------------
@@ -164,11 +164,12 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   impl->replaced = target->replaced;
   RemoveLeftovers(*impl->dir, impl->targetName, impl->actor);
 
-  if (const int error = impl->CreateTemporary(impl->replaced ? kPrivateMode : kNewReportMode)) {
+  if (FileOutcome created = impl->CreateTemporary(impl->replaced ? kPrivateMode : kNewReportMode); !created) {
     const std::string path = JoinPath(fs.Syntax(), impl->dir->path, impl->targetName);
     const IdentityRef actor = impl->actor;
     impl->Discard();
-    return FailureAs(fs, actor, error, path, target->since);
+    if (!created.error().detail.empty()) return created.error();
+    return FailureAs(fs, actor, created.error().code, path, target->since);
   }
   if (impl->replaced) {
     // On the open file, as the process itself: no name is looked up, and

@@ -61,8 +61,9 @@ struct ReportFile::Impl {
   // Its failure: the errno value of the write or sync that failed (0 when
   // another step did), named as the run names it.
   FileError Failure() const;
-  // A fresh temporary file, locked, with `mode`; 0 or the errno value.
-  int CreateTemporary(uint32_t mode);
+  // A fresh temporary file, locked, with `mode`, or the failure (a failed
+  // switch of identity told as such, anything else by its errno value).
+  FileOutcome CreateTemporary(uint32_t mode);
 };
 
 }  // namespace welkor

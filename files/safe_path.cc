@@ -154,7 +154,7 @@ FileResult<Reached> ThroughLink(Walk& walk, const Way& way, const std::string& p
   IoResult<FileSystem::LinkEntry> link = IoFailure<FileSystem::LinkEntry>(0);
   {
     const ActingAs as(fs, actor);
-    if (!as.ok()) return FailureAs(fs, actor, as.error(), path);
+    if (!as.ok()) return as.Failure(path);
     link = fs.ReadLinkEntryAt(here.fd, part);
   }
   if (link.error == EINVAL || link.error == ENOENT) {  // no longer a link: looked at again
@@ -224,7 +224,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
     const std::string workerSince = SinceFor(walk, here->path, *worker);
     {
       const ActingAs as(fs, *worker);
-      if (!as.ok()) return FailureAs(fs, *worker, as.error(), entryPath, workerSince);
+      if (!as.ok()) return as.Failure(entryPath);
       entry = fs.LinkStatAt(here->fd, part);
     }
     if (!entry.ok()) {
@@ -260,7 +260,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       IoResult<int> fd = IoFailure<int>(0);
       {
         const ActingAs as(fs, *entryActor);
-        if (!as.ok()) return FailureAs(fs, *entryActor, as.error(), entryPath, entrySince);
+        if (!as.ok()) return as.Failure(entryPath);
         fd = fs.OpenDirectoryAt(here->fd, part);
       }
       if ((fd.error == ELOOP || fd.error == ENOTDIR || fd.error == ENOENT) && ++replacements < kMostWalkReplacements) {
