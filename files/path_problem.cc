@@ -4,7 +4,6 @@
 #include <cstring>
 #include <optional>
 
-#include "files/descriptor.h"
 #include "files/report_file.h"
 #include "files/report_lock.h"
 #include "files/safe_path.h"
@@ -69,21 +68,12 @@ std::string NoSuchNameText(NameCache& names, std::string_view dosPath) {
   return DirectoryOf(names.fileSystem().Syntax(), ShownHostPath(names, dosPath)) + " holds no file of that name";
 }
 
-std::string WhyNotReadable(NameCache& names, std::string_view dosPath) {
-  FileSystem& fs = names.fileSystem();
+std::string WhyNotReadable(NameCache& names, std::string_view dosPath, const FileError& met) {
+  if (!met.detail.empty()) return met.detail;
   const std::string path = ShownHostPath(names, dosPath);
   if (path.empty()) return "no file name was given";
-  const std::string directory = DirectoryOf(fs.Syntax(), path);
-  if (std::optional<std::string> broken = BrokenWay(fs, directory)) return *broken;
-  const IoResult<FileStatus> status = fs.Stat(path);
-  if (!status.ok()) {
-    return status.error == ENOENT ? NoSuchNameText(names, dosPath) : WithReason(path, status.error);
-  }
-  if (std::optional<std::string> notAFile = NotAFile(path, status.value)) return *notAFile;
-  const IoResult<int> fd = fs.Open(path, false);
-  if (!fd.ok()) return WithReason(path, fd.error);
-  const Descriptor opened(fs, fd.value);
-  return path + " could not be read";
+  if (met.code == 0) return path + " could not be read";
+  return WithReason(path, met.code);
 }
 
 std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view dosPath) {

@@ -1,11 +1,12 @@
 #pragma once
 // Why a file could not be opened, told with the host paths involved, for the
-// message that follows a refusal. WhyNotReadable, WhyUnsafeToRead and
-// WhyNotWritable look at the file system afresh (the failure may have passed
-// meanwhile) and change nothing; they are for failures that did not tell
-// their reason (FileError::detail). The texts that a failure tells itself
-// are made by the four declared first: ShownHostPath looks up only the spelling of
-// the names on the way, the others look at nothing.
+// message that follows a refusal. The texts that a failure tells itself
+// (FileError::detail) are made by the four declared first and by
+// WhyNotReadable: ShownHostPath looks up only the spelling of the names on
+// the way, the others look at nothing. WhyUnsafeToRead and WhyNotWritable
+// look at the file system afresh (the failure may have passed meanwhile)
+// and change nothing; they are for failures that did not tell their
+// reason.
 
 #include <optional>
 #include <string>
@@ -28,11 +29,14 @@ std::string ReadOnlyText(const std::string& path);
 // "DIRECTORY holds no file of that name", for the file `dosPath` names.
 std::string NoSuchNameText(NameCache& names, std::string_view dosPath);
 
-// Why the file that `dosPath` names cannot be opened for reading, e.g.
-// "/srv/fido/ALLFIX does not exist", "/srv/fido/allfix holds no file of that
-// name", "/srv/fido/allfix/STATFILE.IDX is a directory",
-// "/srv/fido/allfix/STATFILE.IDX: Permission denied".
-std::string WhyNotReadable(NameCache& names, std::string_view dosPath);
+// Why the file that `dosPath` names could not be opened for reading, from
+// the failure `met` alone: its detail, as the lookup, the walk or the open
+// gathered it when it failed ("/srv/fido/ALLFIX does not exist",
+// "/srv/fido/allfix holds no file of that name",
+// "/srv/fido/allfix/STATFILE.IDX is a directory",
+// "/srv/fido/allfix/STATFILE.IDX: Permission denied"), else the file's
+// path and the system's words for its errno value.
+std::string WhyNotReadable(NameCache& names, std::string_view dosPath, const FileError& met);
 
 // Why the safe-path rule (safe_path.h) does not let a run read the file
 // that `dosPath` names, or nothing when it does: a link on the way, e.g.

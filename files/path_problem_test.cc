@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/file_system.h"
+#include "files/input_file.h"
 #include "files/testing/memory_file_system.h"
 #include "tests/testing/temp_dir.h"
 
@@ -15,6 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::MemoryFileSystem;
+
+// Why the file `dosPath` could not be read, as the failure of its opening
+// tells it; "" when it opens.
+std::string WhyNotRead(NameCache& names, const std::string& dosPath) {
+  const FileResult<InputFile> file = InputFile::Open(names, dosPath);
+  return file ? std::string() : WhyNotReadable(names, dosPath, file.error());
+}
 
 // A tree with each kind of obstacle; messages name paths as on disk.
 struct Tree {
@@ -48,19 +56,22 @@ TEST(PathProblem, NamesTheHostPathThatStandsInTheWay) {
        "/srv/AllFix/StatFile.Idx is a directory"},
       {"\\SRV\\ALLFIX\\FAREAS.IDX\\X", "/srv/AllFix/fareas.idx is not a directory",
        "/srv/AllFix/fareas.idx is not a directory"},
-      {"\\SRV\\STATS\\F0000005.TXT", "/srv/Stats/F0000005.TXT could not be read",
-       "/srv/Stats/F0000005.TXT is read-only"},
+      {"\\SRV\\STATS\\F0000005.TXT", "", "/srv/Stats/F0000005.TXT is read-only"},
       // Another user's entry in a directory that several users may write:
       // the directory, its owner and its other writers are named.
-      {"\\SRV\\TEAM\\N0000005.TXT", "/srv/Team/N0000005.TXT could not be read",
+      {"\\SRV\\TEAM\\N0000005.TXT",
+       "/srv/Team/N0000005.TXT is a symbolic link of user 4201 in /srv/Team, which belongs to user 4200 and "
+       "which its group 4200 may also write: not used",
        "/srv/Team/N0000005.TXT is a symbolic link of user 4201 in /srv/Team, which belongs to user 4200 and "
        "which its group 4200 may also write: not used"},
-      {"\\TMP\\STATS\\F0000001.TXT", "/tmp/stats/F0000001.TXT could not be read",
+      {"\\TMP\\STATS\\F0000001.TXT",
+       "/tmp/stats/F0000001.TXT is a file of user 4202 in /tmp/stats, which belongs to user 4200 and which "
+       "its group 4200 and every user may also write: not used",
        "/tmp/stats/F0000001.TXT is a file of user 4202 in /tmp/stats, which belongs to user 4200 and which "
        "its group 4200 and every user may also write: not used"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WhyNotReadable(tree.names, c.dosPath), c.readable) << c.dosPath;
+    EXPECT_EQ(WhyNotRead(tree.names, c.dosPath), c.readable) << c.dosPath;
     EXPECT_EQ(WhyNotWritable(tree.names, c.dosPath), c.writable) << c.dosPath;
   }
   EXPECT_EQ(tree.files.OpenDescriptors(), 0);
@@ -70,7 +81,7 @@ TEST(PathProblem, PermissionsThatTheSystemRefuses) {
   Tree tree;
   tree.files.AddFile("/srv/Closed/STATFILE.IDX", "", 0);
   tree.files.SetMode("/srv/Closed", 0500);
-  EXPECT_EQ(WhyNotReadable(tree.names, "\\SRV\\CLOSED\\STATFILE.IDX"), "/srv/Closed/STATFILE.IDX: Permission denied");
+  EXPECT_EQ(WhyNotRead(tree.names, "\\SRV\\CLOSED\\STATFILE.IDX"), "/srv/Closed/STATFILE.IDX: Permission denied");
   EXPECT_EQ(WhyNotWritable(tree.names, "\\SRV\\CLOSED\\F0000001.TXT"), "/srv/Closed: Permission denied");
 }
 
@@ -92,7 +103,7 @@ TEST(PathProblem, RelativePathsAreNamedFromTheRoot) {
   const fs::path previous = fs::current_path();
   fs::current_path(temp.path());
   NameCache names(HostFileSystem());
-  const std::string reason = WhyNotReadable(names, "FIDO\\STATFILE.IDX");
+  const std::string reason = WhyNotRead(names, "FIDO\\STATFILE.IDX");
   fs::current_path(previous);
   EXPECT_EQ(reason, (fs::canonical(temp.path()) / "FIDO").string() + " does not exist");
 }

@@ -152,9 +152,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
   if (EndsTheRun(opened.error())) {
     return FileNotRead(AllfixReadError(fileName, opened.error()));
   }
-  std::string reason = !opened.error().detail.empty()
-                           ? opened.error().detail
-                           : WhyNotReadable(names_, options_.allfixPath + std::string(fileName));
+  std::string reason = WhyNotReadable(names_, options_.allfixPath + std::string(fileName), opened.error());
   return RunOutcome::Refused(std::string(fileName) + " not found !", RefusalKind::Missing, std::move(reason),
                              std::string(fileName));
 }
