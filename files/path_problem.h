@@ -1,12 +1,10 @@
 #pragma once
 // Why a file could not be opened, told with the host paths involved, for the
 // message that follows a refusal. The texts that a failure tells itself
-// (FileError::detail) are made by the four declared first and by
-// WhyNotReadable: ShownHostPath looks up only the spelling of the names on
-// the way, the others look at nothing. WhyUnsafeToRead and WhyNotWritable
-// look at the file system afresh (the failure may have passed meanwhile)
-// and change nothing; they are for failures that did not tell their
-// reason.
+// (FileError::detail) are made by these: ShownHostPath looks up only the
+// spelling of the names on the way, the others look at nothing but the
+// failure, except WhyUnsafeToRead, which walks the path again (for a
+// failure of the host that did not tell its reason) and changes nothing.
 
 #include <optional>
 #include <string>
@@ -47,23 +45,28 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath, const Fil
 // everyone may read, in a directory that others may write: not read".
 std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view dosPath);
 
-// Why the file that `dosPath` names cannot be created or replaced, e.g.
-// "/srv/stats does not exist", "/srv/stats/F0000005.TXT is read-only",
-// "/srv/stats/F0000005.TXT is a symbolic link of another user",
-// "/tmp/stats/F0000005.TXT belongs to another user, in a directory that
-// others may write",
-// "/srv/stats: Permission denied",
-// "/srv/stats/.welkor.lock is held by another run, which has not let go of
-// it in 10 minutes" (`failure` ETIMEDOUT), or "writing into /srv/stats
-// failed" when nothing stands in the way now (a full disk, say). `failure` is the errno
-// value the attempt met, when known: one that is the host's own (too many
-// open files, an I/O error) rather than the name's is given as it is,
-// "/srv/stats/F0000005.TXT: Too many open files". The errno texts are the
-// system's own words (system_error.h: on Windows its message for the
-// Windows error behind the value), and on Windows a file held open by
-// another program is named, the lock of the reports when it is the one
+// Why the report at host path `path` (as ShownHostPath names it, spelt as
+// `syntax` says) could not
+// be created or replaced when an attempt met `failure`, from that alone:
+// one that is the host's own (too many open files, an I/O error, a full
+// disk) rather than the name's is given as it is,
+// "/srv/stats/F0000005.TXT: Too many open files"; a refusal of the host
+// where a file was made in the report's own directory (`inDirectory`) is
+// that directory's, "/srv/stats: Permission denied"; else "writing into
+// /srv/stats failed". The errno texts are the system's own words
+// (system_error.h: on Windows its message for the Windows error behind the
+// value), and on Windows a file held open by another program is named
 // (write_failure.h). `placingError` is what the step that put the written
 // report in place met, told on Windows when nothing else explains it.
-std::string WhyNotWritable(NameCache& names, std::string_view dosPath, int failure = 0, int placingError = 0);
+std::string WriteFailureText(const PathSyntax& syntax, const std::string& path, int failure, bool inDirectory,
+                             int placingError = 0);
+
+// Why the report that `dosPath` names could not be written, from the
+// failure `met` alone: its detail, as the step that failed gathered it
+// ("/srv/stats does not exist", "/srv/stats/F0000005.TXT is read-only",
+// "/srv/stats/F0000005.TXT is a symbolic link of another user...",
+// "/srv/stats/.welkor.lock is held by another run..."), else
+// WriteFailureText of its errno value.
+std::string WhyNotWritable(NameCache& names, std::string_view dosPath, const FileError& met, int placingError = 0);
 
 }  // namespace welkor

@@ -92,7 +92,8 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
     FileOutcome finished = reports[i]->Finish();
     if (!finished) {
       for (ReportFile* other : reports) other->impl_->Discard();
-      return finished;
+      // Told as a failure to put it in place.
+      return r.Failure(finished.error().code, false, finished.error().code);
     }
     placings.emplace_back();
     placings.back().report = &r;
@@ -101,12 +102,15 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
   // signal that ends the process waits.
   const EndingSignalsHeld signalsHeld;
   // The failure of report `i`: the errno value of the step that failed
-  // there, else (0) what its writing met; `why` when the step told it.
+  // there, else (0) what its writing met; `why` when the step told it. The
+  // steps are taken in the directory that holds the report's name.
   const auto fail = [&](std::size_t i, int error, std::string why = {}) -> FileOutcome {
+    const ReportFile::Impl& r = *placings[i].report;
+    const bool inDirectory = r.reportDirectory && SameFile(r.dir->status, r.reportDirectory->dir->status);
+    const int code = error != 0 ? error : r.error;
+    FileError failure = r.Failure(code, inDirectory, code);
+    if (!why.empty()) failure.detail = std::move(why);
     Undo(placings);
-    FileError failure = placings[i].report->Failure();
-    if (error != 0) failure.code = error;
-    failure.detail = std::move(why);
     return failure;
   };
   for (std::size_t i = 0; i < placings.size(); ++i) {
