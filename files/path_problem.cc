@@ -1,10 +1,8 @@
 #include "files/path_problem.h"
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
-#include "files/safe_path.h"
 #include "files/write_failure.h"
 #include "process/process.h"
 #include "process/system_error.h"
@@ -13,13 +11,6 @@ namespace welkor {
 namespace {
 
 std::string WithReason(const std::string& path, int error) { return path + ": " + SystemErrorText(error); }
-
-// What the rule refuses on the way to `path`.
-std::optional<std::string> UnsafeWay(NameCache& names, const std::string& path) {
-  const FileResult<FollowedPath> way = FollowSafely(names, path);
-  if (way || way.error().kind != FileErrorKind::Unsafe || way.error().detail.empty()) return std::nullopt;
-  return way.error().detail;
-}
 
 }  // namespace
 
@@ -45,14 +36,6 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath, const Fil
   if (path.empty()) return "no file name was given";
   if (met.code == 0) return path + " could not be read";
   return WithReason(path, met.code);
-}
-
-std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view dosPath) {
-  FileSystem& fs = names.fileSystem();
-  if (!fs.HasOwners()) return std::nullopt;
-  const std::string path = ShownHostPath(names, dosPath);
-  if (path.empty()) return std::nullopt;
-  return UnsafeWay(names, path);
 }
 
 std::string WriteFailureText(const PathSyntax& syntax, const std::string& path, int failure, bool inDirectory,

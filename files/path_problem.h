@@ -3,8 +3,7 @@
 // message that follows a refusal. The texts that a failure tells itself
 // (FileError::detail) are made by these: ShownHostPath looks up only the
 // spelling of the names on the way, the others look at nothing but the
-// failure, except WhyUnsafeToRead, which walks the path again (for a
-// failure of the host that did not tell its reason) and changes nothing.
+// failure.
 
 #include <optional>
 #include <string>
@@ -35,15 +34,6 @@ std::string NoSuchNameText(NameCache& names, std::string_view dosPath);
 // "/srv/fido/allfix/STATFILE.IDX: Permission denied"), else the file's
 // path and the system's words for its errno value.
 std::string WhyNotReadable(NameCache& names, std::string_view dosPath, const FileError& met);
-
-// Why the safe-path rule (safe_path.h) does not let a run read the file
-// that `dosPath` names, or nothing when it does: a link on the way, e.g.
-// "/srv/allfix/GRPFILE.IDX is a symbolic link of nobody (65534) that leads
-// to /root/secret/passwd, which belongs to root (0): not followed", or a
-// second name of a file its maker may not have been able to read,
-// "/srv/allfix/SETUP.FIX is one of 2 names of a file of root (0) that not
-// everyone may read, in a directory that others may write: not read".
-std::optional<std::string> WhyUnsafeToRead(NameCache& names, std::string_view dosPath);
 
 // Why the report at host path `path` (as ShownHostPath names it, spelt as
 // `syntax` says) could not
