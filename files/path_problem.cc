@@ -44,7 +44,7 @@ std::string WriteFailureText(const PathSyntax& syntax, const std::string& path, 
   const std::string directory = DirectoryOf(syntax, path);
   if (std::optional<std::string> held = HeldByAnotherProgram(path, failure, false)) return *held;
   if (failure != 0 && !MeansAbsent(failure) && failure != EEXIST) return WithReason(path, failure);
-  if (inDirectory && DirectoryRefusedWriting(failure)) return WithReason(directory, failure);
+  if (inDirectory && (failure == EACCES || failure == EPERM)) return WithReason(directory, failure);
   return UnexplainedWriteFailure(directory, path, placingError);
 }
 

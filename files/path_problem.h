@@ -40,9 +40,10 @@ std::string WhyNotReadable(NameCache& names, std::string_view dosPath, const Fil
 // be created or replaced when an attempt met `failure`, from that alone:
 // one that is the host's own (too many open files, an I/O error, a full
 // disk) rather than the name's is given as it is,
-// "/srv/stats/F0000005.TXT: Too many open files"; a refusal of the host
-// where a file was made in the report's own directory (`inDirectory`) is
-// that directory's, "/srv/stats: Permission denied"; else "writing into
+// "/srv/stats/F0000005.TXT: Too many open files"; a refused permission
+// where a file was made in the report's own directory, on a file system
+// whose permissions say who may write a directory (`inDirectory`), is that
+// directory's, "/srv/stats: Permission denied"; else "writing into
 // /srv/stats failed". The errno texts are the system's own words
 // (system_error.h: on Windows its message for the Windows error behind the
 // value), and on Windows a file held open by another program is named

@@ -26,12 +26,15 @@ constexpr int64_t kWriteBackBytes = 4 * 1024 * 1024;
 
 // `error`, met for the report that `dosPath` names, with why when it does
 // not tell it itself: from its errno value, a refusal of the host counting
-// as the report directory's when the file was made there (`inDirectory`).
+// as the report directory's when the file was made there (`inDirectory`)
+// and the file system's permissions say who may write it (POSIX owners and
+// modes; on Windows a refusal more often comes from a file held open).
 FileError ToldForReport(NameCache& names, std::string_view dosPath, FileError error, bool inDirectory = false,
                         int placingError = 0) {
   if (error.detail.empty()) {
-    error.detail = WriteFailureText(names.fileSystem().Syntax(), ShownHostPath(names, dosPath), error.code,
-                                    inDirectory, placingError);
+    FileSystem& fs = names.fileSystem();
+    error.detail = WriteFailureText(fs.Syntax(), ShownHostPath(names, dosPath), error.code,
+                                    inDirectory && fs.HasOwners(), placingError);
   }
   return error;
 }

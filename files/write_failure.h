@@ -16,11 +16,6 @@ namespace welkor {
 // written.
 std::optional<std::string> HeldByAnotherProgram(const std::string& path, int failure, bool isLock);
 
-// Whether `failure`, met making a file in a directory, is that directory
-// refusing to be written: on POSIX a refused permission; on Windows, where a
-// refusal more often comes from a file held open, never.
-bool DirectoryRefusedWriting(int failure);
-
 // The last word when nothing tells why writing into `directory` failed:
 // "writing into DIRECTORY failed"; on Windows, when the step that put the
 // report at `path` in place met `placingError`, that error in the system's

@@ -24,8 +24,6 @@ std::optional<std::string> HeldByAnotherProgram(const std::string& path, int fai
   return path + (isLock ? ", the lock of the reports: " : ": ") + SystemErrorText(failure) + kHeldHint;
 }
 
-bool DirectoryRefusedWriting(int) { return false; }
-
 std::string UnexplainedWriteFailure(const std::string& directory, const std::string& path, int placingError) {
   if (placingError == 0) return "writing into " + directory + " failed";
   std::string text = path + ": " + SystemErrorText(placingError);
