@@ -103,10 +103,10 @@ FileResult<bool> StatSource::NextBlock() {
   std::size_t got = 0;
   while (got < want) {
     if (got == indexBytes_.size()) indexBytes_.resize(std::min(want, std::max(kFirstIndexBytes, 2 * got)));
-    const IoResult<std::size_t> read = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
-    if (!read.ok()) return Failed(kStatIndexFile, read.error);
-    if (read.value == 0) break;
-    got += read.value;
+    const FileResult<std::size_t> read = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
+    if (!read) return Failed(kStatIndexFile, read.error().code);
+    if (*read == 0) break;
+    got += *read;
   }
   if (got < want) indexEnded_ = true;
   count_ = got / kStatIndexRecordBytes;
@@ -182,9 +182,9 @@ FileOutcome StatSource::FetchRecords() {
     if (window_.size() < length) {
       window_.resize(std::min(tuning_.largestRead, std::max(length, 2 * window_.size())));
     }
-    const IoResult<std::size_t> read = data_.ReadAt(start, window_.data(), length);
-    if (!read.ok()) return Failed(kStatDataFile, read.error);
-    const int64_t got = static_cast<int64_t>(read.value);
+    const FileResult<std::size_t> read = data_.ReadAt(start, window_.data(), length);
+    if (!read) return Failed(kStatDataFile, read.error().code);
+    const int64_t got = static_cast<int64_t>(*read);
     for (std::size_t k = first; k < last; ++k) {
       const std::size_t entry = entryOf(fetchOrder_[k]);
       const int64_t offset = positionOf(fetchOrder_[k]) - start;
