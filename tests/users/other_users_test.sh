@@ -142,6 +142,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'echo "FAILED: ended by a signal"; exit 1' INT TERM HUP
 
+# The programs, where the users the test plays may run them: a build tree
+# under root's home (0700 on Debian) is closed to them.
+mkdir -m 755 "$work/bin"
+cp "$program" "$adversary" "$work/bin/" || fail "the programs could not be copied to $work/bin"
+program=$work/bin/$name
+adversary=$work/bin/$(basename "$adversary")
+
 # The first user that cannot be made skips the test (a host that does not
 # let root make users); a later one fails it.
 cannot=skip
