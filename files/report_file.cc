@@ -217,6 +217,24 @@ void ReportFile::WriteLine(std::string_view line) {
   r.pendingBytes += bytes;
 }
 
+char* ReportFile::LineRoom(std::size_t most) {
+  Impl& r = *impl_;
+  if (r.finished || r.failed || r.fd < 0 || most + 2 > r.pendingRoom) return nullptr;
+  if (most + 2 > r.pendingRoom - r.pendingBytes) {
+    r.Flush();
+    if (r.failed) return nullptr;
+  }
+  return r.pending.get() + r.pendingBytes;
+}
+
+void ReportFile::EndLine(std::size_t length) {
+  Impl& r = *impl_;
+  char* at = r.pending.get() + r.pendingBytes;
+  at[length] = '\r';
+  at[length + 1] = '\n';
+  r.pendingBytes += length + 2;
+}
+
 FileOutcome ReportFile::Finish() {
   Impl& r = *impl_;
   if (r.committed) return r.Failure();

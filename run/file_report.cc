@@ -1,5 +1,7 @@
 #include "run/file_report.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -65,23 +67,63 @@ std::string_view DateText(FileRowMemo& memo, DosDateTime received) {
 // The address cut or filled to its column.
 std::string_view AddressText(FileRowMemo& memo, NodeAddress sender) {
   const uint64_t key = AddressKey(sender);
-  FileRowMemo::Address& slot = memo.addresses[(key * 0x9E3779B97F4A7C15ull) >> 54];
-  if (!slot.made || slot.key != key) {
-    char address[kAddressTextCapacity];
-    LineBuilder text;
-    text.AppendPadRight(std::string_view(address, WriteAddressText(sender, address)), report_text::kAddressWidth);
-    std::memcpy(slot.text, text.View().data(), sizeof slot.text);
-    slot.key = key;
-    slot.made = true;
+  FileRowMemo::Address* const first =
+      &memo.addresses[(key * 0x9E3779B97F4A7C15ull) >> (64 - FileRowMemo::kAddressSlotBits)];
+  FileRowMemo::Address* slot = first;
+  for (std::size_t probe = 0; probe < FileRowMemo::kAddressProbes; ++probe, ++slot) {
+    if (slot->made && slot->key == key) return {slot->text, sizeof slot->text};
+    if (!slot->made) break;
   }
-  return {slot.text, sizeof slot.text};
+  if (slot == first + FileRowMemo::kAddressProbes) slot = first;
+  char address[kAddressTextCapacity];
+  LineBuilder text;
+  text.AppendPadRight(std::string_view(address, WriteAddressText(sender, address)), report_text::kAddressWidth);
+  std::memcpy(slot->text, text.View().data(), sizeof slot->text);
+  slot->key = key;
+  slot->made = true;
+  return {slot->text, sizeof slot->text};
 }
 
-static_assert(FileRowMemo::kAddressSlots == std::size_t{1} << (64 - 54));
+// Where each cell of a row begins, behind its bar, and the row without its
+// texts: bars and blanks.
+constexpr std::size_t kRowLength = static_cast<std::size_t>(report_text::kLineWidth);
+constexpr std::size_t kRowDateAt = 1;
+constexpr std::size_t kRowDateCell = kDateWidth;
+constexpr std::size_t kRowAreaCell = kAreaWidth;
+constexpr std::size_t kRowFileNameCell = kFileNameWidth;
+constexpr std::size_t kRowSizeCell = kSizeWidth;
+constexpr std::size_t kRowAddressCell = report_text::kAddressWidth;
+constexpr std::size_t kRowAreaAt = kRowDateAt + kRowDateCell + 1;
+constexpr std::size_t kRowFileNameAt = kRowAreaAt + kRowAreaCell + 1;
+constexpr std::size_t kRowSizeAt = kRowFileNameAt + kRowFileNameCell + 1;
+constexpr std::size_t kRowAddressAt = kRowSizeAt + kRowSizeCell + 1;
+static_assert(kRowAddressAt + kRowAddressCell + 1 == kRowLength);
+constexpr auto kEmptyRow = [] {
+  std::array<char, kRowLength> row{};
+  for (char& c : row) c = ' ';
+  for (const std::size_t bar : {std::size_t{0}, kRowAreaAt - 1, kRowFileNameAt - 1, kRowSizeAt - 1, kRowAddressAt - 1,
+                                kRowLength - 1}) {
+    row[bar] = report_text::kVertical;
+  }
+  return row;
+}();
 
-}  // namespace
+// Copies `n` bytes, few, without a library call; reads none beyond them.
+void CopyCell(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
 
-void WriteFileRow(ReportFile& report, LineBuilder& line, FileRowMemo& memo, const StatRecordView& record) {
+void BuildFileRow(LineBuilder& line, FileRowMemo& memo, const StatRecordView& record) {
   line.Clear();
   line.Append(report_text::kVertical);
   line.Append(DateText(memo, record.received));
@@ -94,7 +136,27 @@ void WriteFileRow(ReportFile& report, LineBuilder& line, FileRowMemo& memo, cons
   line.Append(report_text::kVertical);
   line.Append(AddressText(memo, record.sender));
   line.Append(report_text::kVertical);
-  report.WriteLine(line.View());
+}
+
+}  // namespace
+
+void WriteFileRow(ReportFile& report, LineBuilder& line, FileRowMemo& memo, const StatRecordView& record) {
+  // A row of its usual width is built straight into the report's buffer; a
+  // size wider than its column (the row grows) goes the general way.
+  const std::size_t sizeLength = DecimalLength(record.size);
+  char* const row = sizeLength <= kRowSizeCell ? report.LineRoom(kRowLength) : nullptr;
+  if (row == nullptr) {
+    BuildFileRow(line, memo, record);
+    report.WriteLine(line.View());
+    return;
+  }
+  std::memcpy(row, kEmptyRow.data(), kRowLength);
+  std::memcpy(row + kRowDateAt, DateText(memo, record.received).data(), kRowDateCell);
+  CopyCell(row + kRowAreaAt, record.areaName.data(), std::min(record.areaName.size(), kRowAreaCell));
+  CopyCell(row + kRowFileNameAt, record.fileName.data(), std::min(record.fileName.size(), kRowFileNameCell));
+  WriteDecimal(record.size, sizeLength, row + kRowSizeAt + kRowSizeCell - sizeLength);
+  std::memcpy(row + kRowAddressAt, AddressText(memo, record.sender).data(), kRowAddressCell);
+  report.EndLine(kRowLength);
 }
 
 void WriteFileTableBottom(ReportFile& report) { report.WriteLine(report_text::TableBottom(kFileTable)); }
