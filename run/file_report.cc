@@ -45,43 +45,50 @@ void WriteFileReportHead(ReportFile& report, const HeaderFacts& facts) {
 namespace {
 
 // "DD.MM.YY" of the date half of a DosDateTime (month 0 to 15 and day 0 as
-// they are; the third and fourth digits of the year, 1980 to 2107).
-std::string_view DateText(FileRowMemo& memo, DosDateTime received) {
-  const auto key = static_cast<uint16_t>(received >> 16);
-  FileRowMemo::Date& slot = memo.dates[key % FileRowMemo::kDateSlots];
-  if (!slot.made || slot.key != key) {
-    const DateTimeParts parts = UnpackDosDateTime(received);
-    LineBuilder text;
-    text.AppendZeroPad(parts.day, 2);
-    text.Append('.');
-    text.AppendZeroPad(parts.month, 2);
-    text.Append('.');
-    text.AppendZeroPad(parts.year % 100, 2);
-    std::memcpy(slot.text, text.View().data(), sizeof slot.text);
-    slot.key = key;
-    slot.made = true;
-  }
-  return {slot.text, sizeof slot.text};
+// they are; the third and fourth digits of the year, 1980 to 2107), made
+// in its slot.
+[[gnu::noinline]] void MakeDateText(FileRowMemo::Date& slot, DosDateTime received) {
+  const DateTimeParts parts = UnpackDosDateTime(received);
+  LineBuilder text;
+  text.AppendZeroPad(parts.day, 2);
+  text.Append('.');
+  text.AppendZeroPad(parts.month, 2);
+  text.Append('.');
+  text.AppendZeroPad(parts.year % 100, 2);
+  std::memcpy(slot.text, text.View().data(), sizeof slot.text);
+  slot.key = static_cast<uint16_t>(received >> 16);
+  slot.made = true;
 }
 
-// The address cut or filled to its column.
-std::string_view AddressText(FileRowMemo& memo, NodeAddress sender) {
+inline const char* DateText(FileRowMemo& memo, DosDateTime received) {
+  const auto key = static_cast<uint16_t>(received >> 16);
+  FileRowMemo::Date& slot = memo.dates[key % FileRowMemo::kDateSlots];
+  if (!slot.made || slot.key != key) [[unlikely]] MakeDateText(slot, received);
+  return slot.text;
+}
+
+// The address cut or filled to its column, made in `slot`.
+[[gnu::noinline]] void MakeAddressText(FileRowMemo::Address& slot, NodeAddress sender) {
+  char address[kAddressTextCapacity];
+  LineBuilder text;
+  text.AppendPadRight(std::string_view(address, WriteAddressText(sender, address)), report_text::kAddressWidth);
+  std::memcpy(slot.text, text.View().data(), sizeof slot.text);
+  slot.key = AddressKey(sender);
+  slot.made = true;
+}
+
+inline const char* AddressText(FileRowMemo& memo, NodeAddress sender) {
   const uint64_t key = AddressKey(sender);
   FileRowMemo::Address* const first =
       &memo.addresses[(key * 0x9E3779B97F4A7C15ull) >> (64 - FileRowMemo::kAddressSlotBits)];
   FileRowMemo::Address* slot = first;
   for (std::size_t probe = 0; probe < FileRowMemo::kAddressProbes; ++probe, ++slot) {
-    if (slot->made && slot->key == key) return {slot->text, sizeof slot->text};
+    if (slot->made && slot->key == key) return slot->text;
     if (!slot->made) break;
   }
   if (slot == first + FileRowMemo::kAddressProbes) slot = first;
-  char address[kAddressTextCapacity];
-  LineBuilder text;
-  text.AppendPadRight(std::string_view(address, WriteAddressText(sender, address)), report_text::kAddressWidth);
-  std::memcpy(slot->text, text.View().data(), sizeof slot->text);
-  slot->key = key;
-  slot->made = true;
-  return {slot->text, sizeof slot->text};
+  MakeAddressText(*slot, sender);
+  return slot->text;
 }
 
 // Where each cell of a row begins, behind its bar, and the row without its
@@ -126,7 +133,7 @@ void CopyCell(char* to, const char* from, std::size_t n) {
 void BuildFileRow(LineBuilder& line, FileRowMemo& memo, const StatRecordView& record) {
   line.Clear();
   line.Append(report_text::kVertical);
-  line.Append(DateText(memo, record.received));
+  line.Append(std::string_view(DateText(memo, record.received), kDateWidth));
   line.Append(report_text::kVertical);
   line.AppendPadRight(record.areaName, kAreaWidth);
   line.Append(report_text::kVertical);
@@ -134,7 +141,7 @@ void BuildFileRow(LineBuilder& line, FileRowMemo& memo, const StatRecordView& re
   line.Append(report_text::kVertical);
   line.AppendPadLeft(record.size, kSizeWidth);
   line.Append(report_text::kVertical);
-  line.Append(AddressText(memo, record.sender));
+  line.Append(std::string_view(AddressText(memo, record.sender), report_text::kAddressWidth));
   line.Append(report_text::kVertical);
 }
 
@@ -151,11 +158,11 @@ void WriteFileRow(ReportFile& report, LineBuilder& line, FileRowMemo& memo, cons
     return;
   }
   std::memcpy(row, kEmptyRow.data(), kRowLength);
-  std::memcpy(row + kRowDateAt, DateText(memo, record.received).data(), kRowDateCell);
+  std::memcpy(row + kRowDateAt, DateText(memo, record.received), kRowDateCell);
   CopyCell(row + kRowAreaAt, record.areaName.data(), std::min(record.areaName.size(), kRowAreaCell));
   CopyCell(row + kRowFileNameAt, record.fileName.data(), std::min(record.fileName.size(), kRowFileNameCell));
   WriteDecimal(record.size, sizeLength, row + kRowSizeAt + kRowSizeCell - sizeLength);
-  std::memcpy(row + kRowAddressAt, AddressText(memo, record.sender).data(), kRowAddressCell);
+  std::memcpy(row + kRowAddressAt, AddressText(memo, record.sender), kRowAddressCell);
   report.EndLine(kRowLength);
 }
 
