@@ -113,6 +113,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
+# The programs, where the users the test plays may run them: a build tree
+# under root's home (0700 on Debian) is closed to them.
+mkdir -m 755 "$work/bin"
+cp "$program" "$adversary" "$work/bin/" || fail "the programs could not be copied to $work/bin"
+program=$work/bin/$name
+adversary=$work/bin/$(basename "$adversary")
+
 groupadd "$team" 2>"$log/useradd" || skip "users cannot be made here: $(cat "$log/useradd")"
 made_groups+=("$team")
 for user in "$sysop:$team" "$member:$team" "$stranger:"; do
