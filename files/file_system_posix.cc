@@ -476,6 +476,31 @@ void PosixFileSystem::StartWriteBack(int fd, int64_t offset, int64_t length) {
 #endif
 }
 
+void PosixFileSystem::ReserveSpace(int fd, int64_t offset, int64_t length) {
+#if defined(__linux__)
+  // Where the file system has no such call, or no room, the writes find
+  // their blocks as before.
+  const int reserved = fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length));
+  (void)reserved;
+#else
+  (void)fd;
+  (void)offset;
+  (void)length;
+#endif
+}
+
+void PosixFileSystem::ReleaseReserve(int fd, int64_t size) {
+#if defined(__linux__)
+  // Cutting a file to its own size frees its blocks beyond the end; should
+  // it fail, they only take room.
+  const int cut = ftruncate(fd, static_cast<off_t>(size));
+  (void)cut;
+#else
+  (void)fd;
+  (void)size;
+#endif
+}
+
 namespace {
 
 // Files mapped for reading, watched for pages that cannot be had: touching
