@@ -50,15 +50,44 @@ inline uint64_t Word(std::string_view tag, std::size_t at, std::size_t readable)
 
 }  // namespace area_memo
 
+namespace area_memo {
+
+// `ask(tag)`, kept in `slot` unless it is null.
+template <typename Ask>
+[[gnu::noinline]] bool AskAndKeep(AreaMemo::Slot* slot, uint64_t w0, uint64_t w1, uint64_t w2, std::string_view tag,
+                                  Ask& ask) {
+  const bool listed = ask(tag);
+  if (slot != nullptr) *slot = {{w0, w1, w2}, static_cast<uint8_t>(tag.size()), static_cast<uint8_t>(listed ? 2 : 1)};
+  return listed;
+}
+
+}  // namespace area_memo
+
 // The answer for `tag`: kept, or `ask(tag)` kept for the next time. A tag
 // longer than 24 characters is always asked. `readable` is as for
-// area_memo::Word.
+// area_memo::Word. Inline up to the question, which is rare.
 template <typename Ask>
-bool MemoAreaAnswer(AreaMemo& memo, std::string_view tag, std::size_t readable, Ask ask) {
-  if (tag.size() > AreaMemo::kLongest) return ask(tag);
-  const uint64_t w0 = area_memo::Word(tag, 0, readable);
-  const uint64_t w1 = area_memo::Word(tag, 8, readable);
-  const uint64_t w2 = area_memo::Word(tag, 16, readable);
+[[gnu::always_inline]] inline bool MemoAreaAnswer(AreaMemo& memo, std::string_view tag, std::size_t readable, Ask ask) {
+  if (tag.size() > AreaMemo::kLongest) [[unlikely]] return area_memo::AskAndKeep(nullptr, 0, 0, 0, tag, ask);
+  uint64_t w0, w1, w2;
+  if (std::endian::native == std::endian::little && readable >= AreaMemo::kLongest) [[likely]] {
+    // As a scan has its tags: the three words loaded whole, the bytes after
+    // the tag cleared.
+    std::memcpy(&w0, tag.data(), 8);
+    std::memcpy(&w1, tag.data() + 8, 8);
+    std::memcpy(&w2, tag.data() + 16, 8);
+    const auto keep = [](uint64_t word, std::size_t bytes) {
+      return bytes >= 8 ? word : word & ~(~uint64_t{0} << (8 * bytes));
+    };
+    const std::size_t n = tag.size();
+    w0 = keep(w0, n);
+    w1 = keep(w1, n > 8 ? n - 8 : 0);
+    w2 = keep(w2, n > 16 ? n - 16 : 0);
+  } else {
+    w0 = area_memo::Word(tag, 0, readable);
+    w1 = area_memo::Word(tag, 8, readable);
+    w2 = area_memo::Word(tag, 16, readable);
+  }
   const uint64_t mixed = (w0 * 0x9E3779B97F4A7C15ull) ^ (w1 * 0xC2B2AE3D27D4EB4Full) ^ (w2 + tag.size());
   AreaMemo::Slot* const first = &memo.slots[(mixed * 0x165667B19E3779F9ull) >> (64 - AreaMemo::kSlotBits)];
   AreaMemo::Slot* slot = first;
@@ -69,9 +98,7 @@ bool MemoAreaAnswer(AreaMemo& memo, std::string_view tag, std::size_t readable, 
     }
   }
   if (slot == first + AreaMemo::kProbes) slot = first;
-  const bool listed = ask(tag);
-  *slot = {{w0, w1, w2}, static_cast<uint8_t>(tag.size()), static_cast<uint8_t>(listed ? 2 : 1)};
-  return listed;
+  return area_memo::AskAndKeep(slot, w0, w1, w2, tag, ask);
 }
 
 }  // namespace welkor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -130,6 +131,47 @@ void CopyCell(char* to, const char* from, std::size_t n) {
   }
 }
 
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+uint64_t PairAt(uint32_t pair) {
+  uint16_t bytes;
+  std::memcpy(&bytes, &kDigitPairs[2 * pair], 2);
+  return bytes;
+}
+
+// The size right-aligned in its cell of blanks (`cell` is its first byte);
+// false, and nothing written, for a size wider than the cell. A size of up
+// to eight digits, as nearly all are, is made in one word: its eight
+// digits, the zeros in front of the first one turned into blanks.
+bool PutSize(char* cell, int32_t size) {
+  if (std::endian::native == std::endian::little && size >= 0 && size < 100000000) {
+    const auto value = static_cast<uint32_t>(size);
+    const uint32_t high = value / 10000;
+    const uint32_t low = value % 10000;
+    uint64_t digits = PairAt(high / 100) | PairAt(high % 100) << 16 | PairAt(low / 100) << 32 | PairAt(low % 100) << 48;
+    // The zeros in front: the bytes equal to '0' below the first other one,
+    // the last digit always kept.
+    const uint64_t differs = (digits ^ 0x3030303030303030ull) | uint64_t{1} << 56;
+    const int zeros = std::countr_zero(differs) / 8;
+    const uint64_t front = zeros == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * zeros);
+    digits = (digits & ~front) | (0x2020202020202020ull & front);
+    std::memcpy(cell + kRowSizeCell - 8, &digits, 8);
+    return true;
+  }
+  const std::size_t length = DecimalLength(size);
+  if (length > kRowSizeCell) return false;
+  WriteDecimal(size, length, cell + kRowSizeCell - length);
+  return true;
+}
+
 void BuildFileRow(LineBuilder& line, FileRowMemo& memo, const StatRecordView& record) {
   line.Clear();
   line.Append(report_text::kVertical);
@@ -150,20 +192,20 @@ void BuildFileRow(LineBuilder& line, FileRowMemo& memo, const StatRecordView& re
 void WriteFileRow(ReportFile& report, LineBuilder& line, FileRowMemo& memo, const StatRecordView& record) {
   // A row of its usual width is built straight into the report's buffer; a
   // size wider than its column (the row grows) goes the general way.
-  const std::size_t sizeLength = DecimalLength(record.size);
-  char* const row = sizeLength <= kRowSizeCell ? report.LineRoom(kRowLength) : nullptr;
-  if (row == nullptr) {
-    BuildFileRow(line, memo, record);
-    report.WriteLine(line.View());
-    return;
+  char* const row = report.LineRoom(kRowLength);
+  if (row != nullptr) {
+    std::memcpy(row, kEmptyRow.data(), kRowLength);
+    if (PutSize(row + kRowSizeAt, record.size)) {
+      std::memcpy(row + kRowDateAt, DateText(memo, record.received), kRowDateCell);
+      CopyCell(row + kRowAreaAt, record.areaName.data(), std::min(record.areaName.size(), kRowAreaCell));
+      CopyCell(row + kRowFileNameAt, record.fileName.data(), std::min(record.fileName.size(), kRowFileNameCell));
+      std::memcpy(row + kRowAddressAt, AddressText(memo, record.sender), kRowAddressCell);
+      report.EndLine(kRowLength);
+      return;
+    }
   }
-  std::memcpy(row, kEmptyRow.data(), kRowLength);
-  std::memcpy(row + kRowDateAt, DateText(memo, record.received), kRowDateCell);
-  CopyCell(row + kRowAreaAt, record.areaName.data(), std::min(record.areaName.size(), kRowAreaCell));
-  CopyCell(row + kRowFileNameAt, record.fileName.data(), std::min(record.fileName.size(), kRowFileNameCell));
-  WriteDecimal(record.size, sizeLength, row + kRowSizeAt + kRowSizeCell - sizeLength);
-  std::memcpy(row + kRowAddressAt, AddressText(memo, record.sender), kRowAddressCell);
-  report.EndLine(kRowLength);
+  BuildFileRow(line, memo, record);
+  report.WriteLine(line.View());
 }
 
 void WriteFileTableBottom(ReportFile& report) { report.WriteLine(report_text::TableBottom(kFileTable)); }
