@@ -44,6 +44,7 @@ StatSource::StatSource(InputFile& index, InputFile& data, std::size_t recordByte
   tuning_.largestRead = std::max(tuning_.largestRead, recordBytes_);
   // No entry reaches past the largest position an index entry can give.
   map_ = data_.Map(int64_t{INT32_MAX} + static_cast<int64_t>(recordBytes_));
+  if (map_.size() >= recordBytes_) lastInMap_ = static_cast<int64_t>(map_.size() - recordBytes_);
 }
 
 StatSourceSeen StatSource::Seen() const {
@@ -83,6 +84,7 @@ FileResult<bool> StatSource::NextBlock() {
   readable_.assign(count_, 0);
   if (!map_.empty()) {
     copied_ = map_.size() > tuning_.copiedMapBytes && !std::is_sorted(positions_.begin(), positions_.end());
+    direct_ = !copied_;
     if (copied_) CopyMapped();
     return true;
   }
