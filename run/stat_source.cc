@@ -44,46 +44,11 @@ StatSource::StatSource(InputFile& index, InputFile& data, std::size_t recordByte
   tuning_.largestRead = std::max(tuning_.largestRead, recordBytes_);
   // No entry reaches past the largest position an index entry can give.
   map_ = data_.Map(int64_t{INT32_MAX} + static_cast<int64_t>(recordBytes_));
-}
-
-Bytes StatSource::Mapped(int64_t position) const {
-  if (position < 0 || static_cast<uint64_t>(position) + recordBytes_ > map_.size()) return {};
-  return map_.subspan(static_cast<std::size_t>(position), recordBytes_);
-}
-
-bool StatSource::Next(StatSourceEntry& entry) {
-  if (next_ == count_) return false;
-  const std::size_t at = next_++;
-  if (!map_.empty() && !copied_) {
-    // The record a few entries on, brought into the cache meanwhile.
-    constexpr std::size_t kAhead = 16;
-    if (at + kAhead < count_) {
-      if (const Bytes ahead = Mapped(positions_[at + kAhead]); !ahead.empty()) {
-        __builtin_prefetch(ahead.data());
-        __builtin_prefetch(ahead.data() + ahead.size() - 1);
-      }
-    }
-    entry.record = Mapped(positions_[at]);
-    entry.readable = !entry.record.empty();
-  } else {
-    entry.readable = readable_[at] != 0;
-    entry.record = entry.readable ? Bytes(records_.data() + at * recordBytes_, recordBytes_) : Bytes();
-  }
-  ++entries_;
-  if (!entry.readable) ++(positions_[at] < 0 ? beforeStart_ : pastEnd_);
-  return true;
+  if (map_.size() >= recordBytes_) lastInMap_ = static_cast<int64_t>(map_.size() - recordBytes_);
 }
 
 StatSourceSeen StatSource::Seen() const {
   return {index_.Size(), data_.Size(), entries_, pastEnd_, beforeStart_};
-}
-
-Bytes StatSource::Peek(std::size_t ahead) const {
-  const std::size_t at = next_ + ahead - 1;
-  if (ahead == 0 || at >= count_) return {};
-  if (!map_.empty() && !copied_) return Mapped(positions_[at]);
-  if (readable_[at] == 0) return {};
-  return Bytes(records_.data() + at * recordBytes_, recordBytes_);
 }
 
 FileError StatSource::Failed(std::string_view fileName, int error) {
@@ -119,6 +84,7 @@ FileResult<bool> StatSource::NextBlock() {
   readable_.assign(count_, 0);
   if (!map_.empty()) {
     copied_ = map_.size() > tuning_.copiedMapBytes && !std::is_sorted(positions_.begin(), positions_.end());
+    direct_ = !copied_;
     if (copied_) CopyMapped();
     return true;
   }

@@ -109,7 +109,48 @@ class StatSource {
   std::vector<uint32_t> gapCounts_;  // gaps between the block's records, by their size
   std::size_t gapsAtLimit_ = 0;      // of the gaps as large as the limit, those a read may span
   Bytes map_;            // STATFILE.FIX mapped; empty when read by blocks
+  int64_t lastInMap_ = -1;  // the last position whose record the map holds whole; -1 for none
   bool copied_ = false;  // the block's records copied out of the map
+  bool direct_ = false;  // the block's records read where they lie in the map
 };
+
+// Given out once per entry: inline.
+
+inline Bytes StatSource::Mapped(int64_t position) const {
+  // One comparison: a negative position is a huge unsigned one.
+  if (lastInMap_ < 0 || static_cast<uint64_t>(position) > static_cast<uint64_t>(lastInMap_)) return {};
+  return Bytes(map_.data() + position, recordBytes_);
+}
+
+inline bool StatSource::Next(StatSourceEntry& entry) {
+  if (next_ == count_) return false;
+  const std::size_t at = next_++;
+  if (direct_) {
+    // The record a few entries on, brought into the cache meanwhile: a hint,
+    // which no address can make fail, so the position is not checked.
+    constexpr std::size_t kAhead = 16;
+    if (at + kAhead < count_) {
+      const uintptr_t ahead = reinterpret_cast<uintptr_t>(map_.data()) + static_cast<uintptr_t>(positions_[at + kAhead]);
+      __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+      __builtin_prefetch(reinterpret_cast<const void*>(ahead + recordBytes_ - 1));
+    }
+    entry.record = Mapped(positions_[at]);
+    entry.readable = !entry.record.empty();
+  } else {
+    entry.readable = readable_[at] != 0;
+    entry.record = entry.readable ? Bytes(records_.data() + at * recordBytes_, recordBytes_) : Bytes();
+  }
+  ++entries_;
+  if (!entry.readable) [[unlikely]] ++(positions_[at] < 0 ? beforeStart_ : pastEnd_);
+  return true;
+}
+
+inline Bytes StatSource::Peek(std::size_t ahead) const {
+  const std::size_t at = next_ + ahead - 1;
+  if (ahead == 0 || at >= count_) return {};
+  if (direct_) return Mapped(positions_[at]);
+  if (readable_[at] == 0) return {};
+  return Bytes(records_.data() + at * recordBytes_, recordBytes_);
+}
 
 }  // namespace welkor
