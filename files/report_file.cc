@@ -1,6 +1,7 @@
 #include "files/report_file.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -23,6 +24,11 @@ namespace {
 // finds little left to do.
 constexpr std::size_t kReportBufferSize = 1024 * 1024;
 constexpr int64_t kWriteBackBytes = 4 * 1024 * 1024;
+// A report that takes more than one piece has its disk blocks set aside
+// this far ahead of its writes (given back beyond its end when it is
+// finished): the file system then finds the room of many pieces at once
+// instead of block by block as each is written.
+constexpr int64_t kReserveBytes = 8 * 1024 * 1024;
 
 // `error`, met for the report that `dosPath` names, with why when it does
 // not tell it itself: from its errno value, a refusal of the host counting
@@ -45,8 +51,13 @@ ReportFile::Impl::~Impl() {
   if (!committed && dir) Discard();
 }
 
-void ReportFile::Impl::Flush() {
+void ReportFile::Impl::Flush(bool last) {
   if (!failed && pendingBytes > 0) {
+    if (!last && written + static_cast<int64_t>(pendingRoom) > reservedTo) {
+      const int64_t from = std::max(written, reservedTo);
+      fs->ReserveSpace(fd, from, written + kReserveBytes - from);
+      reservedTo = written + kReserveBytes;
+    }
     error = fs->Write(fd, pending.get(), pendingBytes).error().code;
     failed = error != 0;
     written += static_cast<int64_t>(pendingBytes);
@@ -268,11 +279,30 @@ void ReportFile::WriteLine(std::string_view line) {
   r.pendingBytes += bytes;
 }
 
+char* ReportFile::LineRoom(std::size_t most) {
+  Impl& r = *impl_;
+  if (r.finished || r.failed || r.fd < 0 || most + 2 > r.pendingRoom) return nullptr;
+  if (most + 2 > r.pendingRoom - r.pendingBytes) {
+    r.Flush();
+    if (r.failed) return nullptr;
+  }
+  return r.pending.get() + r.pendingBytes;
+}
+
+void ReportFile::EndLine(std::size_t length) {
+  Impl& r = *impl_;
+  char* at = r.pending.get() + r.pendingBytes;
+  at[length] = '\r';
+  at[length + 1] = '\n';
+  r.pendingBytes += length + 2;
+}
+
 FileOutcome ReportFile::Finish() {
   Impl& r = *impl_;
   if (r.committed) return r.Failure();
   if (r.finished) return Done{};  // finished before, not yet published
-  r.Flush();
+  r.Flush(true);
+  if (!r.failed && r.reservedTo > r.written) r.fs->ReleaseReserve(r.fd, r.written);
   if (!r.failed) {
     const int error = r.fs->Sync(r.fd).error().code;
     if (error != 0 && error != EINVAL) {  // EINVAL: nothing to sync on this kind of file

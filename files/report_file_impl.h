@@ -43,6 +43,7 @@ struct ReportFile::Impl {
   std::size_t pendingRoom = 0;
   int64_t written = 0;        // bytes written to the temporary file
   int64_t writtenBackTo = 0;  // the write-back started up to here
+  int64_t reservedTo = 0;     // disk blocks set aside up to here
   bool failed = false;
   int error = 0;           // the errno value of the write or sync that failed, when one did
   bool finished = false;   // flushed and synced
@@ -50,8 +51,9 @@ struct ReportFile::Impl {
   int slot = -1;           // the temporary file's registration (signal_cleanup.h)
 
   ~Impl();
-  // Writes what is pending, unless a write failed before.
-  void Flush();
+  // Writes what is pending, unless a write failed before; `last`: nothing
+  // follows.
+  void Flush(bool last = false);
   // Closes the temporary file (removing it first unless `temporaryName` is
   // cleared: put in place, or not ours).
   void DropTemporary();

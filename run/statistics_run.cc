@@ -189,18 +189,26 @@ RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
 RunOutcome StatisticsRun::Scan() {
   WriteFileReportHead(*report_, facts_);
   WriteHeaderBlock(toolkit_.machine.console, ReportKind::FileReport, facts_);
+  return build_.generation == FormatGeneration::V500 ? ScanRecords<FormatGeneration::V500>()
+                                                     : ScanRecords<FormatGeneration::Pre500>();
+}
 
+// The scan for one generation's layout, whose fields are then at fixed
+// places.
+template <FormatGeneration kGeneration>
+RunOutcome StatisticsRun::ScanRecords() {
+  constexpr const StatRecordLayout& layout = StatRecordLayoutOf(kGeneration);
   const int64_t indexSize = index_->Size() / kStatIndexRecordBytes;
-  StatSource source(*index_, *data_, StatRecordLayoutOf(build_.generation).bytes);
+  StatSource source(*index_, *data_, layout.bytes);
   const MonthTerm monthTerm = build_.variant.monthTerm;
   const CalendarDate today = facts_.today;
   const int32_t todayDayNumber = DayNumber(monthTerm, today.year, today.month, today.day);
   DateFilter dateFilter{monthTerm, static_cast<int64_t>(todayDayNumber) - options_.days};
   AreaFilter areaFilter{lookups_, options_.group};
-  const TextField areaField = StatRecordLayoutOf(build_.generation).areaName;
   ProgressView progress(toolkit_.machine, build_.variant.percent, indexSize, reportName_);
   RunTotals& totals = totals_;
   ReportFile& report = *report_;
+  const bool nodeReport = options_.nodeReport;
   LineBuilder row;
   FileRowMemo rowMemo;
   StatSourceEntry entry;
@@ -216,11 +224,11 @@ RunOutcome StatisticsRun::Scan() {
       progress.Update(++recordsRead, totals);
       if (areaFilter.Hints()) {
         if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
-          areaFilter.Prefetch(ReadText(ahead, areaField));
+          areaFilter.Prefetch(ReadText(ahead, layout.areaName));
         }
       }
       if (!entry.readable) continue;
-      const StatRecordView record = DecodeStatRecordView(entry.record, build_.generation);
+      const StatRecordView record = DecodeWholeStatRecord(entry.record.data(), layout);
       if (!dateFilter.Passes(record.received)) continue;
       if (!areaFilter.Passes(record.areaName, entry.record)) {
         if (areaFilter.failure) [[unlikely]] break;
@@ -229,7 +237,7 @@ RunOutcome StatisticsRun::Scan() {
 
       ++totals.fileCount;
       totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
-      if (options_.nodeReport) TallySender(tally_, record.sender, record.size);
+      if (nodeReport) TallySender(tally_, record.sender, record.size);
       WriteFileRow(report, row, rowMemo, record);
     }
     if (areaFilter.failure) break;
