@@ -72,7 +72,7 @@ void ReportFile::Impl::Flush(bool last) {
 void ReportFile::Impl::DropTemporary() {
   if (!temporaryName.empty()) {
     const ActingAs as(*fs, actor);
-    if (as.ok()) RemoveAt(*fs, dir->fd, temporaryName);
+    if (as.ok()) fs->UnlinkAt(dir->fd, temporaryName);
   }
   temporaryName.clear();
   fd.Close();

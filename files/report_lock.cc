@@ -43,7 +43,7 @@ struct DirectoryLock::Held {
       // before: the handler removes the name only while it is this file).
       const EndingSignalsHeld signalsHeld;
       FileResult<bool> named = StillNamed(fs, dir->fd, kLockFileName, fd);
-      if (named && *named) RemoveAt(fs, dir->fd, kLockFileName);
+      if (named && *named) fs.UnlinkAt(dir->fd, kLockFileName);
       ForgetForHandler(slot);
     }
     fd.Close();
@@ -99,7 +99,7 @@ FileResult<bool> Keep(DirectoryLock::Held& held, Descriptor fd, bool created) {
   }
   fd.Close();
   // Made by this run, and not yet another's.
-  if (created && (!named || *named)) RemoveAt(fs, dirFd, kLockFileName);
+  if (created && (!named || *named)) fs.UnlinkAt(dirFd, kLockFileName);
   if (!named) return named;
   if (*named) return FileError{FileErrorKind::NotRegularFile, EISDIR};
   return false;
@@ -160,7 +160,7 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
       continue;
     }
     opened.Close();
-    if (created) RemoveAt(fs, dir->fd, kLockFileName);
+    if (created) fs.UnlinkAt(dir->fd, kLockFileName);
     if (locked == ETIMEDOUT) {
       return FileError{FileErrorKind::LockHeld, EWOULDBLOCK,
                        JoinPath(fs.Syntax(), dir->path, kLockFileName) +
