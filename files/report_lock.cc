@@ -89,7 +89,7 @@ FileResult<bool> Keep(DirectoryLock::Held& held, Descriptor fd, bool created) {
   const int dirFd = held.dir->fd;
   const FileResult<FileStatus> status = fs.StatOpen(fd);
   FileResult<bool> named = status ? StillNamed(fs, dirFd, kLockFileName, fd)
-                                       : FileResult<bool>(FileError{FileErrorKind::IoError, status.error().code});
+                                  : FileResult<bool>(FileError{FileErrorKind::IoError, status.error().code});
   if (named && *named && status->kind == FileKind::Regular) {
     // Only while the name is this lock file: after the run removed it, the
     // name may be another run's.
