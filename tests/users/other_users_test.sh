@@ -105,7 +105,11 @@ protections="symlinks hardlinks regular fifos"
 # the test's useradd, userdel and their kin from meeting another run's.
 if [ -e /proc/sys/fs/protected_symlinks ]; then
   exec {protections_lock}</proc/sys/fs/protected_symlinks
+  waited=${EPOCHREALTIME/./}
   flock -w 280 "$protections_lock" || fail "another run of this test held the link protections for 280 s"
+  # (Said, as it counts in the test's time.)
+  waited=$(((${EPOCHREALTIME/./} - waited) / 100000))
+  [ $waited -lt 5 ] || echo "waited $((waited / 10)).$((waited % 10)) s for another run of this test"
 fi
 declare -A host_value
 for setting in $protections; do host_value[$setting]=$(cat /proc/sys/fs/protected_$setting 2>/dev/null); done
