@@ -175,6 +175,22 @@ class FileSystem {
     (void)length;
   }
 
+  // Sets aside the disk blocks for `length` bytes of `fd` from `offset`, at
+  // or beyond its end, without changing its size, so that writing there
+  // later finds its room at once; a hint, without an outcome. What is set
+  // aside beyond the end stays with the file until ReleaseReserve. Nothing
+  // where the host has no such call (the default).
+  virtual void ReserveSpace(int fd, int64_t offset, int64_t length) {
+    (void)fd;
+    (void)offset;
+    (void)length;
+  }
+  // Gives back the blocks set aside beyond `size`, the file's size.
+  virtual void ReleaseReserve(int fd, int64_t size) {
+    (void)fd;
+    (void)size;
+  }
+
   // A read-only view of the first `size` bytes of the open regular file
   // `fd`, for a reader that jumps about a large file without copying it;
   // ENOSYS where the host maps no files (the default). A page that cannot

@@ -476,6 +476,31 @@ void PosixFileSystem::StartWriteBack(int fd, int64_t offset, int64_t length) {
 #endif
 }
 
+void PosixFileSystem::ReserveSpace(int fd, int64_t offset, int64_t length) {
+#if defined(__linux__)
+  // Where the file system has no such call, or no room, the writes find
+  // their blocks as before.
+  const int reserved = fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length));
+  (void)reserved;
+#else
+  (void)fd;
+  (void)offset;
+  (void)length;
+#endif
+}
+
+void PosixFileSystem::ReleaseReserve(int fd, int64_t size) {
+#if defined(__linux__)
+  // Cutting a file to its own size frees its blocks beyond the end; should
+  // it fail, they only take room.
+  const int cut = ftruncate(fd, static_cast<off_t>(size));
+  (void)cut;
+#else
+  (void)fd;
+  (void)size;
+#endif
+}
+
 namespace {
 
 // Files mapped for reading, watched for pages that cannot be had: touching
@@ -530,6 +555,18 @@ bool WatchBusErrors() {
   return true;
 }
 
+// A reader that jumps about a large map meets a new page at nearly every
+// step: where the page cache holds the file in large pieces, mapping them
+// whole saves a translation for each of its small pages. A hint.
+void AskForLargePages(void* data, std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  (void)madvise(data, size, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 WatchedMap* WatchedMapAt(const uint8_t* data) {
   for (WatchedMap& map : watchedMaps) {
     if (map.start.load(std::memory_order_relaxed) == reinterpret_cast<uintptr_t>(data)) return &map;
@@ -545,6 +582,7 @@ IoResult<const uint8_t*> PosixFileSystem::MapForReading(int fd, std::size_t size
   if (free == nullptr || !WatchBusErrors()) return IoFailure<const uint8_t*>(ENOSYS);
   void* data = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
   if (data == MAP_FAILED) return IoFailure<const uint8_t*>(errno);
+  AskForLargePages(data, size);
   free->lost.store(false, std::memory_order_relaxed);
   free->end.store(reinterpret_cast<uintptr_t>(data) + size, std::memory_order_release);
   free->start.store(reinterpret_cast<uintptr_t>(data), std::memory_order_release);

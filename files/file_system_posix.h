@@ -43,6 +43,8 @@ class PosixFileSystem : public FileSystem {
   int SwitchIdentity(const Identity* who) override;
   bool ProcessExists(int pid) override;
   void StartWriteBack(int fd, int64_t offset, int64_t length) override;
+  void ReserveSpace(int fd, int64_t offset, int64_t length) override;
+  void ReleaseReserve(int fd, int64_t size) override;
   IoResult<const uint8_t*> MapForReading(int fd, std::size_t size) override;
   bool MapLost(const uint8_t* data) override;
   void Unmap(const uint8_t* data, std::size_t size) override;

@@ -123,6 +123,38 @@ TEST(PosixFileSystem, AReportOverTheSizeLimitLeavesTheOldOne) {
   EXPECT_EQ(EntryNames(temp.path()), std::set<std::string>{"F0000001.TXT"});
 }
 
+// A report of several pieces has its disk blocks set aside ahead of its
+// writes: what lay beyond its end is given back when it is finished, and
+// setting aside past the size limit neither ends the process nor lets the
+// report through.
+TEST(PosixFileSystem, ALargeReportKeepsNoBlocksBeyondItsEnd) {
+  TempDir temp;
+  WriteWholeFile(temp / "F0000001.TXT", "old report");
+  PosixFileSystem host;
+  NameCache names(host);
+  const std::string line(78, 'x');
+  constexpr int kLines = 40000;  // 3.2 MB: several pieces, within one reservation
+  {
+    FileSizeLimit limit(2 * 1024 * 1024);
+    FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
+    ASSERT_TRUE(report);
+    for (int i = 0; i < kLines; ++i) report->WriteLine(line);
+    EXPECT_FALSE(report->Commit());
+  }
+  EXPECT_EQ(ReadWholeFile(temp / "F0000001.TXT"), "old report");
+  EXPECT_EQ(EntryNames(temp.path()), std::set<std::string>{"F0000001.TXT"});
+
+  FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
+  ASSERT_TRUE(report);
+  for (int i = 0; i < kLines; ++i) report->WriteLine(line);
+  ASSERT_TRUE(report->Commit());
+  struct stat status{};
+  ASSERT_EQ(stat((temp / "F0000001.TXT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_size, int64_t{kLines} * 80);
+  constexpr int64_t kSlack = 64 * 1024;  // the last block, whatever the file system's block size
+  EXPECT_LE(int64_t{status.st_blocks} * 512, status.st_size + kSlack);
+}
+
 TEST(PosixFileSystem, AReplacedReportKeepsItsModeAndALinkIsWrittenThrough) {
   TempDir temp;
   fs::create_directories(temp / "web");

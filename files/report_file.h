@@ -19,6 +19,7 @@
 // for it, when they are provably abandoned. A process ending by a signal
 // removes its unfinished reports (signal_cleanup.h).
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -64,6 +65,13 @@ class ReportFile {
   // Writes the bytes and a CR LF line end. A failure is remembered; nothing
   // is written after it.
   void WriteLine(std::string_view line);
+  // A line built in place, for lines written by the hundred thousand:
+  // room for `most` bytes (the line and whatever its builder writes beyond
+  // it) in the report's buffer, or null when the report takes no more lines
+  // or `most` does not fit in the buffer (WriteLine then). EndLine(length)
+  // adds the CR LF behind the first `length` bytes written there.
+  char* LineRoom(std::size_t most);
+  void EndLine(std::size_t length);
   // Flushes and syncs the temporary file without putting it in place yet,
   // so that several reports can all be written before any is published;
   // the error (and the file discarded) when a write or this step failed:

@@ -53,6 +53,8 @@ class RetryingFileSystem : public FileSystem {
   int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
   void StartWriteBack(int fd, int64_t offset, int64_t length) override { base_.StartWriteBack(fd, offset, length); }
+  void ReserveSpace(int fd, int64_t offset, int64_t length) override { base_.ReserveSpace(fd, offset, length); }
+  void ReleaseReserve(int fd, int64_t size) override { base_.ReleaseReserve(fd, size); }
   AclWriters WritersByAcl(int dirFd) override { return base_.WritersByAcl(dirFd); }
   IoResult<const uint8_t*> MapForReading(int fd, std::size_t size) override;
   bool MapLost(const uint8_t* data) override { return base_.MapLost(data); }

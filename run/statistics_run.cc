@@ -135,9 +135,7 @@ RunOutcome StatisticsRun::FileNotRead(const FileError& failure) {
 }
 
 RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure, int placingError) {
-  std::string reason = !failure.detail.empty()
-                           ? failure.detail
-                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code, placingError);
+  std::string reason = WhyNotWritable(names_, options_.statisticPath + fileName, failure, placingError);
   return RunOutcome::Refused(fileName + " could not be written !", RefusalKind::Failure, std::move(reason), fileName,
                              failure.code);
 }
@@ -152,9 +150,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
   if (EndsTheRun(opened.error())) {
     return FileNotRead(AllfixReadError(fileName, opened.error()));
   }
-  std::string reason = !opened.error().detail.empty()
-                           ? opened.error().detail
-                           : WhyNotReadable(names_, options_.allfixPath + std::string(fileName));
+  std::string reason = WhyNotReadable(names_, options_.allfixPath + std::string(fileName), opened.error());
   return RunOutcome::Refused(std::string(fileName) + " not found !", RefusalKind::Missing, std::move(reason),
                              std::string(fileName));
 }
@@ -193,18 +189,26 @@ RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
 RunOutcome StatisticsRun::Scan() {
   WriteFileReportHead(*report_, facts_);
   WriteHeaderBlock(toolkit_.machine.console, ReportKind::FileReport, facts_);
+  return build_.generation == FormatGeneration::V500 ? ScanRecords<FormatGeneration::V500>()
+                                                     : ScanRecords<FormatGeneration::Pre500>();
+}
 
+// The scan for one generation's layout, whose fields are then at fixed
+// places.
+template <FormatGeneration kGeneration>
+RunOutcome StatisticsRun::ScanRecords() {
+  constexpr const StatRecordLayout& layout = StatRecordLayoutOf(kGeneration);
   const int64_t indexSize = index_->Size() / kStatIndexRecordBytes;
-  StatSource source(*index_, *data_, StatRecordLayoutOf(build_.generation).bytes);
+  StatSource source(*index_, *data_, layout.bytes);
   const MonthTerm monthTerm = build_.variant.monthTerm;
   const CalendarDate today = facts_.today;
   const int32_t todayDayNumber = DayNumber(monthTerm, today.year, today.month, today.day);
   DateFilter dateFilter{monthTerm, static_cast<int64_t>(todayDayNumber) - options_.days};
   AreaFilter areaFilter{lookups_, options_.group};
-  const TextField areaField = StatRecordLayoutOf(build_.generation).areaName;
   ProgressView progress(toolkit_.machine, build_.variant.percent, indexSize, reportName_);
   RunTotals& totals = totals_;
   ReportFile& report = *report_;
+  const bool nodeReport = options_.nodeReport;
   LineBuilder row;
   FileRowMemo rowMemo;
   StatSourceEntry entry;
@@ -220,11 +224,11 @@ RunOutcome StatisticsRun::Scan() {
       progress.Update(++recordsRead, totals);
       if (areaFilter.Hints()) {
         if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
-          areaFilter.Prefetch(ReadText(ahead, areaField));
+          areaFilter.Prefetch(ReadText(ahead, layout.areaName));
         }
       }
       if (!entry.readable) continue;
-      const StatRecordView record = DecodeStatRecordView(entry.record, build_.generation);
+      const StatRecordView record = DecodeWholeStatRecord(entry.record.data(), layout);
       if (!dateFilter.Passes(record.received)) continue;
       if (!areaFilter.Passes(record.areaName, entry.record)) {
         if (areaFilter.failure) [[unlikely]] break;
@@ -233,7 +237,7 @@ RunOutcome StatisticsRun::Scan() {
 
       ++totals.fileCount;
       totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
-      if (options_.nodeReport) TallySender(tally_, record.sender, record.size);
+      if (nodeReport) TallySender(tally_, record.sender, record.size);
       WriteFileRow(report, row, rowMemo, record);
     }
     if (areaFilter.failure) break;
@@ -296,9 +300,7 @@ RunOutcome StatisticsRun::Publish() {
     FileResult<ReportFile> written = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
     if (!written) {
       report_.reset();
-      FileError failure = written.error();
-      failure.code = 0;  // the reason is looked for afresh unless the failure told it
-      return ReportNotWritten(NodeReportName(options_.group), failure);
+      return ReportNotWritten(NodeReportName(options_.group), written.error());
     }
     nodeReport.emplace(std::move(*written));
   }
