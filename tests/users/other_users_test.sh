@@ -179,14 +179,17 @@ as() {
 }
 # in_background USER COMMAND...: COMMAND as USER, in the background, with
 # its output in $log/background; its process is `$!` and ended by the
-# clean-up.
+# clean-up. The file is emptied here, before the process starts: emptied by
+# the process, it could still show what an earlier one said ("held") when
+# the test looks.
 in_background() {
   local user=$1
   shift
+  : >"$log/background"
   if [ "$user" = root ]; then
-    "$@" >"$log/background" 2>&1 &
+    "$@" >>"$log/background" 2>&1 &
   else
-    setpriv --reuid="$user" --regid="$user" --init-groups -- "$@" >"$log/background" 2>&1 &
+    setpriv --reuid="$user" --regid="$user" --init-groups -- "$@" >>"$log/background" 2>&1 &
   fi
   pids+=($!)
 }
