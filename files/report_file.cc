@@ -189,6 +189,14 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
       return FileErrorFrom(error);
     }
   }
+  if (impl->replaced) {
+    // The older report stays on the device until the new one takes its
+    // place, but its pages in memory are not needed: given up now, they are
+    // at hand for the new report's writes, and none is left to free when
+    // the older one goes.
+    const ActingAs as(fs, impl->actor);
+    if (as.ok()) fs.DropCachedPagesAt(impl->dir->fd, impl->targetName, *impl->replaced);
+  }
   impl->pendingRoom = kReportBufferSize;
   impl->pending = std::make_unique_for_overwrite<char[]>(impl->pendingRoom);
   return ReportFile(std::move(impl));
