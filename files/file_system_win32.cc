@@ -6,6 +6,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <optional>
@@ -566,6 +567,113 @@ bool WindowsFileSystem::ProcessExists(int pid) {
       OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
   if (!process.valid()) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's
   return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
+namespace {
+
+// Views of files mapped for reading, watched for pages that cannot be had.
+// The first read fault inside one (an in-page error, or an access
+// violation, which wine raises for a page past a file cut meanwhile) takes
+// the view away and reserves its addresses; that fault and each later one
+// there commits a page of zeros and the read goes on. A fault anywhere else,
+// or a write, is left to the handlers after this one.
+struct WatchedView {
+  std::atomic<uintptr_t> start{0};  // 0: a free entry
+  std::atomic<uintptr_t> end{0};
+  std::atomic<bool> lost{false};
+};
+constexpr std::size_t kMostWatchedViews = 8;
+WatchedView watchedViews[kMostWatchedViews];
+uintptr_t pageBytes = 4096;
+std::atomic<bool> faultsWatched{false};
+
+// A read, as the exception's first parameter says (1 is a write, 8 an
+// instruction fetch).
+constexpr ULONG_PTR kReadAccess = 0;
+
+LONG CALLBACK OnPageFault(EXCEPTION_POINTERS* pointers) {
+  const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+  if (record.ExceptionCode != EXCEPTION_IN_PAGE_ERROR && record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  if (record.NumberParameters < 2 || record.ExceptionInformation[0] != kReadAccess) return EXCEPTION_CONTINUE_SEARCH;
+  const uintptr_t address = record.ExceptionInformation[1];
+  for (WatchedView& view : watchedViews) {
+    const uintptr_t start = view.start.load(std::memory_order_acquire);
+    const uintptr_t end = view.end.load(std::memory_order_acquire);
+    if (start == 0 || address < start || address >= end) continue;
+    void* const base = reinterpret_cast<void*>(start);
+    if (!view.lost.load(std::memory_order_acquire)) {
+      // The program has one thread: nothing takes the addresses between
+      // the two calls.
+      if (!UnmapViewOfFile(base)) return EXCEPTION_CONTINUE_SEARCH;
+      view.lost.store(true, std::memory_order_release);
+      if (VirtualAlloc(base, end - start, MEM_RESERVE, PAGE_READONLY) != base) return EXCEPTION_CONTINUE_SEARCH;
+    }
+    void* const page = reinterpret_cast<void*>(address & ~(pageBytes - 1));
+    if (VirtualAlloc(page, pageBytes, MEM_COMMIT, PAGE_READONLY) != page) return EXCEPTION_CONTINUE_SEARCH;
+    return EXCEPTION_CONTINUE_EXECUTION;
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+bool WatchPageFaults() {
+  if (faultsWatched.load(std::memory_order_acquire)) return true;
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  if (system.dwPageSize > 0) pageBytes = system.dwPageSize;
+  if (AddVectoredExceptionHandler(1, OnPageFault) == nullptr) return false;
+  faultsWatched.store(true, std::memory_order_release);
+  return true;
+}
+
+WatchedView* WatchedViewAt(const uint8_t* data) {
+  for (WatchedView& view : watchedViews) {
+    if (view.start.load(std::memory_order_relaxed) == reinterpret_cast<uintptr_t>(data)) return &view;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+IoResult<const uint8_t*> WindowsFileSystem::MapForReading(int fd, std::size_t size) {
+  if (size == 0) return IoFailure<const uint8_t*>(EINVAL);
+  const HANDLE handle = HandleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return IoFailure<const uint8_t*>(EBADF);
+  WatchedView* free = WatchedViewAt(nullptr);
+  if (free == nullptr || !WatchPageFaults()) return IoFailure<const uint8_t*>(ENOSYS);
+  // A section as large as the file is now; the view, no larger than the
+  // file was when opened, keeps it.
+  const ScopedHandle section(CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr));
+  if (!section.valid()) return IoFailure<const uint8_t*>(ErrnoFrom(GetLastError()));
+  void* const data = MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, size);
+  if (data == nullptr) return IoFailure<const uint8_t*>(ErrnoFrom(GetLastError()));
+  free->lost.store(false, std::memory_order_relaxed);
+  free->end.store(reinterpret_cast<uintptr_t>(data) + size, std::memory_order_release);
+  free->start.store(reinterpret_cast<uintptr_t>(data), std::memory_order_release);
+  return {static_cast<const uint8_t*>(data), 0};
+}
+
+bool WindowsFileSystem::MapLost(const uint8_t* data) {
+  const WatchedView* view = data == nullptr ? nullptr : WatchedViewAt(data);
+  return view != nullptr && view->lost.load(std::memory_order_acquire);
+}
+
+void WindowsFileSystem::Unmap(const uint8_t* data, std::size_t size) {
+  (void)size;
+  if (data == nullptr) return;
+  void* const base = const_cast<uint8_t*>(data);
+  WatchedView* view = WatchedViewAt(data);
+  const bool lost = view != nullptr && view->lost.load(std::memory_order_acquire);
+  if (view != nullptr) {
+    view->start.store(0, std::memory_order_release);
+    view->end.store(0, std::memory_order_release);
+  }
+  if (lost) {
+    VirtualFree(base, 0, MEM_RELEASE);  // the pages of zeros that took the view's place
+  } else {
+    UnmapViewOfFile(base);
+  }
 }
 
 FileSystem& HostFileSystem() {

@@ -25,6 +25,14 @@
 // - A lock is a byte-range lock (LockFileEx) on one byte far past the end
 //   of the file: Windows enforces byte-range locks on reads and writes, and
 //   that byte is never read or written.
+// - A file mapped for reading is a view of a read-only section. While the
+//   view is there, Windows refuses to cut the file shorter than the view
+//   (ERROR_USER_MAPPED_FILE to whoever tries); writes and growth go on and
+//   show in the view. A page that cannot be had (a network drive gone, a
+//   failing device, or under wine a file cut by a POSIX program) raises an
+//   in-page error or an access violation on a read inside the view: a
+//   vectored exception handler then takes the whole view away and puts
+//   pages of zeros in its place as they are touched, and MapLost() tells so.
 
 #include "files/file_system.h"
 
@@ -59,6 +67,9 @@ class WindowsFileSystem : public FileSystem {
   int UnlinkAt(int dirFd, const std::string& name) override;
   int Lock(int fd, LockKind kind, bool wait) override;
   int Access(const std::string& path, int mode) override;
+  IoResult<const uint8_t*> MapForReading(int fd, std::size_t size) override;
+  bool MapLost(const uint8_t* data) override;
+  void Unmap(const uint8_t* data, std::size_t size) override;
   uint32_t UserId() override { return 0; }
   bool HasOwners() override { return false; }
   bool ProcessExists(int pid) override;

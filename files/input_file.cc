@@ -10,6 +10,7 @@
 #include "files/descriptor.h"
 #include "files/path_problem.h"
 #include "files/safe_path.h"
+#include "process/system_error.h"
 
 
 namespace welkor {
@@ -34,11 +35,15 @@ constexpr int kMostReplacements = 3;
 // (safe_path.h), the directory that holds it open, its status and who the
 // run works as with it, taken before the file is opened: a directory, a
 // FIFO or a device is refused unopened, the refusal saying what it is,
-// named as messages name `dosPath`.
+// named as messages name `dosPath`. A name that leads nowhere (a link to
+// a name missing, or on a way missing) is told as no file of that name.
 FileResult<FollowedPath> RegularFileAt(NameCache& names, const std::string& path, std::string_view dosPath) {
   FileResult<FollowedPath> followed = FollowSafely(names, path);
-  if (!followed) return followed.error();
-  if (!followed->exists) return FileError{FileErrorKind::NotFound, ENOENT};
+  if (!followed) {
+    const FileError& failed = followed.error();
+    if (failed.kind != FileErrorKind::NotFound || failed.code != ENOENT || !failed.detail.empty()) return failed;
+  }
+  if (!followed || !followed->exists) return FileError{FileErrorKind::NotFound, ENOENT, NoSuchNameText(names, dosPath)};
   if (followed->status.kind != FileKind::Regular) {
     return FileError{FileErrorKind::NotRegularFile, EISDIR,
                      NotAFileText(ShownHostPath(names, dosPath), followed->status.kind)};
@@ -48,21 +53,27 @@ FileResult<FollowedPath> RegularFileAt(NameCache& names, const std::string& path
 
 // Opens the file that RegularFileAt judged, in the directory the walk ended
 // in and as the user the run works as there, never by its path again (by
-// path only where the host follows links itself).
-FileResult<int> OpenJudged(FileSystem& fs, FollowedPath& judged, bool write) {
+// path only where the host follows links itself). A refusal of the host
+// is told with the file's name as messages give `dosPath`.
+FileResult<int> OpenJudged(NameCache& names, FollowedPath& judged, bool write, std::string_view dosPath) {
+  FileSystem& fs = names.fileSystem();
+  IoResult<int> fd = IoFailure<int>(0);
+  FileError error;
   if (judged.name.empty()) {
-    const IoResult<int> fd = fs.Open(judged.path, write);
-    if (!fd.ok()) return FileErrorFrom(fd.error);
-    return fd.value;
+    fd = fs.Open(judged.path, write);
+    if (fd.ok()) return fd.value;
+    error = FileErrorFrom(fd.error);
+  } else {
+    const ActingAs as(fs, judged.actor);
+    if (!as.ok()) return as.Failure(judged.path);
+    fd = fs.OpenAt(judged.dir->fd, judged.name, write);
+    if (fd.ok()) return fd.value;
+    error = FailureAs(fs, judged.actor, fd.error, judged.path, judged.since);
   }
-  const ActingAs as(fs, judged.actor);
-  if (!as.ok()) return FailureAs(fs, judged.actor, as.error(), judged.path, judged.since);
-  const IoResult<int> fd = fs.OpenAt(judged.dir->fd, judged.name, write);
-  if (!fd.ok()) {
-    FileError error = FailureAs(fs, judged.actor, fd.error, judged.path, judged.since);
-    return error;
+  if (error.kind == FileErrorKind::NotFound && error.detail.empty() && error.code != ELOOP) {
+    error.detail = ShownHostPath(names, dosPath) + ": " + SystemErrorText(error.code);
   }
-  return fd.value;
+  return error;
 }
 
 }  // namespace
@@ -145,14 +156,14 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
   if (!found) return found.error();
   if (!found->exists) {
     // The directory was there when the name was looked for in it.
-    if (!found->inDirectory) return FileError{FileErrorKind::NotFound, ENOENT};
-    return FileError{FileErrorKind::NotFound, ENOENT, NoSuchNameText(names, dosPath)};
+    return FileError{FileErrorKind::NotFound, ENOENT,
+                     found->inDirectory ? NoSuchNameText(names, dosPath) : found->whyAbsent};
   }
   FileSystem& fs = names.fileSystem();
   for (int tries = 0; tries < kMostReplacements; ++tries) {
     FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath, dosPath);
     if (!checked) return checked.error();
-    FileResult<int> fd = OpenJudged(fs, *checked, false);
+    FileResult<int> fd = OpenJudged(names, *checked, false, dosPath);
     if (!fd && fd.error().code == ELOOP) continue;  // replaced by a link meanwhile
     if (!fd) return fd.error();
     auto impl = std::make_unique<Impl>(names.hostFileSystem());
@@ -236,7 +247,7 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   // Followed as a file that is read.
   FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath, dosPath);
   if (!checked || (checked->status.mode & kOwnerWrite) == 0) return false;
-  FileResult<int> fd = OpenJudged(fs, *checked, true);
+  FileResult<int> fd = OpenJudged(names, *checked, true, dosPath);
   if (!fd) return false;
   const Descriptor held(fs, *fd);
   const IoResult<FileStatus> opened = fs.StatOpen(held);

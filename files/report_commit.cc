@@ -23,23 +23,23 @@ struct Placing {
 
 // Keeps the older report of `p` reachable under a second name: a hard link
 // (the report stays in place meanwhile) or, without links, a name chosen
-// for renaming it aside just before the new one comes. 0 or the errno value.
-int KeepAside(Placing& p) {
+// for renaming it aside just before the new one comes.
+FileOutcome KeepAside(Placing& p) {
   ReportFile::Impl& r = *p.report;
   FileSystem& fs = *r.fs;
   const ActingAs as(fs, r.actor);
-  if (!as.ok()) return as.error();
+  if (!as.ok()) return as.Failure(r.dir->path);
   for (int attempt = 0; attempt < kMostTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryReportName(r.targetName);
     const int linked = fs.LinkAt(r.dir->fd, r.targetName, r.dir->fd, name);
     if (linked == EEXIST) continue;
-    if (linked != 0 && !LinksUnsupported(linked)) return linked;
+    if (linked != 0 && !LinksUnsupported(linked)) return FileErrorFrom(linked);
     p.aside = name;
     p.moved = linked != 0;
     p.asideExists = linked == 0;
-    return 0;
+    return Done{};
   }
-  return EEXIST;
+  return FileErrorFrom(EEXIST);
 }
 
 // Locks the older report under its second name, so that no other run takes
@@ -92,7 +92,8 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
     FileOutcome finished = reports[i]->Finish();
     if (!finished) {
       for (ReportFile* other : reports) other->impl_->Discard();
-      return finished;
+      // Told as a failure to put it in place.
+      return r.Failure(finished.error().code, false, finished.error().code);
     }
     placings.emplace_back();
     placings.back().report = &r;
@@ -101,17 +102,21 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
   // signal that ends the process waits.
   const EndingSignalsHeld signalsHeld;
   // The failure of report `i`: the errno value of the step that failed
-  // there, else (0) what its writing met.
-  const auto fail = [&](std::size_t i, int error) -> FileOutcome {
+  // there, else (0) what its writing met; `why` when the step told it. The
+  // steps are taken in the directory that holds the report's name.
+  const auto fail = [&](std::size_t i, int error, std::string why = {}) -> FileOutcome {
+    const ReportFile::Impl& r = *placings[i].report;
+    const bool inDirectory = r.reportDirectory && SameFile(r.dir->status, r.reportDirectory->dir->status);
+    const int code = error != 0 ? error : r.error;
+    FileError failure = r.Failure(code, inDirectory, code);
+    if (!why.empty()) failure.detail = std::move(why);
     Undo(placings);
-    FileError failure = placings[i].report->Failure();
-    if (error != 0) failure.code = error;
     return failure;
   };
   for (std::size_t i = 0; i < placings.size(); ++i) {
     Placing& p = placings[i];
     if (!p.report->replaced) continue;
-    if (const int kept = KeepAside(p); kept != 0) return fail(i, kept);
+    if (FileOutcome kept = KeepAside(p); !kept) return fail(i, kept.error().code, kept.error().detail);
     if (!p.moved) HoldAside(p);
   }
   for (std::size_t i = 0; i < placings.size(); ++i) {
@@ -120,7 +125,7 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
     FileSystem& fs = *r.fs;
     const int dirFd = r.dir->fd;
     const ActingAs as(fs, r.actor);
-    if (!as.ok()) return fail(i, 0);
+    if (!as.ok()) return fail(i, as.error(), as.Failure(r.dir->path).detail);
     if (p.moved) {
       const int moved = fs.RenameAt(dirFd, r.targetName, dirFd, p.aside);
       if (moved == 0) {

@@ -12,6 +12,7 @@
 #include "files/report_commit.h"
 #include "files/report_file_impl.h"
 #include "files/report_target.h"
+#include "files/write_failure.h"
 #include "files/safe_path.h"
 #include "process/signals.h"
 
@@ -28,6 +29,21 @@ constexpr int64_t kWriteBackBytes = 4 * 1024 * 1024;
 // finished): the file system then finds the room of many pieces at once
 // instead of block by block as each is written.
 constexpr int64_t kReserveBytes = 8 * 1024 * 1024;
+
+// `error`, met for the report that `dosPath` names, with why when it does
+// not tell it itself: from its errno value, a refusal of the host counting
+// as the report directory's when the file was made there (`inDirectory`)
+// and the file system's permissions say who may write it (POSIX owners and
+// modes; on Windows a refusal more often comes from a file held open).
+FileError ToldForReport(NameCache& names, std::string_view dosPath, FileError error, bool inDirectory = false,
+                        int placingError = 0) {
+  if (error.detail.empty()) {
+    FileSystem& fs = names.fileSystem();
+    error.detail = WriteFailureText(fs.Syntax(), ShownHostPath(names, dosPath), error.code,
+                                    inDirectory && fs.HasOwners(), placingError);
+  }
+  return error;
+}
 
 }  // namespace
 
@@ -64,7 +80,11 @@ void ReportFile::Impl::DropTemporary() {
   ForgetForHandler(slot);
 }
 
-FileError ReportFile::Impl::Failure() const { return FileError{FileErrorKind::IoError, error, {}, givenName}; }
+FileError ReportFile::Impl::Failure(int failure, bool inDirectory, int placingError) const {
+  const int code = failure != 0 ? failure : error;
+  return ToldForReport(*names, dosPath, FileError{FileErrorKind::IoError, code, {}, givenName}, inDirectory,
+                       placingError);
+}
 
 void ReportFile::Impl::Discard() {
   DropTemporary();
@@ -82,9 +102,9 @@ void ReportFile::Impl::Placed() {
   committed = true;
 }
 
-int ReportFile::Impl::CreateTemporary(uint32_t mode) {
+FileOutcome ReportFile::Impl::CreateTemporary(uint32_t mode) {
   const ActingAs as(*fs, actor);
-  if (!as.ok()) return as.error();
+  if (!as.ok()) return as.Failure(dir->path);
   for (int attempt = 0; attempt < kMostTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryReportName(targetName);
     {
@@ -93,24 +113,24 @@ int ReportFile::Impl::CreateTemporary(uint32_t mode) {
       const EndingSignalsHeld signalsHeld;
       const IoResult<int> created = fs->CreateExclusiveAt(dir->fd, name, mode);
       if (created.error == EEXIST) continue;
-      if (!created.ok()) return created.error;
+      if (!created.ok()) return FileErrorFrom(created.error);
       fd = Descriptor(*fs, created.value);
       temporaryName = name;
       slot = RememberForHandler(*fs, dir->fd, name);
     }
     const int locked = fs->Lock(fd, FileSystem::LockKind::Exclusive, false);
-    if (locked != 0 && locked != EWOULDBLOCK && !LocksUnsupported(locked)) return locked;
+    if (locked != 0 && locked != EWOULDBLOCK && !LocksUnsupported(locked)) return FileErrorFrom(locked);
     if (locked != EWOULDBLOCK) {
       // Between creating and locking, another run may have taken it for
       // abandoned and removed it.
       FileResult<bool> named = StillNamed(*fs, dir->fd, name, fd);
-      if (!named) return named.error().code;
-      if (*named) return 0;
+      if (!named) return named.error();
+      if (*named) return Done{};
       temporaryName.clear();  // no longer ours to remove
     }
     DropTemporary();
   }
-  return EEXIST;
+  return FileErrorFrom(EEXIST);
 }
 
 // ---------------------------------------------------------------------------
@@ -122,17 +142,25 @@ ReportDirectory::~ReportDirectory() = default;
 
 FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_view dosPath, int mostWaitMs) {
   FileResult<FoundFile> found = names.Find(dosPath);
-  if (!found) return found.error();
+  if (!found) return ToldForReport(names, dosPath, found.error());
   FileSystem& fs = names.fileSystem();
+  const auto directoryText = [&] { return DirectoryOf(fs.Syntax(), ShownHostPath(names, dosPath)); };
   // The directory is the one the walk opened: what was judged on the way is
   // what is written into.
   FileResult<FollowedPath> way = FollowSafely(names, found->dir);
-  if (!way) return way.error();
-  if (!way->exists) return FileErrorFrom(ENOENT);
-  if (way->status.kind != FileKind::Directory || !way->name.empty()) return FileErrorFrom(ENOTDIR);
+  if (!way && way.error().kind == FileErrorKind::NotFound && way.error().code == ENOENT && way.error().detail.empty()) {
+    FileError missing = way.error();  // a link to a name that leads nowhere
+    missing.detail = directoryText() + " does not exist";
+    return missing;
+  }
+  if (!way) return ToldForReport(names, dosPath, way.error());
+  if (!way->exists) return FileError{FileErrorKind::NotFound, ENOENT, directoryText() + " does not exist"};
+  if (way->status.kind != FileKind::Directory || !way->name.empty()) {
+    return FileError{FileErrorKind::NotFound, ENOTDIR, directoryText() + " is not a directory"};
+  }
   std::string since;
   FileResult<IdentityRef> worker = WorkerOf(names, *way, &since);
-  if (!worker) return worker.error();
+  if (!worker) return ToldForReport(names, dosPath, worker.error());
   if (fs.HasOwners() && UserOf(fs, *worker) == 0 && WritersOf(way->status) == DirectoryWriters::Several) {
     // Nothing there is root's alone: another writer could replace what
     // the run makes, or give it their file for its own.
@@ -143,9 +171,27 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
   }
   FileResult<DirectoryLock> lock = DirectoryLock::Take(way->dir, *worker, mostWaitMs);
   if (!lock && lock.error().kind == FileErrorKind::NotFound) {
-    return FailureAs(fs, *worker, lock.error().code, JoinPath(fs.Syntax(), way->path, kReportLockName), since);
+    FileError refused =
+        FailureAs(fs, *worker, lock.error().code, JoinPath(fs.Syntax(), way->path, kReportLockName), since);
+    if (!refused.detail.empty()) return refused;
+    // Refused the lock: what stands in the way of the report itself is
+    // told first, as it would be met next.
+    const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
+    const FileResult<ReportTarget> target = ResolveReportTarget(names, *way, entryName, ShownHostPath(names, dosPath));
+    if (!target && !target.error().detail.empty()) {
+      refused.detail = target.error().detail;
+      return refused;
+    }
+    return ToldForReport(names, dosPath, refused, true);
   }
-  if (!lock) return lock.error();
+  if (!lock) {
+    FileError failed = lock.error();
+    if (failed.detail.empty()) {
+      const std::string lockPath = JoinPath(fs.Syntax(), directoryText(), kReportLockName);
+      if (std::optional<std::string> held = HeldByAnotherProgram(lockPath, failed.code, true)) failed.detail = *held;
+    }
+    return ToldForReport(names, dosPath, failed);
+  }
   auto impl = std::make_shared<Impl>();
   impl->names = &names;
   impl->followed = *way;
@@ -156,16 +202,18 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
 }
 
 FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
-  FileResult<FoundFile> found = impl_->names->Find(dosPath);
-  if (!found) return found.error();
+  NameCache& names = *impl_->names;
+  FileResult<FoundFile> found = names.Find(dosPath);
+  if (!found) return ToldForReport(names, dosPath, found.error());
   FileSystem& fs = *impl_->dir->fs;
   if (found->dir != impl_->path) return FileError{FileErrorKind::ElsewhereNamed, ENOENT};
   const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
-  FileResult<ReportTarget> target =
-      ResolveReportTarget(*impl_->names, impl_->followed, entryName, ShownHostPath(*impl_->names, dosPath));
-  if (!target) return target.error();
+  FileResult<ReportTarget> target = ResolveReportTarget(names, impl_->followed, entryName, ShownHostPath(names, dosPath));
+  if (!target) return ToldForReport(names, dosPath, target.error(), true);
 
   auto impl = std::make_unique<ReportFile::Impl>();
+  impl->names = &names;
+  impl->dosPath = std::string(dosPath);
   impl->fs = &fs;
   impl->reportDirectory = impl_;
   impl->dir = target->dir;
@@ -175,18 +223,21 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   impl->replaced = target->replaced;
   RemoveLeftovers(*impl->dir, impl->targetName, impl->actor);
 
-  if (const int error = impl->CreateTemporary(impl->replaced ? kPrivateMode : kNewReportMode)) {
+  if (FileOutcome created = impl->CreateTemporary(impl->replaced ? kPrivateMode : kNewReportMode); !created) {
     const std::string path = JoinPath(fs.Syntax(), impl->dir->path, impl->targetName);
     const IdentityRef actor = impl->actor;
+    const bool inDirectory = SameFile(impl->dir->status, impl_->dir->status);
     impl->Discard();
-    return FailureAs(fs, actor, error, path, target->since);
+    if (!created.error().detail.empty()) return created.error();
+    return ToldForReport(names, dosPath, FailureAs(fs, actor, created.error().code, path, target->since),
+                         inDirectory);
   }
   if (impl->replaced) {
     // On the open file, as the process itself: no name is looked up, and
     // the new report is given only the owner and group the replaced one had.
     if (const int error = TakeOverOwnerAndMode(fs, impl->fd, *impl->replaced, fs.UserId())) {
       impl->Discard();
-      return FileErrorFrom(error);
+      return ToldForReport(names, dosPath, FileErrorFrom(error));
     }
   }
   if (impl->replaced) {

@@ -26,6 +26,8 @@ struct ReportDirectory::Impl {
 };
 
 struct ReportFile::Impl {
+  NameCache* names = nullptr;
+  std::string dosPath;  // the report's path as the run gives it, for messages
   FileSystem* fs = nullptr;
   std::shared_ptr<ReportDirectory::Impl> reportDirectory;  // locked while the report lives
   DirectoryRef dir;                                       // where the target's name is
@@ -60,11 +62,14 @@ struct ReportFile::Impl {
   void Discard();
   // Done with after its commit: the temporary file has become the report.
   void Placed();
-  // Its failure: the errno value of the write or sync that failed (0 when
-  // another step did), named as the run names it.
-  FileError Failure() const;
-  // A fresh temporary file, locked, with `mode`; 0 or the errno value.
-  int CreateTemporary(uint32_t mode);
+  // Its failure: `failure`, the errno value of the step that failed, or
+  // (0) that of the write or sync that failed (0 when another step did),
+  // named as the run names it, with why (path_problem.h's WriteFailureText:
+  // `inDirectory` when the step made a file in the report directory).
+  FileError Failure(int failure = 0, bool inDirectory = false, int placingError = 0) const;
+  // A fresh temporary file, locked, with `mode`, or the failure (a failed
+  // switch of identity told as such, anything else by its errno value).
+  FileOutcome CreateTemporary(uint32_t mode);
 };
 
 }  // namespace welkor

@@ -116,8 +116,7 @@ TEST(ReportFile, AFileInTheWayIsToldByTheFailure) {
     const FileResult<ReportFile> report = ReportFile::Create(names, c.dosPath);
     ASSERT_FALSE(report) << c.dosPath;
     EXPECT_EQ(report.error().kind, c.kind) << c.dosPath;
-    EXPECT_EQ(report.error().detail, c.detail);
-    EXPECT_EQ(report.error().detail, WhyNotWritable(names, c.dosPath, report.error().code)) << c.dosPath;
+    EXPECT_EQ(report.error().detail, c.detail) << c.dosPath;
   }
 }
 

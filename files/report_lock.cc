@@ -118,7 +118,7 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
   held->dir = dir;
   held->worker = worker;
   const ActingAs as(fs, worker);
-  if (!as.ok()) return FileErrorFrom(as.error());
+  if (!as.ok()) return as.Failure(dir->path);
   const IoResult<FileStatus> dirStatus = fs.StatOpen(dir->fd);
   if (!dirStatus.ok()) return FileErrorFrom(dirStatus.error);
   for (int attempt = 0; attempt < kMostLockAttempts; ++attempt) {

@@ -8,6 +8,7 @@
 
 #include "files/open_directory.h"
 #include "process/process.h"
+#include "process/system_error.h"
 
 namespace welkor {
 
@@ -41,6 +42,12 @@ struct Walk {
   IdentityRef actor;  // who the walk works as now (null: the process itself)
   std::string since{};  // where it took that identity on
   int linksLeft = kMostPathLinks;
+  // Links being followed now (0: the path given), and where in the path
+  // given the component being walked ends, so that a failure can be told
+  // as the step of that path it met.
+  int depth = 0;
+  std::size_t stepEnd = 0;
+  bool stepNotADirectory = false;  // what the step leads to is no directory
 };
 
 // Where a walk ended: the directory it stands in (`name` empty) or the entry
@@ -154,7 +161,7 @@ FileResult<Reached> ThroughLink(Walk& walk, const Way& way, const std::string& p
   IoResult<FileSystem::LinkEntry> link = IoFailure<FileSystem::LinkEntry>(0);
   {
     const ActingAs as(fs, actor);
-    if (!as.ok()) return FailureAs(fs, actor, as.error(), path);
+    if (!as.ok()) return as.Failure(path);
     link = fs.ReadLinkEntryAt(here.fd, part);
   }
   if (link.error == EINVAL || link.error == ENOENT) {  // no longer a link: looked at again
@@ -171,7 +178,9 @@ FileResult<Reached> ThroughLink(Walk& walk, const Way& way, const std::string& p
   if (link.value.target.empty()) return FileErrorFrom(ENOENT);
   if (UserOfActor(walk, actor) != UserOfActor(walk, walk.actor)) walk.since = path;
   walk.actor = actor;
+  ++walk.depth;
   FileResult<Reached> end = Follow(walk, way, link.value.target);
+  --walk.depth;
   if (!end && end.error().kind == FileErrorKind::Unsafe) {
     FileError refused = end.error();
     refused.detail = path + " is a symbolic link of " + OwnerText(link.value.status.owner) + " that leads to " +
@@ -205,6 +214,10 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     const std::string part(parts[i]);
+    if (walk.depth == 0) {
+      walk.stepEnd = static_cast<std::size_t>(parts[i].data() + parts[i].size() - path.data());
+      walk.stepNotADirectory = false;
+    }
     if (part == ".") continue;
     if (part == "..") {
       if (way.size() > 1) {
@@ -224,7 +237,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
     const std::string workerSince = SinceFor(walk, here->path, *worker);
     {
       const ActingAs as(fs, *worker);
-      if (!as.ok()) return FailureAs(fs, *worker, as.error(), entryPath, workerSince);
+      if (!as.ok()) return as.Failure(entryPath);
       entry = fs.LinkStatAt(here->fd, part);
     }
     if (!entry.ok()) {
@@ -252,7 +265,10 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       }
       if (!end) return end.error();
       if (last) return end;
-      if (end->status.kind != FileKind::Directory || !end->name.empty()) return FileErrorFrom(ENOTDIR);
+      if (end->status.kind != FileKind::Directory || !end->name.empty()) {
+        walk.stepNotADirectory = walk.depth == 0 && end->exists;
+        return FileErrorFrom(ENOTDIR);
+      }
       way = std::move(end->way);
       continue;
     }
@@ -260,7 +276,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       IoResult<int> fd = IoFailure<int>(0);
       {
         const ActingAs as(fs, *entryActor);
-        if (!as.ok()) return FailureAs(fs, *entryActor, as.error(), entryPath, entrySince);
+        if (!as.ok()) return as.Failure(entryPath);
         fd = fs.OpenDirectoryAt(here->fd, part);
       }
       if ((fd.error == ELOOP || fd.error == ENOTDIR || fd.error == ENOENT) && ++replacements < kMostWalkReplacements) {
@@ -289,7 +305,10 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       walk.since = entrySince;
       continue;
     }
-    if (!last) return FileErrorFrom(ENOTDIR);
+    if (!last) {
+      walk.stepNotADirectory = walk.depth == 0;
+      return FileErrorFrom(ENOTDIR);
+    }
     return Reached{std::move(way), part, true, entry.value, *entryActor, entrySince};
   }
   const FileStatus status = way.back()->status;
@@ -394,6 +413,29 @@ FileResult<Way> CurrentWay(Walk& walk) {
   return start.way;
 }
 
+// A failure of the walk of `path` that says nothing of where it was met
+// (a name missing, a file where a directory should be, a refusal of the
+// host): told as the step of `path` it met, as the host path from the
+// root, "/srv/fido does not exist", "/srv/fido/allfix is not a directory",
+// "/srv/fido: Permission denied". A missing last component is left to the
+// caller, who knows what it looked for.
+FileError TellStep(const Walk& walk, FileError error, std::string_view path) {
+  if (error.kind != FileErrorKind::NotFound || !error.detail.empty() || walk.stepEnd == 0) return error;
+  const bool last = walk.stepEnd >= path.size() ||
+                    ComponentsOf(walk.fs.Syntax(), path.substr(walk.stepEnd), 0).empty();
+  if (last && error.code == ENOENT) return error;
+  const std::string step = FromCurrentDirectory(walk.fs.Syntax(), HostCurrentDirectory(),
+                                                path.substr(0, walk.stepEnd));
+  if (walk.stepNotADirectory) {
+    error.detail = step + " is not a directory";
+  } else if (error.code == ENOENT) {
+    error.detail = step + " does not exist";
+  } else {
+    error.detail = step + ": " + SystemErrorText(error.code);
+  }
+  return error;
+}
+
 FollowedPath Followed(const PathSyntax& syntax, Reached reached) {
   FollowedPath followed;
   followed.path = PathOf(syntax, reached.way, reached.name);
@@ -419,9 +461,10 @@ FileResult<FollowedPath> FollowSafely(NameCache& names, std::string_view path) {
     FileResult<Way> current = CurrentWay(walk);
     if (!current) return current.error();
     start = std::move(*current);
+    walk.stepEnd = 0;
   }
   FileResult<Reached> reached = Follow(walk, std::move(start), path);
-  if (!reached) return reached.error();
+  if (!reached) return TellStep(walk, reached.error(), path);
   return Followed(fs.Syntax(), std::move(*reached));
 }
 

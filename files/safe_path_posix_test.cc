@@ -193,7 +193,7 @@ TEST_F(SafePaths, AStrangersLockIsRefusedAtOnce) {
     FileResult<ReportDirectory> directory = ReportDirectory::Open(names, Report(c.directory), 200);
     ASSERT_FALSE(directory) << c.directory;
     EXPECT_EQ(directory.error().kind, FileErrorKind::Refused) << c.directory;
-    EXPECT_EQ(WhyNotWritable(names, Report(c.directory), directory.error().code),
+    EXPECT_EQ(directory.error().detail,
               (temp / c.directory / ".welkor.lock").string() + c.why + ": refused as the lock of the reports");
     EXPECT_TRUE(fs::exists(temp / c.directory / ".welkor.lock")) << c.directory;
   }

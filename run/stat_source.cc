@@ -126,22 +126,66 @@ void StatSource::CopyMapped() {
   }
 }
 
+// The largest gap between two of the block's records that a read may span,
+// and (gapsAtLimit_) how many of the gaps of just that size: the gaps are
+// spanned smallest first while their sum stays within the block's own record
+// bytes, none larger than nearBytes. So a block costs at most twice the
+// bytes of its records, however scattered, in the fewest reads within that.
+std::size_t StatSource::GapLimit() {
+  const int64_t record = static_cast<int64_t>(recordBytes_);
+  const std::size_t near = tuning_.nearBytes;
+  gapCounts_.assign(near + 1, 0);
+  int64_t allowance = 0;
+  int64_t end = -1;
+  for (const uint64_t key : fetchOrder_) {
+    const auto position = static_cast<int64_t>(key >> 32);
+    if (end >= 0 && position > end && position - end <= static_cast<int64_t>(near)) {
+      ++gapCounts_[static_cast<std::size_t>(position - end)];
+    }
+    end = std::max(end, position + record);
+    allowance += record;
+  }
+  for (std::size_t gap = 1; gap <= near; ++gap) {
+    const int64_t all = static_cast<int64_t>(gapCounts_[gap]) * static_cast<int64_t>(gap);
+    if (all > allowance) {
+      gapsAtLimit_ = static_cast<std::size_t>(allowance / static_cast<int64_t>(gap));
+      return gap;
+    }
+    allowance -= all;
+  }
+  gapsAtLimit_ = near == 0 ? 0 : gapCounts_[near];
+  return near;
+}
+
 FileOutcome StatSource::FetchRecords() {
   SortedFetchOrder();
   const auto entryOf = [](uint64_t key) { return static_cast<std::size_t>(key & 0xFFFFFFFFu); };
   const auto positionOf = [](uint64_t key) { return static_cast<int64_t>(key >> 32); };
   const int64_t record = static_cast<int64_t>(recordBytes_);
-  const int64_t nearBytes = static_cast<int64_t>(tuning_.nearBytes);
+  // Only records that the file held whole when it was opened are read; one
+  // of them that a read no longer gives whole means the file was cut.
+  const int64_t size = data_.Size();
+  const auto whole = std::partition_point(fetchOrder_.begin(), fetchOrder_.end(),
+                                          [&](uint64_t key) { return positionOf(key) + record <= size; });
+  fetchOrder_.erase(whole, fetchOrder_.end());
+  const auto gapLimit = static_cast<int64_t>(GapLimit());
+  std::size_t atLimit = gapsAtLimit_;
   const int64_t largest = static_cast<int64_t>(tuning_.largestRead);
   for (std::size_t first = 0; first < fetchOrder_.size();) {
     // One read from the first record's position over every following record
-    // that lies near the end of the read so far, within the largest read.
+    // that overlaps the read so far or lies within the gap limit of its end,
+    // within the largest read.
     const int64_t start = positionOf(fetchOrder_[first]);
     int64_t end = start + record;
     std::size_t last = first + 1;
     for (; last < fetchOrder_.size(); ++last) {
       const int64_t position = positionOf(fetchOrder_[last]);
-      if (position - end > nearBytes || position + record - start > largest) break;
+      const int64_t gap = position - end;
+      if (gap > gapLimit || position + record - start > largest) break;
+      if (gap == gapLimit && gap > 0) {
+        if (atLimit == 0) break;
+        --atLimit;
+      }
       end = std::max(end, position + record);
     }
     const auto length = static_cast<std::size_t>(end - start);
@@ -150,11 +194,10 @@ FileOutcome StatSource::FetchRecords() {
     }
     const IoResult<std::size_t> read = data_.ReadAt(start, window_.data(), length);
     if (!read.ok()) return Failed(kStatDataFile, read.error);
-    const int64_t got = static_cast<int64_t>(read.value);
+    if (read.value < length) return Failed(kStatDataFile, EIO);  // cut while it is read
     for (std::size_t k = first; k < last; ++k) {
       const std::size_t entry = entryOf(fetchOrder_[k]);
-      const int64_t offset = positionOf(fetchOrder_[k]) - start;
-      if (offset + record > got) continue;  // not whole in the file
+      const auto offset = static_cast<std::size_t>(positionOf(fetchOrder_[k]) - start);
       std::memcpy(records_.data() + entry * recordBytes_, window_.data() + offset, recordBytes_);
       readable_[entry] = 1;
     }

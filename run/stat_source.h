@@ -7,12 +7,16 @@
 // is mapped whole (up to the largest position an entry can give) and each
 // entry's record is read where it lies: every page of the file comes in at
 // most once whatever the index's order, and a page that cannot be had (the
-// file cut while it is read) fails the run instead of ending the process.
-// Elsewhere the records of each block are fetched in the order of their
-// positions, records near each other in one read and a lone record on its
-// own, so an index that lists its records in file order costs a few large
-// reads and a scattered one no large read per record. Either way the
-// entries are given out in index order.
+// file cut while it is read, a failing device) fails the run instead of
+// ending the process. Elsewhere (a file system that maps nothing, a map
+// that failed) the records of each block are fetched in the order of their
+// positions, records near each other in one read: the bytes between them
+// are read only as far as they add up to no more than the block's records
+// themselves, smallest gaps first, so STATFILE.FIX is read at most twice
+// over whatever the index's order, in the fewest reads that allows. Only
+// records that the file held whole when it was opened are read, and one of
+// them that no longer comes whole (the file cut meanwhile) fails the run.
+// Either way the entries are given out in index order.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +46,8 @@ struct StatSourceSeen {
 
 struct StatSourceTuning {
   std::size_t entriesPerBlock = 128 * 1024;
-  // Records at most this far apart are fetched in one read...
+  // Records at most this far apart may be fetched in one read (as far as
+  // the block's gaps allow, above)...
   std::size_t nearBytes = 8 * 1024;
   // ...of at most this many bytes.
   std::size_t largestRead = 256 * 1024;
@@ -78,6 +83,7 @@ class StatSource {
   FileError Failed(std::string_view fileName, int error);
   void SortedFetchOrder();
   void CopyMapped();
+  std::size_t GapLimit();
   FileOutcome FetchRecords();
   // The record at `position` in the map, when the map holds it whole.
   Bytes Mapped(int64_t position) const;
@@ -100,6 +106,8 @@ class StatSource {
   std::vector<uint64_t> sortScratch_;
   std::vector<uint8_t> records_;      // one record per entry of the block
   std::vector<uint8_t> window_;
+  std::vector<uint32_t> gapCounts_;  // gaps between the block's records, by their size
+  std::size_t gapsAtLimit_ = 0;      // of the gaps as large as the limit, those a read may span
   Bytes map_;            // STATFILE.FIX mapped; empty when read by blocks
   int64_t lastInMap_ = -1;  // the last position whose record the map holds whole; -1 for none
   bool copied_ = false;  // the block's records copied out of the map

@@ -23,24 +23,8 @@ using testing::TempDir;
 
 constexpr std::size_t kLargeRecord = 76;
 
-std::string IndexOf(const std::vector<int32_t>& positions) {
-  std::string index;
-  for (const int32_t position : positions) {
-    index.append(4, '\0');
-    for (int i = 0; i < 4; ++i) index += static_cast<char>(static_cast<uint32_t>(position) >> (8 * i));
-  }
-  return index;
-}
-
-struct Opened {
-  NameCache names{HostFileSystem()};
-  FileResult<InputFile> index = FileError{};
-  FileResult<InputFile> data = FileError{};
-
-  explicit Opened(const TempDir& dir)
-      : index(InputFile::Open(names, (dir / "STATFILE.IDX").string())),
-        data(InputFile::Open(names, (dir / "STATFILE.FIX").string())) {}
-};
+using testing::IndexOf;
+using Opened = testing::OpenedStatFiles;
 
 // Both ways of reading a mapped STATFILE.FIX: records where they lie, and
 // a shuffled block's records copied out of the map in the order of their
@@ -64,7 +48,7 @@ TEST(MappedStatSource, GivesEachEntryTheRecordWhereItLies) {
   testing::WriteWholeFile(dir / "STATFILE.FIX", data);
   for (const std::size_t copiedMapBytes : {kReadInPlace, kCopied}) {
     SCOPED_TRACE(copiedMapBytes);
-    Opened files(dir);
+    Opened files(dir.path());
     ASSERT_TRUE(files.index && files.data);
     StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord, copiedMapBytes});
     testing::StatEntries entries{source};
@@ -102,7 +86,7 @@ TEST(MappedStatSource, AFileCutWhileReadEndsWithAFailedRead) {
   for (const std::size_t copiedMapBytes : {kReadInPlace, kCopied}) {
     SCOPED_TRACE(copiedMapBytes);
     testing::WriteWholeFile(dir / "STATFILE.FIX", std::string(kEntries * kLargeRecord, 'r'));
-    Opened files(dir);
+    Opened files(dir.path());
     ASSERT_TRUE(files.index && files.data);
     StatSource source(*files.index, *files.data, kLargeRecord, {100, 0, kLargeRecord, copiedMapBytes});
     testing::StatEntries entries{source};

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -12,6 +14,7 @@
 #include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
 #include "run/stat_source_testing.h"
+#include "tests/testing/temp_dir.h"
 
 namespace welkor {
 namespace {
@@ -114,6 +117,95 @@ TEST(StatSource, GivesRecordsScatteredOverALargeFile) {
   NameCache names(files);
   for (const StatSourceTuning& tuning : {StatSourceTuning{}, StatSourceTuning{300, 2048, 65536}}) {
     ExpectEachRecord(names, positions, data, tuning);
+  }
+}
+
+// A file system in memory that counts the bytes that reads gave, of both
+// files (the index is read once, whole).
+class CountingFileSystem : public MemoryFileSystem {
+ public:
+  int64_t bytesRead = 0;
+  IoResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override {
+    const IoResult<std::size_t> read = MemoryFileSystem::ReadAt(fd, into, count, offset);
+    bytesRead += static_cast<int64_t>(read.value);
+    return read;
+  }
+};
+
+// Without a map, a shuffled index over a file many blocks large still reads
+// each byte of STATFILE.FIX at most twice over: a block's reads take in the
+// bytes between its records only up to as many bytes as the records have.
+TEST(StatSource, ReadsAShuffledIndexAtMostTwiceOver) {
+  constexpr std::size_t kRecords = 20000;
+  std::mt19937 random(17);
+  std::string data(kRecords * kRecord, '\0');
+  for (char& c : data) c = static_cast<char>(random());
+  std::vector<int32_t> inOrder(kRecords);
+  for (std::size_t i = 0; i < kRecords; ++i) inOrder[i] = static_cast<int32_t>(i * kRecord);
+  std::vector<int32_t> shuffled = inOrder;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  // Half of the records in order, then the rest scattered.
+  std::vector<int32_t> mixed = inOrder;
+  std::shuffle(mixed.begin() + kRecords / 2, mixed.end(), random);
+
+  const struct {
+    const char* name;
+    const std::vector<int32_t>& positions;
+    double mostTimesOver;
+  } cases[] = {{"in file order", inOrder, 1.0}, {"shuffled", shuffled, 2.0}, {"half shuffled", mixed, 2.0}};
+  for (const auto& c : cases) {
+    for (const std::size_t block : {std::size_t{500}, std::size_t{4000}, kRecords}) {
+      SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block));
+      CountingFileSystem files;
+      files.AddFile("/af/STATFILE.IDX", testing::IndexOf(c.positions));
+      files.AddFile("/af/STATFILE.FIX", data);
+      NameCache names(files);
+      const StatSourceTuning tuning{block};
+      ExpectEachRecord(names, c.positions, data, tuning);
+      const int64_t fixRead = files.bytesRead - static_cast<int64_t>(c.positions.size() * kStatIndexRecordBytes);
+      EXPECT_LE(static_cast<double>(fixRead), c.mostTimesOver * static_cast<double>(data.size()));
+      EXPECT_GE(fixRead, static_cast<int64_t>(data.size()));
+    }
+  }
+}
+
+// Without a map, STATFILE.FIX cut while it is read ends the entries with a
+// failed read (the run then ends with exit code 99); one changed in place
+// gives each later record as the file holds it when its block is read.
+TEST(StatSource, AFileCutOrChangedWhileReadWithoutAMap) {
+  constexpr std::size_t kRecords = 3000;
+  std::vector<int32_t> positions(kRecords);
+  for (std::size_t i = 0; i < kRecords; ++i) positions[i] = static_cast<int32_t>(i * kRecord);
+  std::shuffle(positions.begin(), positions.end(), std::mt19937(3));
+  testing::TempDir dir;
+  testing::WriteWholeFile(dir / "STATFILE.IDX", testing::IndexOf(positions));
+  for (const bool cut : {true, false}) {
+    SCOPED_TRACE(cut ? "cut" : "changed");
+    testing::WriteWholeFile(dir / "STATFILE.FIX", std::string(kRecords * kRecord, 'r'));
+    testing::FaultyFileSystem noMap(HostFileSystem());  // passes all on but maps nothing
+    NameCache names(noMap);
+    FileResult<InputFile> indexFile = InputFile::Open(names, testing::OpenedStatFiles::ToText(dir / "STATFILE.IDX"));
+    FileResult<InputFile> dataFile = InputFile::Open(names, testing::OpenedStatFiles::ToText(dir / "STATFILE.FIX"));
+    ASSERT_TRUE(indexFile && dataFile);
+    StatSource source(*indexFile, *dataFile, kRecord, {100});
+    ASSERT_TRUE(dataFile->Map(INT64_MAX).empty());
+    testing::StatEntries entries{source};
+    StatSourceEntry entry;
+    std::size_t given = 0;
+    for (; given < 100 && entries.Next(entry); ++given) ASSERT_EQ(entry.record[0], 'r');
+    if (cut) {
+      std::filesystem::resize_file(dir / "STATFILE.FIX", 1000);
+    } else {
+      testing::WriteWholeFile(dir / "STATFILE.FIX", std::string(kRecords * kRecord, 's'));
+    }
+    while (entries.Next(entry)) {
+      ++given;
+      ASSERT_TRUE(entry.readable);
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(entry.record.data()), kRecord),
+                std::string(kRecord, 's'));
+    }
+    EXPECT_EQ(given, cut ? 100 : kRecords);
+    EXPECT_EQ(entries.ErrorOf("STATFILE.FIX"), cut ? EIO : 0);
   }
 }
 

@@ -137,9 +137,7 @@ RunOutcome StatisticsRun::FileNotRead(const FileError& failure) {
 }
 
 RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure, int placingError) {
-  std::string reason = !failure.detail.empty()
-                           ? failure.detail
-                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code, placingError);
+  std::string reason = WhyNotWritable(names_, options_.statisticPath + fileName, failure, placingError);
   return RunOutcome::Refused(fileName + " could not be written !", RefusalKind::Failure, std::move(reason), fileName,
                              failure.code);
 }
@@ -154,9 +152,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
   if (EndsTheRun(opened.error())) {
     return FileNotRead(AllfixReadError(fileName, opened.error()));
   }
-  std::string reason = !opened.error().detail.empty()
-                           ? opened.error().detail
-                           : WhyNotReadable(names_, options_.allfixPath + std::string(fileName));
+  std::string reason = WhyNotReadable(names_, options_.allfixPath + std::string(fileName), opened.error());
   return RunOutcome::Refused(std::string(fileName) + " not found !", RefusalKind::Missing, std::move(reason),
                              std::string(fileName));
 }
@@ -306,9 +302,7 @@ RunOutcome StatisticsRun::Publish() {
     FileResult<ReportFile> written = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
     if (!written) {
       report_.reset();
-      FileError failure = written.error();
-      failure.code = 0;  // the reason is looked for afresh unless the failure told it
-      return ReportNotWritten(NodeReportName(options_.group), failure);
+      return ReportNotWritten(NodeReportName(options_.group), written.error());
     }
     nodeReport.emplace(std::move(*written));
   }

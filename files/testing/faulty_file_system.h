@@ -55,6 +55,10 @@ class FaultyFileSystem : public FileSystem {
   bool interruptEveryCall = false;
   // File names (any directory, any letter case) that must never be written.
   std::vector<std::string> protectedNames;
+  // When not 0, working as another user is refused with this errno value
+  // (as setgroups or setfsuid refuse it), going back is let through; this
+  // file system then holds the identity itself.
+  int identitySwitchError = 0;
 
   int64_t operations() const { return count_; }
   bool faultHit() const { return hit_; }
@@ -94,9 +98,14 @@ class FaultyFileSystem : public FileSystem {
   IoResult<LinkEntry> ReadLinkEntryAt(int dirFd, const std::string& name) override;
   uint32_t UserId() override { return base_.UserId(); }
   bool MaySwitchIdentity() override { return base_.MaySwitchIdentity(); }
-  FileSystem& IdentityHolder() override { return base_.IdentityHolder(); }
+  FileSystem& IdentityHolder() override {
+    return identitySwitchError != 0 ? static_cast<FileSystem&>(*this) : base_.IdentityHolder();
+  }
   IoResult<Identity> IdentityOf(uint32_t user) override { return base_.IdentityOf(user); }
-  int SwitchIdentity(const Identity* who) override { return base_.SwitchIdentity(who); }
+  int SwitchIdentity(const Identity* who) override {
+    if (who != nullptr && identitySwitchError != 0) return identitySwitchError;
+    return base_.SwitchIdentity(who);
+  }
   bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }
   bool HasOwners() override { return base_.HasOwners(); }
   bool OnHost() override { return base_.OnHost(); }
