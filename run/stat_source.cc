@@ -77,19 +77,25 @@ FileResult<bool> StatSource::NextBlock() {
   count_ = got / kStatIndexRecordBytes;
   if (count_ == 0) return false;
 
-  positions_.resize(count_);
-  for (std::size_t i = 0; i < count_; ++i) {
-    positions_[i] = DecodeStatIndexRecord(Bytes(indexBytes_).subspan(i * kStatIndexRecordBytes)).dataPosition;
-  }
-  readable_.assign(count_, 0);
   if (!map_.empty()) {
-    copied_ = map_.size() > tuning_.copiedMapBytes && !std::is_sorted(positions_.begin(), positions_.end());
+    copied_ = map_.size() > tuning_.copiedMapBytes && !PositionsAscend();
     direct_ = !copied_;
-    if (copied_) CopyMapped();
+    if (copied_) {
+      readable_.assign(count_, 0);
+      CopyMapped();
+    }
     return true;
   }
+  readable_.assign(count_, 0);
   records_.resize(count_ * recordBytes_);
   if (FileOutcome fetched = FetchRecords(); !fetched) return fetched.error();
+  return true;
+}
+
+bool StatSource::PositionsAscend() const {
+  for (std::size_t i = 1; i < count_; ++i) {
+    if (PositionAt(i) < PositionAt(i - 1)) return false;
+  }
   return true;
 }
 
@@ -98,7 +104,7 @@ FileResult<bool> StatSource::NextBlock() {
 void StatSource::SortedFetchOrder() {
   fetchOrder_.clear();
   for (std::size_t i = 0; i < count_; ++i) {
-    if (positions_[i] >= 0) fetchOrder_.push_back(static_cast<uint64_t>(positions_[i]) << 32 | i);
+    if (PositionAt(i) >= 0) fetchOrder_.push_back(static_cast<uint64_t>(PositionAt(i)) << 32 | i);
   }
   if (!std::is_sorted(fetchOrder_.begin(), fetchOrder_.end())) SortByPosition(fetchOrder_, sortScratch_);
 }
