@@ -62,9 +62,14 @@ FileResult<bool> StatSource::NextBlock() {
   if (failed_) return false;
   if (!map_.empty() && data_.MapLost()) return Failed(kStatDataFile, EIO);
   if (indexEnded_) return false;
-  // The buffer grows with what the index holds, up to a block: a small
-  // index costs a small buffer.
+  // The buffer is as large as what is left of the index (its size when
+  // it was opened), up to a block: a small index costs a small buffer. An
+  // index that grew meanwhile grows it further.
   const std::size_t want = tuning_.entriesPerBlock * kStatIndexRecordBytes;
+  const int64_t left = std::max<int64_t>(0, index_.Size() - indexBytesRead_);
+  const std::size_t first = std::clamp(static_cast<std::size_t>(std::min<int64_t>(left, static_cast<int64_t>(want))),
+                                       std::min(kFirstIndexBytes, want), want);
+  if (indexBytes_.size() < first) indexBytes_.resize(first);
   std::size_t got = 0;
   while (got < want) {
     if (got == indexBytes_.size()) indexBytes_.resize(std::min(want, std::max(kFirstIndexBytes, 2 * got)));
@@ -73,6 +78,7 @@ FileResult<bool> StatSource::NextBlock() {
     if (read.value == 0) break;
     got += read.value;
   }
+  indexBytesRead_ += static_cast<int64_t>(got);
   if (got < want) indexEnded_ = true;
   count_ = got / kStatIndexRecordBytes;
   if (count_ == 0) return false;

@@ -103,6 +103,7 @@ class StatSource {
   std::size_t count_ = 0;  // entries in the block
   std::size_t next_ = 0;   // the next one to give out
   std::vector<uint8_t> indexBytes_;
+  int64_t indexBytesRead_ = 0;
   std::vector<uint8_t> readable_;
   std::vector<uint64_t> fetchOrder_;  // entries to fetch (position, then number), ascending
   std::vector<uint64_t> sortScratch_;
