@@ -287,23 +287,17 @@ void ReportFile::WriteLine(std::string_view line) {
   r.pendingBytes += bytes;
 }
 
-char* ReportFile::LineRoom(std::size_t most) {
+std::span<char> ReportFile::LinesRoom(std::size_t least) {
   Impl& r = *impl_;
-  if (r.finished || r.failed || r.fd < 0 || most + 2 > r.pendingRoom) return nullptr;
-  if (most + 2 > r.pendingRoom - r.pendingBytes) {
+  if (r.finished || r.failed || r.fd < 0 || least > r.pendingRoom) return {};
+  if (least > r.pendingRoom - r.pendingBytes) {
     r.Flush();
-    if (r.failed) return nullptr;
+    if (r.failed) return {};
   }
-  return r.pending.get() + r.pendingBytes;
+  return {r.pending.get() + r.pendingBytes, r.pendingRoom - r.pendingBytes};
 }
 
-void ReportFile::EndLine(std::size_t length) {
-  Impl& r = *impl_;
-  char* at = r.pending.get() + r.pendingBytes;
-  at[length] = '\r';
-  at[length + 1] = '\n';
-  r.pendingBytes += length + 2;
-}
+void ReportFile::LinesWritten(std::size_t bytes) { impl_->pendingBytes += bytes; }
 
 FileOutcome ReportFile::Finish() {
   Impl& r = *impl_;

@@ -218,6 +218,7 @@ RunOutcome StatisticsRun::ScanRecords() {
   for (;;) {
     const FileResult<bool> block = source.NextBlock();
     if (!block) {
+      FinishFileRows(report, rowMemo);
       statistics_ = source.Seen();
       return FileNotRead(block.error());
     }
@@ -244,6 +245,7 @@ RunOutcome StatisticsRun::ScanRecords() {
     }
     if (areaFilter.failure) break;
   }
+  FinishFileRows(report, rowMemo);
   statistics_ = source.Seen();
   if (areaFilter.failure) return FileNotRead(*areaFilter.failure);
   // The senders the node report lists are named once the scan has found them.
