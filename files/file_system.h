@@ -236,6 +236,17 @@ class FileSystem {
     (void)size;
   }
 
+  // Drops from memory the cached pages of the regular file `name` in
+  // `dirFd`, when it is still the file `expected` says: its contents stay
+  // as they are on the device. For a file about to be replaced, whose pages
+  // the writes of its successor can take over. A hint, without an outcome;
+  // nothing where the host has no such call (the default).
+  virtual void DropCachedPagesAt(int dirFd, const std::string& name, const FileStatus& expected) {
+    (void)dirFd;
+    (void)name;
+    (void)expected;
+  }
+
   // A read-only view of the first `size` bytes of the open regular file
   // `fd`, for a reader that jumps about a large file without copying it;
   // ENOSYS where the host maps no files (the default). A page that cannot

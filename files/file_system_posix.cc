@@ -491,6 +491,25 @@ void PosixFileSystem::ReleaseReserve(int fd, int64_t size) {
 #endif
 }
 
+void PosixFileSystem::DropCachedPagesAt(int dirFd, const std::string& name, const FileStatus& expected) {
+#if defined(__linux__)
+  // Read-only, never through a link, never waiting (a FIFO put there
+  // meanwhile), and only for the very file the caller met.
+  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_dev) == expected.device &&
+      static_cast<uint64_t>(status.st_ino) == expected.inode) {
+    (void)posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  }
+  close(fd);
+#else
+  (void)dirFd;
+  (void)name;
+  (void)expected;
+#endif
+}
+
 namespace {
 
 // Files mapped for reading, watched for pages that cannot be had: touching

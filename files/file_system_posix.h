@@ -44,6 +44,7 @@ class PosixFileSystem : public FileSystem {
   void StartWriteBack(int fd, int64_t offset, int64_t length) override;
   void ReserveSpace(int fd, int64_t offset, int64_t length) override;
   void ReleaseReserve(int fd, int64_t size) override;
+  void DropCachedPagesAt(int dirFd, const std::string& name, const FileStatus& expected) override;
   FileResult<const uint8_t*> MapForReading(int fd, std::size_t size) override;
   bool MapLost(const uint8_t* data) override;
   void Unmap(const uint8_t* data, std::size_t size) override;

@@ -241,6 +241,14 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
       return ToldForReport(names, dosPath, taken.error());
     }
   }
+  if (impl->replaced) {
+    // The older report stays on the device until the new one takes its
+    // place, but its pages in memory are not needed: given up now, they are
+    // at hand for the new report's writes, and none is left to free when
+    // the older one goes.
+    const ActingAs as(fs, impl->actor);
+    if (as.ok()) fs.DropCachedPagesAt(impl->dir->fd, impl->targetName, *impl->replaced);
+  }
   impl->pendingRoom = kReportBufferSize;
   impl->pending = std::make_unique_for_overwrite<char[]>(impl->pendingRoom);
   return ReportFile(std::move(impl));
@@ -280,23 +288,17 @@ void ReportFile::WriteLine(std::string_view line) {
   r.pendingBytes += bytes;
 }
 
-char* ReportFile::LineRoom(std::size_t most) {
+std::span<char> ReportFile::LinesRoom(std::size_t least) {
   Impl& r = *impl_;
-  if (r.finished || r.failed || r.fd < 0 || most + 2 > r.pendingRoom) return nullptr;
-  if (most + 2 > r.pendingRoom - r.pendingBytes) {
+  if (r.finished || r.failed || r.fd < 0 || least > r.pendingRoom) return {};
+  if (least > r.pendingRoom - r.pendingBytes) {
     r.Flush();
-    if (r.failed) return nullptr;
+    if (r.failed) return {};
   }
-  return r.pending.get() + r.pendingBytes;
+  return {r.pending.get() + r.pendingBytes, r.pendingRoom - r.pendingBytes};
 }
 
-void ReportFile::EndLine(std::size_t length) {
-  Impl& r = *impl_;
-  char* at = r.pending.get() + r.pendingBytes;
-  at[length] = '\r';
-  at[length + 1] = '\n';
-  r.pendingBytes += length + 2;
-}
+void ReportFile::LinesWritten(std::size_t bytes) { impl_->pendingBytes += bytes; }
 
 FileOutcome ReportFile::Finish() {
   Impl& r = *impl_;

@@ -56,6 +56,9 @@ class RetryingFileSystem : public FileSystem {
   void StartWriteBack(int fd, int64_t offset, int64_t length) override { base_.StartWriteBack(fd, offset, length); }
   void ReserveSpace(int fd, int64_t offset, int64_t length) override { base_.ReserveSpace(fd, offset, length); }
   void ReleaseReserve(int fd, int64_t size) override { base_.ReleaseReserve(fd, size); }
+  void DropCachedPagesAt(int dirFd, const std::string& name, const FileStatus& expected) override {
+    base_.DropCachedPagesAt(dirFd, name, expected);
+  }
   AclWriters WritersByAcl(int dirFd) override { return base_.WritersByAcl(dirFd); }
   FileResult<const uint8_t*> MapForReading(int fd, std::size_t size) override;
   bool MapLost(const uint8_t* data) override { return base_.MapLost(data); }

@@ -18,14 +18,18 @@
 namespace welkor {
 
 struct AreaMemo {
-  static constexpr std::size_t kSlotBits = 14;
+  static constexpr std::size_t kSlotBits = 14;  // a hub's few thousand spellings
   static constexpr std::size_t kProbes = 4;
   static constexpr std::size_t kLongest = 24;
-  struct Slot {
+  struct alignas(32) Slot {
     uint64_t words[3] = {0, 0, 0};  // the tag, zero after its end
     uint8_t length = 0;
     uint8_t answer = 0;  // 0: none yet, 1: not listed, 2: listed
   };
+  AreaMemo() = default;
+  explicit AreaMemo(std::size_t slotBits) : slotBits(slotBits), slots((std::size_t{1} << slotBits) + kProbes - 1) {}
+
+  std::size_t slotBits = kSlotBits;
   std::vector<Slot> slots = std::vector<Slot>((std::size_t{1} << kSlotBits) + kProbes - 1);
 };
 
@@ -63,42 +67,69 @@ template <typename Ask>
 
 }  // namespace area_memo
 
+namespace area_memo {
+
+// `tag` as the memo compares it, in three words, zero after its end.
+struct Key {
+  uint64_t w0, w1, w2;
+};
+
+[[gnu::always_inline]] inline Key KeyOf(std::string_view tag, std::size_t readable) {
+  Key key;
+  if (std::endian::native == std::endian::little && readable >= AreaMemo::kLongest) [[likely]] {
+    // As a scan has its tags: the three words loaded whole, the bytes after
+    // the tag cleared.
+    std::memcpy(&key.w0, tag.data(), 8);
+    std::memcpy(&key.w1, tag.data() + 8, 8);
+    std::memcpy(&key.w2, tag.data() + 16, 8);
+    const auto keep = [](uint64_t word, std::size_t bytes) {
+      return bytes >= 8 ? word : word & ~(~uint64_t{0} << (8 * bytes));
+    };
+    const std::size_t n = tag.size();
+    key.w0 = keep(key.w0, n);
+    key.w1 = keep(key.w1, n > 8 ? n - 8 : 0);
+    key.w2 = keep(key.w2, n > 16 ? n - 16 : 0);
+  } else {
+    key.w0 = Word(tag, 0, readable);
+    key.w1 = Word(tag, 8, readable);
+    key.w2 = Word(tag, 16, readable);
+  }
+  return key;
+}
+
+// The first slot a tag of `length` bytes with `key` is looked for in.
+inline AreaMemo::Slot* FirstSlot(AreaMemo& memo, const Key& key, std::size_t length) {
+  const uint64_t mixed = (key.w0 * 0x9E3779B97F4A7C15ull) ^ (key.w1 * 0xC2B2AE3D27D4EB4Full) ^ (key.w2 + length);
+  return &memo.slots[(mixed * 0x165667B19E3779F9ull) >> (64 - memo.slotBits)];
+}
+
+}  // namespace area_memo
+
 // The answer for `tag`: kept, or `ask(tag)` kept for the next time. A tag
 // longer than 24 characters is always asked. `readable` is as for
 // area_memo::Word. Inline up to the question, which is rare.
 template <typename Ask>
 [[gnu::always_inline]] inline bool MemoAreaAnswer(AreaMemo& memo, std::string_view tag, std::size_t readable, Ask ask) {
   if (tag.size() > AreaMemo::kLongest) [[unlikely]] return area_memo::AskAndKeep(nullptr, 0, 0, 0, tag, ask);
-  uint64_t w0, w1, w2;
-  if (std::endian::native == std::endian::little && readable >= AreaMemo::kLongest) [[likely]] {
-    // As a scan has its tags: the three words loaded whole, the bytes after
-    // the tag cleared.
-    std::memcpy(&w0, tag.data(), 8);
-    std::memcpy(&w1, tag.data() + 8, 8);
-    std::memcpy(&w2, tag.data() + 16, 8);
-    const auto keep = [](uint64_t word, std::size_t bytes) {
-      return bytes >= 8 ? word : word & ~(~uint64_t{0} << (8 * bytes));
-    };
-    const std::size_t n = tag.size();
-    w0 = keep(w0, n);
-    w1 = keep(w1, n > 8 ? n - 8 : 0);
-    w2 = keep(w2, n > 16 ? n - 16 : 0);
-  } else {
-    w0 = area_memo::Word(tag, 0, readable);
-    w1 = area_memo::Word(tag, 8, readable);
-    w2 = area_memo::Word(tag, 16, readable);
-  }
-  const uint64_t mixed = (w0 * 0x9E3779B97F4A7C15ull) ^ (w1 * 0xC2B2AE3D27D4EB4Full) ^ (w2 + tag.size());
-  AreaMemo::Slot* const first = &memo.slots[(mixed * 0x165667B19E3779F9ull) >> (64 - AreaMemo::kSlotBits)];
+  const area_memo::Key key = area_memo::KeyOf(tag, readable);
+  AreaMemo::Slot* const first = area_memo::FirstSlot(memo, key, tag.size());
   AreaMemo::Slot* slot = first;
   for (std::size_t probe = 0; probe < AreaMemo::kProbes; ++probe, ++slot) {
     if (slot->answer == 0) break;
-    if (slot->length == tag.size() && slot->words[0] == w0 && slot->words[1] == w1 && slot->words[2] == w2) {
+    if (slot->length == tag.size() && slot->words[0] == key.w0 && slot->words[1] == key.w1 &&
+        slot->words[2] == key.w2) {
       return slot->answer == 2;
     }
   }
   if (slot == first + AreaMemo::kProbes) slot = first;
-  return area_memo::AskAndKeep(slot, w0, w1, w2, tag, ask);
+  return area_memo::AskAndKeep(slot, key.w0, key.w1, key.w2, tag, ask);
+}
+
+// A hint that MemoAreaAnswer(memo, tag, readable, ...) will be asked soon:
+// starts fetching the slot it looks in first.
+inline void PrefetchMemoAnswer(AreaMemo& memo, std::string_view tag, std::size_t readable) {
+  if (tag.size() > AreaMemo::kLongest) return;
+  __builtin_prefetch(area_memo::FirstSlot(memo, area_memo::KeyOf(tag, readable), tag.size()));
 }
 
 }  // namespace welkor

@@ -189,21 +189,36 @@ void BuildFileRow(LineBuilder& line, FileRowMemo& memo, const StatRecordView& re
 
 }  // namespace
 
+void FinishFileRows(ReportFile& report, FileRowMemo& memo) {
+  if (memo.at != memo.start) report.LinesWritten(static_cast<std::size_t>(memo.at - memo.start));
+  memo.start = memo.at = memo.end = nullptr;
+}
+
 void WriteFileRow(ReportFile& report, LineBuilder& line, FileRowMemo& memo, const StatRecordView& record) {
   // A row of its usual width is built straight into the report's buffer; a
   // size wider than its column (the row grows) goes the general way.
-  char* const row = report.LineRoom(kRowLength);
-  if (row != nullptr) {
+  constexpr std::size_t kRowBytes = kRowLength + 2;
+  if (static_cast<std::size_t>(memo.end - memo.at) < kRowBytes) [[unlikely]] {
+    FinishFileRows(report, memo);
+    const std::span<char> room = report.LinesRoom(kRowBytes);
+    memo.start = memo.at = room.data();
+    memo.end = room.data() + room.size();
+  }
+  if (memo.at != nullptr) {
+    char* const row = memo.at;
     std::memcpy(row, kEmptyRow.data(), kRowLength);
     if (PutSize(row + kRowSizeAt, record.size)) {
       std::memcpy(row + kRowDateAt, DateText(memo, record.received), kRowDateCell);
       CopyCell(row + kRowAreaAt, record.areaName.data(), std::min(record.areaName.size(), kRowAreaCell));
       CopyCell(row + kRowFileNameAt, record.fileName.data(), std::min(record.fileName.size(), kRowFileNameCell));
       std::memcpy(row + kRowAddressAt, AddressText(memo, record.sender), kRowAddressCell);
-      report.EndLine(kRowLength);
+      row[kRowLength] = '\r';
+      row[kRowLength + 1] = '\n';
+      memo.at += kRowBytes;
       return;
     }
   }
+  FinishFileRows(report, memo);
   BuildFileRow(line, memo, record);
   report.WriteLine(line.View());
 }

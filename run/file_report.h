@@ -45,6 +45,11 @@ struct FileRowMemo {
     char text[report_text::kAddressWidth];
   };
   std::array<Date, kDateSlots> dates{};
+  // The report's room the rows are built in (ReportFile::LinesRoom): from
+  // `start`, rows up to `at`, free up to `end`.
+  char* start = nullptr;
+  char* at = nullptr;
+  char* end = nullptr;
   // On the heap: the scan keeps the memo on its stack.
   std::vector<Address> addresses = std::vector<Address>(kAddressSlots + kAddressProbes - 1);
 };
@@ -52,8 +57,12 @@ struct FileRowMemo {
 // One row: "│", the date received as DD.MM.YY, "│", the area cut or filled
 // to its column, "│", the file name, "│", the size right-aligned, "│", the
 // sender's address, "│"; no blank beside a bar. `line` and `memo` are kept
-// between rows.
+// between rows; FinishFileRows after the last.
 void WriteFileRow(ReportFile& report, LineBuilder& line, FileRowMemo& memo, const StatRecordView& record);
+
+// The rows written since the last call count in the report: after the
+// last row, before anything else is written to it.
+void FinishFileRows(ReportFile& report, FileRowMemo& memo);
 
 // The table's bottom rule.
 void WriteFileTableBottom(ReportFile& report);

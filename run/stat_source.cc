@@ -62,9 +62,14 @@ FileResult<bool> StatSource::NextBlock() {
   if (failed_) return false;
   if (!map_.empty() && data_.MapLost()) return Failed(kStatDataFile, EIO);
   if (indexEnded_) return false;
-  // The buffer grows with what the index holds, up to a block: a small
-  // index costs a small buffer.
+  // The buffer is as large as what is left of the index (its size when
+  // it was opened), up to a block: a small index costs a small buffer. An
+  // index that grew meanwhile grows it further.
   const std::size_t want = tuning_.entriesPerBlock * kStatIndexRecordBytes;
+  const int64_t left = std::max<int64_t>(0, index_.Size() - indexBytesRead_);
+  const std::size_t first = std::clamp(static_cast<std::size_t>(std::min<int64_t>(left, static_cast<int64_t>(want))),
+                                       std::min(kFirstIndexBytes, want), want);
+  if (indexBytes_.size() < first) indexBytes_.resize(first);
   std::size_t got = 0;
   while (got < want) {
     if (got == indexBytes_.size()) indexBytes_.resize(std::min(want, std::max(kFirstIndexBytes, 2 * got)));
@@ -73,23 +78,30 @@ FileResult<bool> StatSource::NextBlock() {
     if (*read == 0) break;
     got += *read;
   }
+  indexBytesRead_ += static_cast<int64_t>(got);
   if (got < want) indexEnded_ = true;
   count_ = got / kStatIndexRecordBytes;
   if (count_ == 0) return false;
 
-  positions_.resize(count_);
-  for (std::size_t i = 0; i < count_; ++i) {
-    positions_[i] = DecodeStatIndexRecord(Bytes(indexBytes_).subspan(i * kStatIndexRecordBytes)).dataPosition;
-  }
-  readable_.assign(count_, 0);
   if (!map_.empty()) {
-    copied_ = map_.size() > tuning_.copiedMapBytes && !std::is_sorted(positions_.begin(), positions_.end());
+    copied_ = map_.size() > tuning_.copiedMapBytes && !PositionsAscend();
     direct_ = !copied_;
-    if (copied_) CopyMapped();
+    if (copied_) {
+      readable_.assign(count_, 0);
+      CopyMapped();
+    }
     return true;
   }
+  readable_.assign(count_, 0);
   records_.resize(count_ * recordBytes_);
   if (FileOutcome fetched = FetchRecords(); !fetched) return fetched.error();
+  return true;
+}
+
+bool StatSource::PositionsAscend() const {
+  for (std::size_t i = 1; i < count_; ++i) {
+    if (PositionAt(i) < PositionAt(i - 1)) return false;
+  }
   return true;
 }
 
@@ -98,7 +110,7 @@ FileResult<bool> StatSource::NextBlock() {
 void StatSource::SortedFetchOrder() {
   fetchOrder_.clear();
   for (std::size_t i = 0; i < count_; ++i) {
-    if (positions_[i] >= 0) fetchOrder_.push_back(static_cast<uint64_t>(positions_[i]) << 32 | i);
+    if (PositionAt(i) >= 0) fetchOrder_.push_back(static_cast<uint64_t>(PositionAt(i)) << 32 | i);
   }
   if (!std::is_sorted(fetchOrder_.begin(), fetchOrder_.end())) SortByPosition(fetchOrder_, sortScratch_);
 }

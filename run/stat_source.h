@@ -87,6 +87,9 @@ class StatSource {
   FileOutcome FetchRecords();
   // The record at `position` in the map, when the map holds it whole.
   Bytes Mapped(int64_t position) const;
+  // The record position of the block's entry `entry`, as the index has it.
+  int64_t PositionAt(std::size_t entry) const;
+  bool PositionsAscend() const;
 
   InputFile& index_;
   InputFile& data_;
@@ -100,7 +103,7 @@ class StatSource {
   std::size_t count_ = 0;  // entries in the block
   std::size_t next_ = 0;   // the next one to give out
   std::vector<uint8_t> indexBytes_;
-  std::vector<int64_t> positions_;
+  int64_t indexBytesRead_ = 0;
   std::vector<uint8_t> readable_;
   std::vector<uint64_t> fetchOrder_;  // entries to fetch (position, then number), ascending
   std::vector<uint64_t> sortScratch_;
@@ -116,6 +119,11 @@ class StatSource {
 
 // Given out once per entry: inline.
 
+inline int64_t StatSource::PositionAt(std::size_t entry) const {
+  const uint8_t* at = indexBytes_.data() + entry * kStatIndexRecordBytes + kStatIndexDataPosition;
+  return static_cast<int32_t>(uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24);
+}
+
 inline Bytes StatSource::Mapped(int64_t position) const {
   // One comparison: a negative position is a huge unsigned one.
   if (lastInMap_ < 0 || static_cast<uint64_t>(position) > static_cast<uint64_t>(lastInMap_)) return {};
@@ -130,25 +138,25 @@ inline bool StatSource::Next(StatSourceEntry& entry) {
     // which no address can make fail, so the position is not checked.
     constexpr std::size_t kAhead = 16;
     if (at + kAhead < count_) {
-      const uintptr_t ahead = reinterpret_cast<uintptr_t>(map_.data()) + static_cast<uintptr_t>(positions_[at + kAhead]);
+      const uintptr_t ahead = reinterpret_cast<uintptr_t>(map_.data()) + static_cast<uintptr_t>(PositionAt(at + kAhead));
       __builtin_prefetch(reinterpret_cast<const void*>(ahead));
       __builtin_prefetch(reinterpret_cast<const void*>(ahead + recordBytes_ - 1));
     }
-    entry.record = Mapped(positions_[at]);
+    entry.record = Mapped(PositionAt(at));
     entry.readable = !entry.record.empty();
   } else {
     entry.readable = readable_[at] != 0;
     entry.record = entry.readable ? Bytes(records_.data() + at * recordBytes_, recordBytes_) : Bytes();
   }
   ++entries_;
-  if (!entry.readable) [[unlikely]] ++(positions_[at] < 0 ? beforeStart_ : pastEnd_);
+  if (!entry.readable) [[unlikely]] ++(PositionAt(at) < 0 ? beforeStart_ : pastEnd_);
   return true;
 }
 
 inline Bytes StatSource::Peek(std::size_t ahead) const {
   const std::size_t at = next_ + ahead - 1;
   if (ahead == 0 || at >= count_) return {};
-  if (direct_) return Mapped(positions_[at]);
+  if (direct_) return Mapped(PositionAt(at));
   if (readable_[at] == 0) return {};
   return Bytes(records_.data() + at * recordBytes_, recordBytes_);
 }

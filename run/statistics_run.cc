@@ -56,13 +56,17 @@ struct DateFilter {
 
 // The area filter keeps records whose area, upper-cased, FAREAS.IDX lists
 // under the group; the answers are kept by the spelling of the records
-// (area_memo.h). FAREAS.IDX is read at the first question; a failure to read
-// it is kept in `failure`, and then no record passes.
+// (area_memo.h). FAREAS.IDX is read at the first record that the filter is
+// asked about; a failure to read it is kept in `failure`, and then no
+// record passes.
 // With tens of thousands of areas their table outgrows the processor's
-// nearer caches; the scan then tells it the areas of the records a few
-// entries ahead (once the table is read: at the first question).
+// nearer caches, and so would the memo of a hub's few thousand spellings:
+// the memo is then made larger, and the scan tells the filter the areas of
+// the records a few entries ahead, so that their slots are fetched
+// meanwhile.
 struct AreaFilter {
   static constexpr std::size_t kLookahead = 8;
+  static constexpr std::size_t kLargeMemoBits = 17;  // 4 MB: some 100,000 spellings
 
   AllfixLookups& lookups;
   int16_t group;
@@ -70,26 +74,24 @@ struct AreaFilter {
   AreaMemo memo{};
   std::optional<FileError> failure{};
 
+  static std::size_t Readable(std::string_view areaName, Bytes record) {
+    return areaName.empty() ? 0
+                            : static_cast<std::size_t>(record.data() + record.size() -
+                                                       reinterpret_cast<const uint8_t*>(areaName.data()));
+  }
   // `record` holds `areaName`.
   bool Passes(std::string_view areaName, Bytes record) {
-    const std::size_t readable =
-        areaName.empty() ? 0
-                         : static_cast<std::size_t>(record.data() + record.size() -
-                                                    reinterpret_cast<const uint8_t*>(areaName.data()));
-    const auto ask = [this](std::string_view tag) {
-      if (hints < 0) [[unlikely]] ReadAreas();
-      return lookups.AreaInGroupAnyCase(group, tag);
-    };
-    // Areas too many for the nearer caches have too many spellings for the
-    // memo as well.
-    return hints > 0 ? ask(areaName) : MemoAreaAnswer(memo, areaName, readable, ask);
+    if (hints < 0) [[unlikely]] ReadAreas();
+    const auto ask = [this](std::string_view tag) { return lookups.AreaInGroupAnyCase(group, tag); };
+    return MemoAreaAnswer(memo, areaName, Readable(areaName, record), ask);
   }
   [[gnu::noinline]] void ReadAreas() {
     if (FileOutcome read = lookups.ReadAreas(group); !read) failure = read.error();
     hints = lookups.AreaHintsPay(group) ? 1 : 0;
+    if (hints > 0) memo = AreaMemo(kLargeMemoBits);
   }
   bool Hints() const { return hints > 0; }
-  void Prefetch(std::string_view areaName) const { lookups.PrefetchAreaInGroup(group, areaName); }
+  void Prefetch(std::string_view areaName, Bytes record) { PrefetchMemoAnswer(memo, areaName, Readable(areaName, record)); }
 };
 
 }  // namespace
@@ -216,6 +218,7 @@ RunOutcome StatisticsRun::ScanRecords() {
   for (;;) {
     const FileResult<bool> block = source.NextBlock();
     if (!block) {
+      FinishFileRows(report, rowMemo);
       statistics_ = source.Seen();
       return FileNotRead(block.error());
     }
@@ -224,7 +227,7 @@ RunOutcome StatisticsRun::ScanRecords() {
       progress.Update(++recordsRead, totals);
       if (areaFilter.Hints()) {
         if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
-          areaFilter.Prefetch(ReadText(ahead, layout.areaName));
+          areaFilter.Prefetch(stat_record::LoadText(ahead.data(), layout.areaName), ahead);
         }
       }
       if (!entry.readable) continue;
@@ -242,6 +245,7 @@ RunOutcome StatisticsRun::ScanRecords() {
     }
     if (areaFilter.failure) break;
   }
+  FinishFileRows(report, rowMemo);
   statistics_ = source.Seen();
   if (areaFilter.failure) return FileNotRead(*areaFilter.failure);
   // The senders the node report lists are named once the scan has found them.
