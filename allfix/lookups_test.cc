@@ -474,7 +474,7 @@ TEST(Lookups, FailingFilesAreNotTakenForMissingOnes) {
       {Area, FileOperation::OpenAt, 1, EPERM, nullptr},
       {Sysop, FileOperation::OpenAt, 1, ENOMEM, "NODEFILE.FIX"},
       {Sysop, FileOperation::ReadAt, 1, EIO, "NODEFILE.FIX"},
-      {Sysop, FileOperation::ListDirectory, 1, EIO, "NODEFILE.FIX"},
+      {Sysop, FileOperation::ListDirectoryAt, 1, EIO, "NODEFILE.FIX"},
       {Sysop, FileOperation::OpenAt, 1, EINTR, nullptr},  // tried again: the answer is right
       {OwnSysop, FileOperation::OpenAt, 2, EIO, "SETUP.FIX"},
       {OwnSysop, FileOperation::ReadAt, 2, EIO, "SETUP.FIX"},

@@ -228,7 +228,7 @@ TEST(InputFile, OpenFaultsAreIoErrorsUnlessTheyMeanAbsence) {
       {FileOperation::OpenAt, EPERM, "(not found 1)"},
       {FileOperation::OpenAt, EINTR, "data"},
       {FileOperation::StatOpen, EIO, "(I/O error 5)"},
-      {FileOperation::ListDirectory, EIO, "(I/O error 5)"},
+      {FileOperation::ListDirectoryAt, EIO, "(I/O error 5)"},
   };
   for (const auto& c : cases) {
     MemoryFileSystem memory;

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "files/dos_path.h"
+#include "files/safe_path.h"
 #include "process/process.h"
 #include "process/system_error.h"
 #include "textutil/strings.h"
@@ -48,14 +49,180 @@ NameCache::SpeltPath NameCache::Spell(std::string_view dosPath) const {
   return path;
 }
 
-// A name in `dir` that differs from `spelling` in letter case alone, when no
-// entry is spelt so: the first in byte order that another user cannot have
-// planted.
-NameCache::NameLookup NameCache::FindOtherCase(const std::string& dir, const std::string& spelling) {
-  const std::string exact = JoinPath(fs_.Syntax(), dir, spelling);
-  const FileResult<FileStatus> holder = fs_.Stat(dir);
-  if (!holder) return {"", MeansAbsent(holder.error().code) ? 0 : holder.error().code, {dir, holder.error().code}};
-  FileResult<std::vector<std::string>> names = fs_.ListDirectory(dir);
+// Where a lookup stands: the directory's host path as the DOS path spells
+// it (what is shown), and, where names are found by descriptors, the
+// directories opened on the way there, the last being it.
+struct NameCache::Place {
+  std::string path;
+  Way way;
+  bool byPath = false;   // names here are looked up by `path`, as the host resolves it
+  bool unknown = false;  // not reached (no way above the start): names left as spelt
+  // Why the way here leads to no directory that could be looked in: the
+  // errno value a look by path would have met for a name in it.
+  int failed = 0;
+};
+
+namespace {
+
+// Symbolic links followed on the way of one component, as the host allows.
+constexpr int kMostLinks = 40;
+
+// ".." of `way`: the directory before on it; above the root is the root.
+// false when the way starts below where ".." leads.
+bool Up(Way& way) {
+  if (way.size() > 1) {
+    way.pop_back();
+    return true;
+  }
+  return !way.empty() && way.back()->isRoot;
+}
+
+// The root directory `path` ("/"), opened for looking names up in it.
+FileResult<DirectoryRef> OpenRoot(FileSystem& fs, const std::string& path) {
+  const FileResult<int> fd = fs.OpenDirectory(path);
+  if (!fd) return fd.error();
+  auto root = std::make_shared<OpenDirectory>();
+  root->fs = &fs;
+  root->fd = Descriptor(fs, *fd);
+  root->path = path;
+  root->isRoot = true;
+  return root;
+}
+
+}  // namespace
+
+bool NameCache::ByDescriptors() { return fs_.HasOwners() && !fs_.Syntax().caseInsensitiveNames; }
+
+void NameCache::Start(const SpeltPath& path, Place& at) {
+  at = Place{path.start, {}};
+  if (!ByDescriptors()) {
+    at.byPath = true;
+    return;
+  }
+  if (RootLength(fs_.Syntax(), path.start) > 0) {
+    FileResult<DirectoryRef> root = OpenRoot(fs_, path.start);
+    if (!root) {
+      at.failed = root.error().code;
+      return;
+    }
+    at.way = {*root};
+    return;
+  }
+  FileResult<Way> way = StartingWay(*this);
+  // The walk meets the same failure when it starts there, and tells it.
+  if (!way) {
+    at.unknown = true;
+    return;
+  }
+  at.way = std::move(*way);
+}
+
+// Steps from `at` into the entry `name` of status `status`: a directory is
+// opened relative to the one it is in, a symbolic link followed by its
+// text. 0, or the errno value that a look by path through it would meet.
+int NameCache::Step(Place& at, const std::string& name, const FileStatus& status, int& linksLeft) {
+  const OpenDirectory& here = *at.way.back();
+  if (status.kind == FileKind::Directory) {
+    const FileResult<int> fd = fs_.OpenDirectoryAt(here.fd, name);
+    if (!fd) return fd.error().code;
+    auto below = std::make_shared<OpenDirectory>();
+    below->fs = &fs_;
+    below->fd = Descriptor(fs_, *fd);
+    below->path = JoinPath(fs_.Syntax(), here.path, name);
+    below->status = status;
+    at.way.push_back(std::move(below));
+    return 0;
+  }
+  if (status.kind != FileKind::SymbolicLink) return ENOTDIR;
+  if (--linksLeft < 0) return ELOOP;
+  const FileResult<std::string> text = fs_.ReadLinkAt(here.fd, name);
+  if (!text) return text.error().code;
+  return Through(at, *text, linksLeft);
+}
+
+// Follows the text of a symbolic link from the directory `at` stands in.
+int NameCache::Through(Place& at, std::string_view text, int& linksLeft) {
+  if (text.empty()) return ENOENT;
+  const PathSyntax& syntax = fs_.Syntax();
+  const std::size_t root = RootLength(syntax, text);
+  if (root > 0) {
+    FileResult<DirectoryRef> top = OpenRoot(fs_, std::string(text.substr(0, root)));
+    if (!top) return top.error().code;
+    at.way = {*top};
+  }
+  for (std::size_t from = root; from < text.size();) {
+    std::size_t end = from;
+    while (end < text.size() && !IsSeparator(syntax, text[end])) ++end;
+    const std::string part(text.substr(from, end - from));
+    from = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!Up(at.way)) {
+        at.unknown = true;
+        return 0;
+      }
+      continue;
+    }
+    const FileResult<FileStatus> status = fs_.LinkStatAt(at.way.back()->fd, part);
+    if (!status) return status.error().code;
+    if (const int error = Step(at, part, *status, linksLeft); error != 0) return error;
+  }
+  return 0;
+}
+
+// Steps from `at` into its entry `found`, the spelling of which becomes part
+// of its path.
+void NameCache::Enter(Place& at, const NameLookup& found) {
+  at.path = JoinPath(fs_.Syntax(), at.path, found.name);
+  if (at.byPath || at.unknown || at.failed != 0 || found.name == ".") return;
+  if (found.name == "..") {
+    at.unknown = !Up(at.way);
+    return;
+  }
+  if (!found.known) {  // the host refused the look: left to the walk
+    at.unknown = true;
+    return;
+  }
+  int linksLeft = kMostLinks;
+  at.failed = Step(at, found.name, found.status, linksLeft);
+}
+
+// Whether the directory `at` stands in is one, where no look at its own
+// entry told: by its path where the host looks names up, else as the way
+// there went.
+int NameCache::Settle(Place& at, bool& isDirectory, Absence& absence) {
+  if (at.unknown) return 0;
+  int error = at.failed;
+  FileKind kind = FileKind::Directory;
+  if (at.byPath) {
+    // A link is not followed here: the walk that opens the directory
+    // judges it first (the host may refuse to follow another user's link
+    // at all, which would hide whose link it was).
+    const FileResult<FileStatus> status = fs_.LinkStat(at.path);
+    error = status ? 0 : status.error().code;
+    if (status) kind = status->kind;
+  }
+  if (error != 0) {
+    if (LeftToTheWalk(error)) return 0;
+    if (!MeansAbsent(error)) return error;
+    absence = {at.path, error};
+    return ENOENT;
+  }
+  isDirectory = kind == FileKind::Directory;
+  if (kind == FileKind::Directory || kind == FileKind::SymbolicLink) return 0;
+  absence = {at.path, 0, true};
+  return ENOENT;
+}
+
+// A name in the directory `at` stands in that differs from `spelling` in
+// letter case alone, when no entry is spelt so: the first in byte order
+// that another user cannot have planted.
+NameCache::NameLookup NameCache::FindOtherCase(Place& at, const std::string& spelling) {
+  const std::string exact = JoinPath(fs_.Syntax(), at.path, spelling);
+  const int fd = at.way.back()->fd;
+  const FileResult<FileStatus> holder = fs_.StatOpen(fd);
+  if (!holder) return {"", MeansAbsent(holder.error().code) ? 0 : holder.error().code, {at.path, holder.error().code}};
+  FileResult<std::vector<std::string>> names = fs_.ListDirectoryAt(fd);
   if (!names) return {"", MeansAbsent(names.error().code) ? 0 : names.error().code, {exact}};
   const std::string folded(UpperCopy(spelling));
   std::vector<std::string> matches;
@@ -64,30 +231,37 @@ NameCache::NameLookup NameCache::FindOtherCase(const std::string& dir, const std
   }
   std::sort(matches.begin(), matches.end());
   for (std::string& match : matches) {
-    if (!OthersMayWrite(*holder)) return {std::move(match), 0};
-    const FileResult<FileStatus> entry = fs_.LinkStat(JoinPath(fs_.Syntax(), dir, match));
+    const FileResult<FileStatus> entry = fs_.LinkStatAt(fd, match);
     if (!entry) {
       if (MeansAbsent(entry.error().code)) continue;  // gone meanwhile
       return {"", entry.error().code};
     }
-    if (!PutThereByAStranger(*entry, *holder, fs_.UserId())) return {std::move(match), 0};
+    if (!OthersMayWrite(*holder) || !PutThereByAStranger(*entry, *holder, fs_.UserId())) {
+      return {std::move(match), 0, {}, *entry, true};
+    }
   }
   return {"", 0, {exact}};
 }
 
-// A failure of a look by path that says nothing of the name: root refused
-// by the host's own link protections (fs.protected_symlinks) on the way,
-// or by a file system that squashes root. The spelling is kept as given
-// and the walk, which follows no link by path, judges what is there.
+// A failure of a look that says nothing of the name: root refused by the
+// host's own link protections (fs.protected_symlinks) on the way, or by a
+// file system that squashes root. The spelling is kept as given and the
+// walk, which follows no link by path, judges what is there.
 bool NameCache::LeftToTheWalk(int error) { return (error == EACCES || error == EPERM) && fs_.UserId() == 0; }
 
-// The entry of `spelling` in host directory `dir`: that spelling when an
-// entry has it, else one in another letter case.
-NameCache::NameLookup NameCache::FindName(const std::string& dir, const std::string& spelling) {
-  if (IsDotName(spelling)) return {spelling, 0};
+// The entry of `spelling` in the directory `at` stands in: that spelling
+// when an entry has it, else one in another letter case.
+NameCache::NameLookup NameCache::FindName(Place& at, const std::string& spelling) {
+  if (IsDotName(spelling) || at.unknown) return {spelling, 0};
+  const std::string& dir = at.path;
   const std::string path = JoinPath(fs_.Syntax(), dir, spelling);
-  const FileResult<FileStatus> exact = fs_.LinkStat(path);
-  if (exact || LeftToTheWalk(exact.error().code)) return {spelling, 0};
+  // The way here leads to no directory: what a look by path would meet.
+  if (at.failed == ENOENT) return {"", 0, {dir, ENOENT}};
+  const FileResult<FileStatus> exact = at.failed != 0 ? FileResult<FileStatus>(FileErrorFrom(at.failed))
+                                       : at.byPath    ? fs_.LinkStat(path)
+                                                      : fs_.LinkStatAt(at.way.back()->fd, spelling);
+  if (exact) return {spelling, 0, {}, *exact, true};
+  if (LeftToTheWalk(exact.error().code)) return {spelling, 0};
   if (exact.error().code != ENOENT) {
     if (!MeansAbsent(exact.error().code)) return {"", exact.error().code};
     // The names on the way were found: what is no directory, or loops, is
@@ -96,7 +270,8 @@ NameCache::NameLookup NameCache::FindName(const std::string& dir, const std::str
     return {"", 0, {exact.error().code == ELOOP ? dir : path, exact.error().code}};
   }
   if (fs_.Syntax().caseInsensitiveNames) return {"", 0, {path}};  // the host has looked in every case
-  return FindOtherCase(dir, spelling);
+  if (at.byPath) return {"", 0, {path}};
+  return FindOtherCase(at, spelling);
 }
 
 std::string NameCache::AbsenceText(const Absence& absence, bool file) const {
@@ -108,34 +283,35 @@ std::string NameCache::AbsenceText(const Absence& absence, bool file) const {
   return shown + " does not exist";
 }
 
-int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir, bool& isDirectory,
+int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, Place& at, bool& isDirectory,
                                 Absence& absence) {
-  const PathSyntax& syntax = fs_.Syntax();
-  dir = path.start;
+  Start(path, at);
+  if (count == 0) return Settle(at, isDirectory, absence);
   for (std::size_t i = 0; i < count; ++i) {
-    NameLookup name = FindName(dir, path.spellings[i]);
+    NameLookup name = FindName(at, path.spellings[i]);
     if (name.error != 0) return name.error;
     if (name.name.empty()) {
       absence = std::move(name.absence);
       return ENOENT;
     }
-    dir = JoinPath(syntax, dir, name.name);
+    const bool last = i + 1 == count;
+    if (!last || !name.known || at.byPath) {
+      Enter(at, name);
+      continue;
+    }
+    // The directory's own entry, as it was looked at: a link is not
+    // followed for this (the walk that opens the directory judges it
+    // first).
+    const FileKind kind = name.status.kind;
+    Enter(at, name);
+    if (kind != FileKind::Directory && kind != FileKind::SymbolicLink) {
+      absence = {at.path, 0, true};
+      return ENOENT;
+    }
+    isDirectory = kind == FileKind::Directory;
+    return 0;
   }
-  // A link is not followed here: the walk that opens the directory judges
-  // it first (the host may refuse to follow another user's link at all,
-  // which would hide whose link it was).
-  const FileResult<FileStatus> status = fs_.LinkStat(dir);
-  if (!status && LeftToTheWalk(status.error().code)) return 0;
-  if (!status) {
-    if (!MeansAbsent(status.error().code)) return status.error().code;
-    absence = {dir, status.error().code};
-    return ENOENT;
-  }
-  const FileKind kind = status->kind;
-  isDirectory = kind == FileKind::Directory;
-  if (kind == FileKind::Directory || kind == FileKind::SymbolicLink) return 0;
-  absence = {dir, 0, true};
-  return ENOENT;
+  return Settle(at, isDirectory, absence);
 }
 
 FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
@@ -147,10 +323,12 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
 
   FoundFile found;
   Absence absence;
-  const int directory = ResolveDirectory(path, last, found.dir, found.inDirectory, absence);
+  Place at;
+  const int directory = ResolveDirectory(path, last, at, found.inDirectory, absence);
   if (directory == ENOENT) return FileError{FileErrorKind::NotFound, ENOENT, AbsenceText(absence, false)};
   if (directory != 0) return FileError{FileErrorKind::IoError, directory};
-  const NameLookup onDisk = FindName(found.dir, path.spellings[last]);
+  found.dir = at.path;
+  const NameLookup onDisk = FindName(at, path.spellings[last]);
   if (onDisk.error != 0) return FileError{FileErrorKind::IoError, onDisk.error};
   found.name = std::string(path.dos.components[last]);
   found.exists = !onDisk.name.empty();
@@ -165,17 +343,19 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
 std::string NameCache::HostPath(std::string_view dosPath) {
   const PathSyntax& syntax = fs_.Syntax();
   const SpeltPath path = Spell(dosPath);
-  std::string dir = path.start;
+  Place at{path.start, {}};
   std::size_t found = 0;
   // A path holding a NUL byte is not looked up at all, and shown as given.
   const bool lookedUp = dosPath.find('\0') == std::string_view::npos;
   if (lookedUp) {
+    Start(path, at);
     for (; found < path.spellings.size(); ++found) {
-      const NameLookup name = FindName(dir, path.spellings[found]);
+      const NameLookup name = FindName(at, path.spellings[found]);
       if (name.name.empty()) break;
-      dir = JoinPath(syntax, dir, name.name);
+      Enter(at, name);
     }
   }
+  std::string dir = std::move(at.path);
   // What is not there is shown as the user typed it.
   for (std::size_t i = found; i < path.spellings.size(); ++i) {
     dir = JoinPath(syntax, dir, lookedUp ? std::string_view(path.spellings[i]) : path.dos.components[i]);

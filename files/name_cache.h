@@ -13,8 +13,17 @@
 // directory's owner is never taken so: another user cannot steer a path to
 // a directory or file of theirs by giving it another letter case. A
 // directory whose names may not be read finds only the spelling as it
-// stands. On a host that finds names in any letter case (PathSyntax), the
-// host's own lookup is used and nothing is listed.
+// stands. On a host that finds names in any letter case (PathSyntax), or
+// whose files have no POSIX owners, the host's own lookup by path is used
+// and nothing is listed.
+//
+// Elsewhere names are looked up by descriptors only, as the walk of
+// safe_path.h works: each directory on the way is opened relative to the
+// one before it, from the root or from the run's current directory (opened
+// once, with the way to it from the root); ".." is the directory before on
+// that way, never a name opened by path; a symbolic link on the way is read
+// once and its text followed the same way. What the lookup finds is only a
+// spelling: the walk judges every entry when the path is used.
 //
 // Nothing on disk is remembered between lookups, so a file that appears or
 // goes is seen at the next one. The resolver belongs to whoever owns the
@@ -31,6 +40,7 @@
 
 #include "files/dos_path.h"
 #include "files/file_system.h"
+#include "files/open_directory.h"
 #include "files/retrying_file_system.h"
 
 namespace welkor {
@@ -95,12 +105,17 @@ class NameCache {
     bool notADirectory = false;
   };
   // The entry found for one component: its spelling on disk, "" when
-  // absent (`absence` then tells why), or an errno value.
+  // absent (`absence` then tells why), or an errno value; its status when
+  // it was looked at (`known`).
   struct NameLookup {
     std::string name;
     int error = 0;
     Absence absence{};
+    FileStatus status{};
+    bool known = false;
   };
+  // Where a lookup stands (name_cache.cc).
+  struct Place;
   // The message for `absence`; `file` when the step is the file looked for.
   std::string AbsenceText(const Absence& absence, bool file) const;
 
@@ -115,14 +130,20 @@ class NameCache {
 
   SpeltPath Spell(std::string_view dosPath) const;
   bool LeftToTheWalk(int error);
-  NameLookup FindName(const std::string& dir, const std::string& spelling);
-  NameLookup FindOtherCase(const std::string& dir, const std::string& spelling);
-  // Follows the first `count` components of `path`; 0 when they lead to a
-  // directory, ENOENT when they do not (`absence` then tells where), else
-  // the errno value of a failure; `isDirectory` tells whether the host saw
-  // the last of them as a directory itself rather than a link.
-  int ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir, bool& isDirectory,
-                       Absence& absence);
+  bool ByDescriptors();
+  void Start(const SpeltPath& path, Place& at);
+  void Enter(Place& at, const NameLookup& found);
+  int Step(Place& at, const std::string& name, const FileStatus& status, int& linksLeft);
+  int Through(Place& at, std::string_view text, int& linksLeft);
+  int Settle(Place& at, bool& isDirectory, Absence& absence);
+  NameLookup FindName(Place& at, const std::string& spelling);
+  NameLookup FindOtherCase(Place& at, const std::string& spelling);
+  // Follows the first `count` components of `path` from `at`, its start;
+  // 0 when they lead to a directory, ENOENT when they do not (`absence`
+  // then tells where), else the errno value of a failure; `isDirectory`
+  // tells whether the host saw the last of them as a directory itself
+  // rather than a link.
+  int ResolveDirectory(const SpeltPath& path, std::size_t count, Place& at, bool& isDirectory, Absence& absence);
 
   RetryingFileSystem retrying_;
   FileSystem& fs_;

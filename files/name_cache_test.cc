@@ -116,13 +116,16 @@ TEST(NameCache, SeesFilesAndDirectoriesComeAndGo) {
 
 int Listings(const FaultyFileSystem& fs) {
   int listings = 0;
-  for (FileOperation operation : fs.log()) listings += operation == FileOperation::ListDirectory;
+  for (FileOperation operation : fs.log()) {
+    listings += operation == FileOperation::ListDirectory || operation == FileOperation::ListDirectoryAt;
+  }
   return listings;
 }
 
-// A name spelt as it stands on disk costs one status call per component and
-// no listing, however many entries its directories hold; only a name that
-// is missing in that spelling has its directory listed.
+// A name spelt as it stands on disk costs one status call and one opening
+// per component and no listing, however many entries its directories hold;
+// only a name that is missing in that spelling has its directory listed.
+// Nothing is looked at by path but the root.
 TEST(NameCache, ExactSpellingIsFoundWithoutListing) {
   MemoryFileSystem memory;
   for (int i = 0; i < 5000; ++i) memory.AddDirectory("/big/d" + std::to_string(i));
@@ -135,11 +138,58 @@ TEST(NameCache, ExactSpellingIsFoundWithoutListing) {
   names.AddSpelling("/big/ALLFIX");
   const int64_t before = fs.operations();
   ASSERT_EQ(Where(names, "/BIG/ALLFIX/STATFILE.IDX"), "/big/ALLFIX/STATFILE.IDX");
-  EXPECT_EQ(fs.operations() - before, 4);  // /big, /big/ALLFIX, its status, the file
+  // "/" opened; big and ALLFIX each looked at and opened; the file looked
+  // at; the three directories closed.
+  EXPECT_EQ(fs.operations() - before, 9);
   EXPECT_EQ(Listings(fs), 1);
   ASSERT_EQ(Where(names, "/BIG/ALLFIX/FAREAS.IDX"), "/big/ALLFIX/fareas.idx");
   EXPECT_EQ(Listings(fs), 2);  // "/big/ALLFIX" only
   EXPECT_EQ(fs.faultPath(), "");
+  for (FileOperation operation : fs.log()) {
+    EXPECT_TRUE(operation != FileOperation::Stat && operation != FileOperation::LinkStat &&
+                operation != FileOperation::ListDirectory)
+        << OperationName(operation);
+  }
+}
+
+// Symbolic links on the way are followed by their text from the directories
+// opened, ".." after one leading to the parent of where it leads; a link
+// that leads nowhere, to a file or round in a loop is told as the host
+// would tell it.
+TEST(NameCache, LinksOnTheWayAreFollowedByTheirText) {
+  MemoryFileSystem fs;
+  fs.AddFile("/Fido/allFix/StatFile.Idx", "index");
+  fs.AddFile("/Fido/Plain.Txt", "file");
+  fs.AddSymlink("/srv/Up", "../Fido");
+  fs.AddSymlink("/srv/Abs", "/Fido/allFix");
+  fs.AddSymlink("/srv/Twice", "Up/./allFix");
+  fs.AddSymlink("/srv/ToFile", "/Fido/Plain.Txt");
+  fs.AddSymlink("/srv/Nowhere", "/Gone");
+  fs.AddSymlink("/srv/Loop", "Loop");
+  NameCache names(fs);
+  const struct {
+    const char* dosPath;
+    const char* where;  // or why not
+  } cases[] = {
+      {"/SRV/UP/ALLFIX/STATFILE.IDX", "/srv/Up/allFix/StatFile.Idx"},
+      {"/SRV/ABS/STATFILE.IDX", "/srv/Abs/StatFile.Idx"},
+      {"/SRV/TWICE/STATFILE.IDX", "/srv/Twice/StatFile.Idx"},
+      {"/SRV/ABS/../PLAIN.TXT", "/srv/Abs/../Plain.Txt"},  // ".." of where the link leads
+      {"/SRV/TOFILE/X/Y", "/srv/ToFile is not a directory"},
+      {"/SRV/NOWHERE/X/Y", "/srv/Nowhere does not exist"},
+      {"/SRV/LOOP/X/Y", "/srv/Loop: Too many levels of symbolic links"},
+      {"/SRV/NOWHERE/X", "/srv/Nowhere does not exist (new)"},
+      {"/SRV/TOFILE/X", "/srv/ToFile is not a directory (new)"},
+  };
+  for (const auto& c : cases) {
+    FileResult<FoundFile> found = names.Find(c.dosPath);
+    const std::string where = !found          ? found.error().detail
+                              : found->exists ? found->hostPath
+                                              : found->whyAbsent + " (new)";
+    EXPECT_EQ(where, c.where) << c.dosPath;
+  }
+  EXPECT_EQ(names.HostPath("/SRV/UP/ALLFIX/STATFILE.IDX"), "/srv/Up/allFix/StatFile.Idx");
+  EXPECT_EQ(names.HostPath("/SRV/NOWHERE/X"), "/srv/Nowhere/X");
 }
 
 // The spelling typed on the command line is tried first and wins over an
@@ -229,8 +279,9 @@ TEST(NameCache, UnreadableDirectoryFindsOnlyTheExactSpelling) {
 
 // A directory that does not exist or may not be read is simply not there;
 // any other failure is an I/O error, never taken for absence. "/A/B/FILE"
-// is found through the status of "/A" (missing), a listing of "/", the
-// status of "/a/B" (missing), a listing of "/a", and the like for "FILE".
+// is found through "/" opened, the status of "A" in it (missing), its own
+// status and listing and the status of "a" found there, "a" opened, and the
+// like for "B" and "FILE".
 TEST(NameCache, FailuresOfTheHostAreErrorsNotAbsence) {
   const struct {
     FileOperation operation;
@@ -239,23 +290,28 @@ TEST(NameCache, FailuresOfTheHostAreErrorsNotAbsence) {
     int64_t onlyAt = 0;  // else every one of the first `upTo`
     int64_t upTo = 3;
   } cases[] = {
-      {FileOperation::ListDirectory, EIO, "(I/O error 5)"},
-      {FileOperation::ListDirectory, EMFILE, "(I/O error 24)"},
-      {FileOperation::ListDirectory, ENOMEM, "(I/O error 12)"},
-      {FileOperation::LinkStat, EIO, "(I/O error 5)"},
-      {FileOperation::LinkStat, ENOMEM, "(I/O error 12)"},
-      {FileOperation::Stat, EIO, "(I/O error 5)"},
+      {FileOperation::ListDirectoryAt, EIO, "(I/O error 5)"},
+      {FileOperation::ListDirectoryAt, EMFILE, "(I/O error 24)"},
+      {FileOperation::ListDirectoryAt, ENOMEM, "(I/O error 12)"},
+      {FileOperation::LinkStatAt, EIO, "(I/O error 5)", 0, 6},
+      {FileOperation::LinkStatAt, ENOMEM, "(I/O error 12)", 0, 6},
+      {FileOperation::StatOpen, EIO, "(I/O error 5)"},
+      {FileOperation::OpenDirectory, EIO, "(I/O error 5)", 0, 1},
+      {FileOperation::OpenDirectoryAt, EIO, "(I/O error 5)", 0, 2},
+      {FileOperation::OpenDirectoryAt, EMFILE, "(I/O error 24)", 0, 2},
       // The directories' own status, asked on the way to /a/b (the third
       // is asked of /a/b when FILE is looked for in another letter case).
-      {FileOperation::Stat, ENOENT, "(no directory)", 0, 2},
-      {FileOperation::Stat, ENOTDIR, "(no directory)", 0, 2},
-      {FileOperation::Stat, EACCES, "(no directory)", 0, 2},
-      {FileOperation::LinkStat, ENOENT, "(no directory)", 3},  // /a/b itself
-      {FileOperation::LinkStat, EACCES, "(no directory)", 1},
-      {FileOperation::ListDirectory, EACCES, "/a/b/FILE (new)", 3},  // the spelling as it stands only
-      {FileOperation::ListDirectory, EINTR, "/a/b/File"},            // tried again
-      {FileOperation::Stat, EINTR, "/a/b/File"},
-      {FileOperation::LinkStat, EINTR, "/a/b/File"},
+      {FileOperation::StatOpen, ENOENT, "(no directory)", 0, 2},
+      {FileOperation::StatOpen, ENOTDIR, "(no directory)", 0, 2},
+      {FileOperation::StatOpen, EACCES, "(no directory)", 0, 2},
+      {FileOperation::LinkStatAt, ENOENT, "(no directory)", 4},  // "b", gone since it was listed
+      {FileOperation::LinkStatAt, EACCES, "(no directory)", 1},
+      {FileOperation::OpenDirectoryAt, EACCES, "(no directory)", 1},
+      {FileOperation::ListDirectoryAt, EACCES, "/a/b/FILE (new)", 3},  // the spelling as it stands only
+      {FileOperation::ListDirectoryAt, EINTR, "/a/b/File"},            // tried again
+      {FileOperation::StatOpen, EINTR, "/a/b/File"},
+      {FileOperation::LinkStatAt, EINTR, "/a/b/File"},
+      {FileOperation::OpenDirectoryAt, EINTR, "/a/b/File", 0, 2},
   };
   for (const auto& c : cases) {
     for (int64_t k = 1; k <= c.upTo; ++k) {

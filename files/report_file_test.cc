@@ -504,7 +504,10 @@ TEST(ReportFile, FailedStepsLeaveTheOldReport) {
       {FileOperation::ChangeMode, EIO, false}, {FileOperation::ChangeOwner, EIO, false},
       {FileOperation::ChangeOwner, EPERM, true}, {FileOperation::ChangeOwner, ENOSYS, true},
       {FileOperation::ChangeMode, EOPNOTSUPP, true}, {FileOperation::LinkStatAt, EIO, false},
-      {FileOperation::LinkStatAt, EIO, true, 2},  // the first looks at "s" on the way
+      // The first three look up the spellings of "S" and of the report, the
+      // fourth is the walk's look at "s"; the fifth, the walk's look at the
+      // report's name, may fail without harm.
+      {FileOperation::LinkStatAt, EIO, false, 4}, {FileOperation::LinkStatAt, EIO, true, 5},
       {FileOperation::LinkAt, EIO, false}, {FileOperation::LinkAt, EPERM, true},
       {FileOperation::Lock, EIO, false}, {FileOperation::Lock, ENOLCK, true},
       {FileOperation::OpenDirectory, EIO, false}, {FileOperation::OpenDirectoryAt, EIO, false},
@@ -517,7 +520,8 @@ TEST(ReportFile, FailedStepsLeaveTheOldReport) {
     fs.fault = {c.at, c.error};
     NameCache names(fs);
     const Names lines(3000, std::string(78, 'x'));
-    SCOPED_TRACE(std::string(OperationName(c.operation)) + " " + std::to_string(c.error));
+    SCOPED_TRACE(std::string(OperationName(c.operation)) + " " + std::to_string(c.error) + " at " +
+                 std::to_string(c.at));
     EXPECT_EQ(WriteReport(names, "\\S\\F0000001.TXT", lines), c.written);
     EXPECT_TRUE(fs.faultHit()) << OperationName(c.operation);
     EXPECT_EQ(memory.Names("/s"), Names{"F0000001.TXT"}) << OperationName(c.operation) << " " << c.error;

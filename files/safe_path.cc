@@ -17,9 +17,11 @@ namespace welkor {
 struct WalkStart {
   bool made = false;
   Way way;
+  DirectoryRef current;    // the current directory, opened once
   IdentityRef actor;       // who the run works as in the current directory
   std::string since;       // where it took that identity on
   std::optional<FileError> refused;  // the way there was refused by the rule
+  std::optional<FileError> unopened;  // the current directory could not be opened
   Identity self;           // the process's own
   std::map<uint32_t, IdentityRef> identities;
 };
@@ -375,14 +377,19 @@ WalkStart& StartOf(NameCache& names) {
 FileResult<Way> CurrentWay(Walk& walk) {
   WalkStart& start = walk.start;
   if (start.refused) return *start.refused;
+  if (start.unopened) return *start.unopened;
   if (start.made) {
     walk.actor = start.actor;
     walk.since = start.since;
     return start.way;
   }
   FileSystem& fs = walk.fs;
-  FileResult<DirectoryRef> current = OpenDirectoryAt(fs, ".");
-  if (!current) return current.error();
+  FileResult<DirectoryRef> current = start.current ? FileResult<DirectoryRef>(start.current) : OpenDirectoryAt(fs, ".");
+  if (!current) {
+    start.unopened = current.error();
+    return current.error();
+  }
+  start.current = *current;
   std::string path;
   // A directory moved while its path was looked for is looked for again.
   for (int tries = 0; tries < kMostCurrentDirectoryLooks; ++tries) {
@@ -477,6 +484,14 @@ FileResult<FollowedPath> FollowEntry(NameCache& names, const FollowedPath& from,
   FileResult<Reached> reached = Follow(walk, from.way, name);
   if (!reached) return reached.error();
   return Followed(fs.Syntax(), std::move(*reached));
+}
+
+FileResult<Way> StartingWay(NameCache& names) {
+  FileSystem& fs = names.fileSystem();
+  Walk walk{fs, StartOf(names), fs.MaySwitchIdentity(), nullptr};
+  FileResult<Way> way = CurrentWay(walk);
+  if (!way && walk.start.current) return Way{walk.start.current};
+  return way;
 }
 
 FileResult<IdentityRef> WorkerOf(NameCache& names, const FollowedPath& dir, std::string* since) {

@@ -66,6 +66,12 @@ FileResult<FollowedPath> FollowSafely(NameCache& names, std::string_view path);
 // followed as FollowSafely follows a last component, on the same way.
 FileResult<FollowedPath> FollowEntry(NameCache& names, const FollowedPath& from, const std::string& name);
 
+// The directories a relative path starts from, for looking its names up:
+// the way from the root to the current directory as the walk keeps it for
+// the run, or, where that way was not reached or was refused, the current
+// directory alone. Both are opened once for the run.
+FileResult<Way> StartingWay(NameCache& names);
+
 // Who the run works as in the directory that `dir` names, for what is no
 // entry of it yet (its lock, a new file): WorkerIn of entry_control.h;
 // `since` gets where it took that identity on.

@@ -18,15 +18,16 @@ using testing::FaultyFileSystem;
 using testing::MemoryFileSystem;
 using Names = std::vector<std::string>;
 
-// Runs `swap` once, just before a directory opened on the way is first
-// asked about the entry `name`.
+// Runs `swap` once, just before a directory opened on the way is asked
+// about the entry `name` for the `look`-th time (the lookup of its spelling
+// asks first, then the walk).
 class SwappingFileSystem : public FaultyFileSystem {
  public:
-  SwappingFileSystem(FileSystem& base, std::string name, std::function<void()> swap)
-      : FaultyFileSystem(base), name_(std::move(name)), swap_(std::move(swap)) {}
+  SwappingFileSystem(FileSystem& base, std::string name, int look, std::function<void()> swap)
+      : FaultyFileSystem(base), name_(std::move(name)), look_(look), swap_(std::move(swap)) {}
 
   FileResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override {
-    if (name == name_ && swap_) {
+    if (name == name_ && swap_ && --look_ == 0) {
       swap_();
       swap_ = nullptr;
       swapped = true;
@@ -38,6 +39,7 @@ class SwappingFileSystem : public FaultyFileSystem {
 
  private:
   std::string name_;
+  int look_;
   std::function<void()> swap_;
 };
 
@@ -49,7 +51,7 @@ TEST(SafePath, TheWalkGoesOnInTheDirectoriesItOpened) {
   {
     MemoryFileSystem memory;
     memory.AddFile("/a/b/DATA.FIX", "judged");
-    SwappingFileSystem fs(memory, "DATA.FIX", [&] {
+    SwappingFileSystem fs(memory, "DATA.FIX", 2, [&] {
       ASSERT_EQ(memory.Rename("/a/b", "/a/moved").error().code, 0);
       memory.AddFile("/a/b/DATA.FIX", "planted");
     });
@@ -64,7 +66,7 @@ TEST(SafePath, TheWalkGoesOnInTheDirectoriesItOpened) {
   {
     MemoryFileSystem memory;
     memory.AddDirectory("/r/s");
-    SwappingFileSystem fs(memory, "s", [&] {
+    SwappingFileSystem fs(memory, "s", 2, [&] {
       ASSERT_EQ(memory.Rename("/r", "/moved").error().code, 0);
       memory.AddDirectory("/r/s");
     });
