@@ -35,18 +35,20 @@ constexpr int kMostReplacements = 3;
 // (safe_path.h), the directory that holds it open, its status and who the
 // run works as with it, taken before the file is opened: a directory, a
 // FIFO or a device is refused unopened, the refusal saying what it is,
-// named as messages name `dosPath`. A name that leads nowhere (a link to
+// named `shown` as messages name it. A name that leads nowhere (a link to
 // a name missing, or on a way missing) is told as no file of that name.
-FileResult<FollowedPath> RegularFileAt(NameCache& names, const std::string& path, std::string_view dosPath) {
+FileResult<FollowedPath> RegularFileAt(NameCache& names, const std::string& path, const std::string& shown) {
   FileResult<FollowedPath> followed = FollowSafely(names, path);
   if (!followed) {
     const FileError& failed = followed.error();
     if (failed.kind != FileErrorKind::NotFound || failed.code != ENOENT || !failed.detail.empty()) return failed;
   }
-  if (!followed || !followed->exists) return FileError{FileErrorKind::NotFound, ENOENT, NoSuchNameText(names, dosPath)};
+  if (!followed || !followed->exists) {
+    return FileError{FileErrorKind::NotFound, ENOENT, NoSuchNameText(names.fileSystem().Syntax(), shown)};
+  }
   if (followed->status.kind != FileKind::Regular) {
     return FileError{FileErrorKind::NotRegularFile, EISDIR,
-                     NotAFileText(ShownHostPath(names, dosPath), followed->status.kind)};
+                     NotAFileText(shown, followed->status.kind)};
   }
   return followed;
 }
@@ -54,8 +56,8 @@ FileResult<FollowedPath> RegularFileAt(NameCache& names, const std::string& path
 // Opens the file that RegularFileAt judged, in the directory the walk ended
 // in and as the user the run works as there, never by its path again (by
 // path only where the host follows links itself). A refusal of the host
-// is told with the file's name as messages give `dosPath`.
-FileResult<int> OpenJudged(NameCache& names, FollowedPath& judged, bool write, std::string_view dosPath) {
+// is told with the file's name as messages give it, `shown`.
+FileResult<int> OpenJudged(NameCache& names, FollowedPath& judged, bool write, const std::string& shown) {
   FileSystem& fs = names.fileSystem();
   FileResult<int> fd = FileErrorFrom(0);
   FileError error;
@@ -71,7 +73,7 @@ FileResult<int> OpenJudged(NameCache& names, FollowedPath& judged, bool write, s
     error = FailureAs(fs, judged.actor, fd.error().code, judged.path, judged.since);
   }
   if (error.kind == FileErrorKind::NotFound && error.detail.empty() && error.code != ELOOP) {
-    error.detail = ShownHostPath(names, dosPath) + ": " + SystemErrorText(error.code);
+    error.detail = shown + ": " + SystemErrorText(error.code);
   }
   return error;
 }
@@ -157,13 +159,13 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
   if (!found->exists) {
     // The directory was there when the name was looked for in it.
     return FileError{FileErrorKind::NotFound, ENOENT,
-                     found->inDirectory ? NoSuchNameText(names, dosPath) : found->whyAbsent};
+                     found->inDirectory ? NoSuchNameText(names.fileSystem().Syntax(), found->shown) : found->whyAbsent};
   }
   FileSystem& fs = names.fileSystem();
   for (int tries = 0; tries < kMostReplacements; ++tries) {
-    FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath, dosPath);
+    FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath, found->shown);
     if (!checked) return checked.error();
-    FileResult<int> fd = OpenJudged(names, *checked, false, dosPath);
+    FileResult<int> fd = OpenJudged(names, *checked, false, found->shown);
     if (!fd && fd.error().code == ELOOP) continue;  // replaced by a link meanwhile
     if (!fd) return fd.error();
     auto impl = std::make_unique<Impl>(names.hostFileSystem());
@@ -245,9 +247,9 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   if (!found || !found->exists) return false;
   FileSystem& fs = names.fileSystem();
   // Followed as a file that is read.
-  FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath, dosPath);
+  FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath, found->shown);
   if (!checked || (checked->status.mode & kOwnerWrite) == 0) return false;
-  FileResult<int> fd = OpenJudged(names, *checked, true, dosPath);
+  FileResult<int> fd = OpenJudged(names, *checked, true, found->shown);
   if (!fd) return false;
   const Descriptor held(fs, *fd);
   const FileResult<FileStatus> opened = fs.StatOpen(held);

@@ -83,7 +83,15 @@ TEST(InputFile, WhatTheOpenMetIsToldByTheFailure) {
   fs.AddSymlink("/f/Gone", "Nowhere");
   fs.AddFile("/f/File", "x");
   fs.AddSymlink("/f/ToFile", "File");
-  NameCache names(fs);
+  FaultyFileSystem faulty(fs);
+  NameCache names(faulty);
+  const auto listings = [&] {
+    int count = 0;
+    for (FileOperation operation : faulty.log()) {
+      count += operation == FileOperation::ListDirectory || operation == FileOperation::ListDirectoryAt;
+    }
+    return count;
+  };
   const struct {
     const char* dosPath;
     int error;
@@ -102,10 +110,17 @@ TEST(InputFile, WhatTheOpenMetIsToldByTheFailure) {
       {"\\F\\NOWHERE\\DEEPER\\MISSING.FIX", ENOENT, "/f/NOWHERE does not exist"},
   };
   for (const auto& c : cases) {
+    int before = listings();
+    (void)names.Find(c.dosPath);
+    const int lookup = listings() - before;
+    before = listings();
     const FileResult<InputFile> file = InputFile::Open(names, c.dosPath);
     ASSERT_FALSE(file) << c.dosPath;
     EXPECT_EQ(file.error().code, c.error) << c.dosPath;
     EXPECT_EQ(file.error().detail, c.detail) << c.dosPath;
+    // The message spells the names as the lookup found them, looking again
+    // at nothing.
+    EXPECT_EQ(listings() - before, lookup) << c.dosPath;
   }
 }
 

@@ -333,6 +333,8 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
   found.name = std::string(path.dos.components[last]);
   found.exists = !onDisk.name.empty();
   found.hostPath = JoinPath(fs_.Syntax(), found.dir, found.exists ? onDisk.name : found.name);
+  found.shown = FromCurrentDirectory(fs_.Syntax(), HostCurrentDirectory(),
+                                     JoinPath(fs_.Syntax(), found.dir, found.exists ? onDisk.name : path.spellings[last]));
   if (!found.exists) {
     const bool file = onDisk.absence.step == JoinPath(fs_.Syntax(), found.dir, path.spellings[last]);
     found.whyAbsent = AbsenceText(onDisk.absence, file);

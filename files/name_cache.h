@@ -52,6 +52,10 @@ struct FoundFile {
   std::string dir;       // the host directory
   std::string hostPath;  // the file's host path, spelt as found when it exists
   std::string name;      // the file name as the DOS path gives it
+  // The file's host path as messages name it, from the root, spelt as the
+  // lookup found it (the name, when it does not exist, as typed): what
+  // ShownHostPath would give, without a second look at the disk.
+  std::string shown;
   bool exists = false;
   // The host found `dir` itself a directory (not a link to one): when the
   // file does not exist, that directory holds no entry of its name.

@@ -26,8 +26,8 @@ std::string NotAFileText(const std::string& path, FileKind kind) {
 
 std::string ReadOnlyText(const std::string& path) { return path + " is read-only"; }
 
-std::string NoSuchNameText(NameCache& names, std::string_view dosPath) {
-  return DirectoryOf(names.fileSystem().Syntax(), ShownHostPath(names, dosPath)) + " holds no file of that name";
+std::string NoSuchNameText(const PathSyntax& syntax, const std::string& shownPath) {
+  return DirectoryOf(syntax, shownPath) + " holds no file of that name";
 }
 
 std::string WhyNotReadable(NameCache& names, std::string_view dosPath, const FileError& met) {

@@ -3,7 +3,8 @@
 // message that follows a refusal. The texts that a failure tells itself
 // (FileError::detail) are made by these: ShownHostPath looks up only the
 // spelling of the names on the way, the others look at nothing but the
-// failure.
+// failure. Where a lookup found the file (NameCache::Find), its spelling
+// (FoundFile::shown) is used instead of a new one.
 
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ std::string ShownHostPath(NameCache& names, std::string_view dosPath);
 // the empty text for a regular file. "PATH is read-only".
 std::string NotAFileText(const std::string& path, FileKind kind);
 std::string ReadOnlyText(const std::string& path);
-// "DIRECTORY holds no file of that name", for the file `dosPath` names.
-std::string NoSuchNameText(NameCache& names, std::string_view dosPath);
+// "DIRECTORY holds no file of that name", for the file that messages name
+// `shownPath` (as ShownHostPath or FoundFile::shown give it).
+std::string NoSuchNameText(const PathSyntax& syntax, const std::string& shownPath);
 
 // Why the file that `dosPath` names could not be opened for reading, from
 // the failure `met` alone: its detail, as the lookup, the walk or the open

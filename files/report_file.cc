@@ -30,19 +30,26 @@ constexpr int64_t kWriteBackBytes = 4 * 1024 * 1024;
 // instead of block by block as each is written.
 constexpr int64_t kReserveBytes = 8 * 1024 * 1024;
 
-// `error`, met for the report that `dosPath` names, with why when it does
-// not tell it itself: from its errno value, a refusal of the host counting
-// as the report directory's when the file was made there (`inDirectory`)
-// and the file system's permissions say who may write it (POSIX owners and
-// modes; on Windows a refusal more often comes from a file held open).
-FileError ToldForReport(NameCache& names, std::string_view dosPath, FileError error, bool inDirectory = false,
+// `error`, met for the report that messages name `shown`, with why when it
+// does not tell it itself: from its errno value, a refusal of the host
+// counting as the report directory's when the file was made there
+// (`inDirectory`) and the file system's permissions say who may write it
+// (POSIX owners and modes; on Windows a refusal more often comes from a
+// file held open).
+FileError ToldForReport(NameCache& names, const std::string& shown, FileError error, bool inDirectory = false,
                         int placingError = 0) {
   if (error.detail.empty()) {
     FileSystem& fs = names.fileSystem();
-    error.detail = WriteFailureText(fs.Syntax(), ShownHostPath(names, dosPath), error.code,
-                                    inDirectory && fs.HasOwners(), placingError);
+    error.detail = WriteFailureText(fs.Syntax(), shown, error.code, inDirectory && fs.HasOwners(), placingError);
   }
   return error;
+}
+
+// A failure of the lookup of the report that `dosPath` names, told with
+// its path spelt as far as it is found.
+FileError LookupFailure(NameCache& names, std::string_view dosPath, FileError error) {
+  if (!error.detail.empty()) return error;
+  return ToldForReport(names, ShownHostPath(names, dosPath), std::move(error));
 }
 
 }  // namespace
@@ -82,7 +89,7 @@ void ReportFile::Impl::DropTemporary() {
 
 FileError ReportFile::Impl::Failure(int failure, bool inDirectory, int placingError) const {
   const int code = failure != 0 ? failure : error;
-  return ToldForReport(*names, dosPath, FileError{FileErrorKind::IoError, code, {}, givenName}, inDirectory,
+  return ToldForReport(*names, shown, FileError{FileErrorKind::IoError, code, {}, givenName}, inDirectory,
                        placingError);
 }
 
@@ -142,9 +149,10 @@ ReportDirectory::~ReportDirectory() = default;
 
 FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_view dosPath, int mostWaitMs) {
   FileResult<FoundFile> found = names.Find(dosPath);
-  if (!found) return ToldForReport(names, dosPath, found.error());
+  if (!found) return LookupFailure(names, dosPath, found.error());
   FileSystem& fs = names.fileSystem();
-  const auto directoryText = [&] { return DirectoryOf(fs.Syntax(), ShownHostPath(names, dosPath)); };
+  const std::string& shown = found->shown;
+  const auto directoryText = [&] { return DirectoryOf(fs.Syntax(), shown); };
   // The directory is the one the walk opened: what was judged on the way is
   // what is written into.
   FileResult<FollowedPath> way = FollowSafely(names, found->dir);
@@ -153,14 +161,14 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
     missing.detail = directoryText() + " does not exist";
     return missing;
   }
-  if (!way) return ToldForReport(names, dosPath, way.error());
+  if (!way) return ToldForReport(names, shown, way.error());
   if (!way->exists) return FileError{FileErrorKind::NotFound, ENOENT, directoryText() + " does not exist"};
   if (way->status.kind != FileKind::Directory || !way->name.empty()) {
     return FileError{FileErrorKind::NotFound, ENOTDIR, directoryText() + " is not a directory"};
   }
   std::string since;
   FileResult<IdentityRef> worker = WorkerOf(names, *way, &since);
-  if (!worker) return ToldForReport(names, dosPath, worker.error());
+  if (!worker) return ToldForReport(names, shown, worker.error());
   if (fs.HasOwners() && UserOf(fs, *worker) == 0 && WritersOf(way->status) == DirectoryWriters::Several) {
     // Nothing there is root's alone: another writer could replace what
     // the run makes, or give it their file for its own.
@@ -177,12 +185,12 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
     // Refused the lock: what stands in the way of the report itself is
     // told first, as it would be met next.
     const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
-    const FileResult<ReportTarget> target = ResolveReportTarget(names, *way, entryName, ShownHostPath(names, dosPath));
+    const FileResult<ReportTarget> target = ResolveReportTarget(names, *way, entryName, shown);
     if (!target && !target.error().detail.empty()) {
       refused.detail = target.error().detail;
       return refused;
     }
-    return ToldForReport(names, dosPath, refused, true);
+    return ToldForReport(names, shown, refused, true);
   }
   if (!lock) {
     FileError failed = lock.error();
@@ -190,7 +198,7 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
       const std::string lockPath = JoinPath(fs.Syntax(), directoryText(), kReportLockName);
       if (std::optional<std::string> held = HeldByAnotherProgram(lockPath, failed.code, true)) failed.detail = *held;
     }
-    return ToldForReport(names, dosPath, failed);
+    return ToldForReport(names, shown, failed);
   }
   auto impl = std::make_shared<Impl>();
   impl->names = &names;
@@ -204,17 +212,18 @@ FileResult<ReportDirectory> ReportDirectory::Open(NameCache& names, std::string_
 FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   NameCache& names = *impl_->names;
   FileResult<FoundFile> found = names.Find(dosPath);
-  if (!found) return ToldForReport(names, dosPath, found.error());
+  if (!found) return LookupFailure(names, dosPath, found.error());
   FileSystem& fs = *impl_->dir->fs;
+  const std::string& shown = found->shown;
   if (found->dir != impl_->path) return FileError{FileErrorKind::ElsewhereNamed, ENOENT};
   const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
   FileResult<ReportTarget> target =
-      ResolveReportTarget(names, impl_->followed, entryName, ShownHostPath(names, dosPath));
-  if (!target) return ToldForReport(names, dosPath, target.error(), true);
+      ResolveReportTarget(names, impl_->followed, entryName, shown);
+  if (!target) return ToldForReport(names, shown, target.error(), true);
 
   auto impl = std::make_unique<ReportFile::Impl>();
   impl->names = &names;
-  impl->dosPath = std::string(dosPath);
+  impl->shown = shown;
   impl->fs = &fs;
   impl->reportDirectory = impl_;
   impl->dir = target->dir;
@@ -230,7 +239,7 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
     const bool inDirectory = SameFile(impl->dir->status, impl_->dir->status);
     impl->Discard();
     if (!created.error().detail.empty()) return created.error();
-    return ToldForReport(names, dosPath, FailureAs(fs, actor, created.error().code, path, target->since),
+    return ToldForReport(names, shown, FailureAs(fs, actor, created.error().code, path, target->since),
                          inDirectory);
   }
   if (impl->replaced) {
@@ -238,7 +247,7 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
     // the new report is given only the owner and group the replaced one had.
     if (FileOutcome taken = TakeOverOwnerAndMode(fs, impl->fd, *impl->replaced, fs.UserId()); !taken) {
       impl->Discard();
-      return ToldForReport(names, dosPath, taken.error());
+      return ToldForReport(names, shown, taken.error());
     }
   }
   if (impl->replaced) {

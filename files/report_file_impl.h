@@ -27,7 +27,7 @@ struct ReportDirectory::Impl {
 
 struct ReportFile::Impl {
   NameCache* names = nullptr;
-  std::string dosPath;  // the report's path as the run gives it, for messages
+  std::string shown;  // the report's host path as messages name it (FoundFile::shown)
   FileSystem* fs = nullptr;
   std::shared_ptr<ReportDirectory::Impl> reportDirectory;  // locked while the report lives
   DirectoryRef dir;                                       // where the target's name is

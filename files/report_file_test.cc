@@ -112,11 +112,20 @@ TEST(ReportFile, AFileInTheWayIsToldByTheFailure) {
     fs.AddDirectory("/s/dir.txt");
     fs.AddFile("/s/locked.txt", "kept", 0444);
     fs.AddFifo("/s/pipe.txt");
-    NameCache names(fs);
+    FaultyFileSystem faulty(fs);
+    NameCache names(faulty);
     const FileResult<ReportFile> report = ReportFile::Create(names, c.dosPath);
     ASSERT_FALSE(report) << c.dosPath;
     EXPECT_EQ(report.error().kind, c.kind) << c.dosPath;
     EXPECT_EQ(report.error().detail, c.detail) << c.dosPath;
+    // Opening the directory and creating the report each look the names up
+    // once, listing "/" for "S" and "/s" for the report's name; the message
+    // looks again at nothing.
+    int listings = 0;
+    for (FileOperation operation : faulty.log()) {
+      listings += operation == FileOperation::ListDirectory || operation == FileOperation::ListDirectoryAt;
+    }
+    EXPECT_EQ(listings, 4) << c.dosPath;
   }
 }
 
