@@ -21,13 +21,16 @@ std::string HostDirectoryText(NameCache& names, std::string_view directory) {
 std::string WhyAllfixFileMissing(NameCache& names, std::string_view directory, std::string_view fileName,
                                  const FileError& met) {
   const std::string dosPath = std::string(directory) + std::string(fileName);
+  const PathSyntax& syntax = names.fileSystem().Syntax();
+  // Spelt as the lookup that failed found the names, where it tells.
   if (met.code == ENOENT || met.code == ENOTDIR) {
-    return std::string(fileName) + " not found in " + HostDirectoryText(names, directory);
+    const std::string where = met.shown.empty() ? HostDirectoryText(names, directory) : DirectoryOf(syntax, met.shown);
+    return std::string(fileName) + " not found in " + where;
   }
   if (met.kind == FileErrorKind::NotFound && (met.code == EACCES || met.code == EPERM)) {
-    const PathSyntax& syntax = names.fileSystem().Syntax();
-    return FromCurrentDirectory(syntax, HostCurrentDirectory(), names.HostPath(dosPath)) + ": " +
-           SystemErrorText(met.code);
+    const std::string path =
+        met.shown.empty() ? FromCurrentDirectory(syntax, HostCurrentDirectory(), names.HostPath(dosPath)) : met.shown;
+    return path + ": " + SystemErrorText(met.code);
   }
   return WhyNotReadable(names, dosPath, met);
 }

@@ -56,6 +56,10 @@ struct FileError {
   // What failed, as the caller named it (a report: its name as the run
   // gives it), when that is not plain from where the error came from.
   std::string path{};
+  // The host path of the file looked for, as messages name it (from the
+  // root), spelt as far as its lookup found the names, when one was made:
+  // so that a message need not look again.
+  std::string shown{};
 };
 
 // NotFound or IoError, as MeansAbsent says.

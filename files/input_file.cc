@@ -156,28 +156,34 @@ InputFile::~InputFile() = default;
 FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath) {
   FileResult<FoundFile> found = names.Find(dosPath);
   if (!found) return found.error();
+  // Every failure names the file as the lookup spelt it.
+  const auto told = [&](FileError error) {
+    if (error.shown.empty()) error.shown = found->shown;
+    return error;
+  };
   if (!found->exists) {
     // The directory was there when the name was looked for in it.
-    return FileError{FileErrorKind::NotFound, ENOENT,
-                     found->inDirectory ? NoSuchNameText(names.fileSystem().Syntax(), found->shown) : found->whyAbsent};
+    return told(FileError{FileErrorKind::NotFound, ENOENT,
+                          found->inDirectory ? NoSuchNameText(names.fileSystem().Syntax(), found->shown)
+                                             : found->whyAbsent});
   }
   FileSystem& fs = names.fileSystem();
   for (int tries = 0; tries < kMostReplacements; ++tries) {
     FileResult<FollowedPath> checked = RegularFileAt(names, found->hostPath, found->shown);
-    if (!checked) return checked.error();
+    if (!checked) return told(checked.error());
     FileResult<int> fd = OpenJudged(names, *checked, false, found->shown);
     if (!fd && fd.error().code == ELOOP) continue;  // replaced by a link meanwhile
-    if (!fd) return fd.error();
+    if (!fd) return told(fd.error());
     auto impl = std::make_unique<Impl>(names.hostFileSystem());
     impl->fd = Descriptor(*impl->fs, *fd);  // closed by impl from here on
     const FileResult<FileStatus> status = fs.StatOpen(*fd);
-    if (!status) return status.error();
-    if (status->kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
+    if (!status) return told(status.error());
+    if (status->kind != FileKind::Regular) return told(FileError{FileErrorKind::NotRegularFile, EISDIR});
     if (!SameFile(*status, checked->status)) continue;  // replaced
     impl->size = status->size;
     return InputFile(std::move(impl));
   }
-  return FileError{FileErrorKind::IoError, EAGAIN};
+  return told(FileError{FileErrorKind::IoError, EAGAIN});
 }
 
 int64_t InputFile::Size() const { return impl_->size; }

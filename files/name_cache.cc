@@ -284,10 +284,11 @@ std::string NameCache::AbsenceText(const Absence& absence, bool file) const {
 }
 
 int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, Place& at, bool& isDirectory,
-                                Absence& absence) {
+                                Absence& absence, std::size_t& reached) {
   Start(path, at);
+  reached = 0;
   if (count == 0) return Settle(at, isDirectory, absence);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < count; reached = ++i) {
     NameLookup name = FindName(at, path.spellings[i]);
     if (name.error != 0) return name.error;
     if (name.name.empty()) {
@@ -304,6 +305,7 @@ int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, Place&
     // first).
     const FileKind kind = name.status.kind;
     Enter(at, name);
+    reached = count;
     if (kind != FileKind::Directory && kind != FileKind::SymbolicLink) {
       absence = {at.path, 0, true};
       return ENOENT;
@@ -324,12 +326,21 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
   FoundFile found;
   Absence absence;
   Place at;
-  const int directory = ResolveDirectory(path, last, at, found.inDirectory, absence);
-  if (directory == ENOENT) return FileError{FileErrorKind::NotFound, ENOENT, AbsenceText(absence, false)};
-  if (directory != 0) return FileError{FileErrorKind::IoError, directory};
+  std::size_t reached = 0;
+  const int directory = ResolveDirectory(path, last, at, found.inDirectory, absence, reached);
+  if (directory != 0) {
+    FileError failed{directory == ENOENT ? FileErrorKind::NotFound : FileErrorKind::IoError, directory};
+    if (directory == ENOENT) failed.detail = AbsenceText(absence, false);
+    failed.shown = FromCurrentDirectory(fs_.Syntax(), HostCurrentDirectory(), SpeltFrom(path, at.path, reached, true));
+    return failed;
+  }
   found.dir = at.path;
   const NameLookup onDisk = FindName(at, path.spellings[last]);
-  if (onDisk.error != 0) return FileError{FileErrorKind::IoError, onDisk.error};
+  if (onDisk.error != 0) {
+    FileError failed{FileErrorKind::IoError, onDisk.error};
+    failed.shown = FromCurrentDirectory(fs_.Syntax(), HostCurrentDirectory(), SpeltFrom(path, at.path, last, true));
+    return failed;
+  }
   found.name = std::string(path.dos.components[last]);
   found.exists = !onDisk.name.empty();
   found.hostPath = JoinPath(fs_.Syntax(), found.dir, found.exists ? onDisk.name : found.name);
@@ -343,7 +354,6 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
 }
 
 std::string NameCache::HostPath(std::string_view dosPath) {
-  const PathSyntax& syntax = fs_.Syntax();
   const SpeltPath path = Spell(dosPath);
   Place at{path.start, {}};
   std::size_t found = 0;
@@ -357,9 +367,13 @@ std::string NameCache::HostPath(std::string_view dosPath) {
       Enter(at, name);
     }
   }
-  std::string dir = std::move(at.path);
+  return SpeltFrom(path, std::move(at.path), found, lookedUp);
+}
+
+std::string NameCache::SpeltFrom(const SpeltPath& path, std::string dir, std::size_t from, bool lookedUp) const {
+  const PathSyntax& syntax = fs_.Syntax();
   // What is not there is shown as the user typed it.
-  for (std::size_t i = found; i < path.spellings.size(); ++i) {
+  for (std::size_t i = from; i < path.spellings.size(); ++i) {
     dir = JoinPath(syntax, dir, lookedUp ? std::string_view(path.spellings[i]) : path.dos.components[i]);
   }
   if (dir == ".") return path.dos.components.empty() ? "" : ".";

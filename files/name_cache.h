@@ -90,7 +90,9 @@ class NameCache {
   // directory does not exist or the path names no file (empty, ending with
   // a separator, holding a NUL byte), with the step on the way that was
   // missing, or no directory, told in the detail ("/srv/fido does not
-  // exist"); IoError when a directory on the way could not be read.
+  // exist"); IoError when a directory on the way could not be read. The
+  // failure gives the path spelt as far as it was found (FileError::shown)
+  // where it names a file.
   FileResult<FoundFile> Find(std::string_view dosPath);
 
   // The host path that `dosPath` names: every component that exists is
@@ -133,6 +135,10 @@ class NameCache {
   };
 
   SpeltPath Spell(std::string_view dosPath) const;
+  // `dir`, the host path of the first `from` components of `path` as found,
+  // with the others after it as they are spelt (as given, where the path
+  // was not looked up at all).
+  std::string SpeltFrom(const SpeltPath& path, std::string dir, std::size_t from, bool lookedUp) const;
   bool LeftToTheWalk(int error);
   bool ByDescriptors();
   void Start(const SpeltPath& path, Place& at);
@@ -147,7 +153,9 @@ class NameCache {
   // then tells where), else the errno value of a failure; `isDirectory`
   // tells whether the host saw the last of them as a directory itself
   // rather than a link.
-  int ResolveDirectory(const SpeltPath& path, std::size_t count, Place& at, bool& isDirectory, Absence& absence);
+  // `reached` tells how many of them were found.
+  int ResolveDirectory(const SpeltPath& path, std::size_t count, Place& at, bool& isDirectory, Absence& absence,
+                       std::size_t& reached);
 
   RetryingFileSystem retrying_;
   FileSystem& fs_;

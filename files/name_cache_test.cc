@@ -7,6 +7,7 @@
 
 #include "files/testing/faulty_file_system.h"
 #include "files/testing/memory_file_system.h"
+#include "process/system_error.h"
 
 namespace welkor {
 namespace {
@@ -169,7 +170,7 @@ TEST(NameCache, LinksOnTheWayAreFollowedByTheirText) {
   NameCache names(fs);
   const struct {
     const char* dosPath;
-    const char* where;  // or why not
+    std::string where;  // or why not
   } cases[] = {
       {"/SRV/UP/ALLFIX/STATFILE.IDX", "/srv/Up/allFix/StatFile.Idx"},
       {"/SRV/ABS/STATFILE.IDX", "/srv/Abs/StatFile.Idx"},
@@ -177,7 +178,7 @@ TEST(NameCache, LinksOnTheWayAreFollowedByTheirText) {
       {"/SRV/ABS/../PLAIN.TXT", "/srv/Abs/../Plain.Txt"},  // ".." of where the link leads
       {"/SRV/TOFILE/X/Y", "/srv/ToFile is not a directory"},
       {"/SRV/NOWHERE/X/Y", "/srv/Nowhere does not exist"},
-      {"/SRV/LOOP/X/Y", "/srv/Loop: Too many levels of symbolic links"},
+      {"/SRV/LOOP/X/Y", "/srv/Loop: " + SystemErrorText(ELOOP)},
       {"/SRV/NOWHERE/X", "/srv/Nowhere does not exist (new)"},
       {"/SRV/TOFILE/X", "/srv/ToFile is not a directory (new)"},
   };

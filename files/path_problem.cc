@@ -32,7 +32,7 @@ std::string NoSuchNameText(const PathSyntax& syntax, const std::string& shownPat
 
 std::string WhyNotReadable(NameCache& names, std::string_view dosPath, const FileError& met) {
   if (!met.detail.empty()) return met.detail;
-  const std::string path = ShownHostPath(names, dosPath);
+  const std::string path = met.shown.empty() ? ShownHostPath(names, dosPath) : met.shown;
   if (path.empty()) return "no file name was given";
   if (met.code == 0) return path + " could not be read";
   return WithReason(path, met.code);
@@ -50,7 +50,8 @@ std::string WriteFailureText(const PathSyntax& syntax, const std::string& path, 
 
 std::string WhyNotWritable(NameCache& names, std::string_view dosPath, const FileError& met, int placingError) {
   if (!met.detail.empty()) return met.detail;
-  return WriteFailureText(names.fileSystem().Syntax(), ShownHostPath(names, dosPath), met.code, false, placingError);
+  const std::string path = met.shown.empty() ? ShownHostPath(names, dosPath) : met.shown;
+  return WriteFailureText(names.fileSystem().Syntax(), path, met.code, false, placingError);
 }
 
 }  // namespace welkor

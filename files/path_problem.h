@@ -3,8 +3,8 @@
 // message that follows a refusal. The texts that a failure tells itself
 // (FileError::detail) are made by these: ShownHostPath looks up only the
 // spelling of the names on the way, the others look at nothing but the
-// failure. Where a lookup found the file (NameCache::Find), its spelling
-// (FoundFile::shown) is used instead of a new one.
+// failure. Where a lookup was made (NameCache::Find), its spelling
+// (FoundFile::shown, FileError::shown) is used instead of a new one.
 
 #include <optional>
 #include <string>

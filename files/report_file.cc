@@ -46,10 +46,11 @@ FileError ToldForReport(NameCache& names, const std::string& shown, FileError er
 }
 
 // A failure of the lookup of the report that `dosPath` names, told with
-// its path spelt as far as it is found.
+// its path spelt as far as the lookup found it.
 FileError LookupFailure(NameCache& names, std::string_view dosPath, FileError error) {
   if (!error.detail.empty()) return error;
-  return ToldForReport(names, ShownHostPath(names, dosPath), std::move(error));
+  const std::string shown = error.shown.empty() ? ShownHostPath(names, dosPath) : error.shown;
+  return ToldForReport(names, shown, std::move(error));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "allfix/testing/allfix_writer.h"
 #include "allfix/testing/random_data.h"
+#include "files/input_file.h"
 #include "files/testing/faulty_file_system.h"
 #include "run/build_config.h"
 #include "tests/testing/in_process.h"
@@ -316,6 +317,18 @@ TEST(ConfigurationNotes, CountsAndDirectories) {
   EXPECT_EQ(HostDirectoryText(names, "/fido/allfix/Missing\\"), "/Fido/AllFix/Missing");
   EXPECT_EQ(WhyAllfixFileMissing(names, "/fido/allfix\\", "FAREAS.IDX", {FileErrorKind::NotFound, ENOENT}),
             "FAREAS.IDX not found in /Fido/AllFix");
+  // A failed open tells the spelling its lookup found: the message looks
+  // at nothing after the failure, even where the disk has changed since.
+  files.AddDirectory("/Fido/AllFix/Closed", 0);
+  const FileResult<InputFile> missing = InputFile::Open(names, "/fido/allfix\\FAREAS.IDX");
+  const FileResult<InputFile> closed = InputFile::Open(names, "/fido/allfix/closed\\FAREAS.IDX");
+  ASSERT_FALSE(missing);
+  ASSERT_FALSE(closed);
+  files.Remove("/Fido/AllFix");
+  EXPECT_EQ(WhyAllfixFileMissing(names, "/fido/allfix\\", "FAREAS.IDX", missing.error()),
+            "FAREAS.IDX not found in /Fido/AllFix");
+  EXPECT_EQ(WhyAllfixFileMissing(names, "/fido/allfix/closed\\", "FAREAS.IDX", closed.error()),
+            "FAREAS.IDX not found in /Fido/AllFix/Closed");
 }
 
 }  // namespace
