@@ -29,7 +29,7 @@ std::string WhyAllfixFileMissing(NameCache& names, std::string_view directory, s
     return FromCurrentDirectory(syntax, HostCurrentDirectory(), names.HostPath(dosPath)) + ": " +
            SystemErrorText(met.code);
   }
-  return WhyNotReadable(names, dosPath);
+  return WhyNotReadable(names, dosPath, met);
 }
 
 }  // namespace welkor

@@ -14,17 +14,6 @@ std::string TextOf(Bytes record, TextField field) {
   return std::string(ReadText(record, field));
 }
 
-// Loads from a record known to be whole: no byte of it lies beyond the
-// span, so none is checked.
-uint16_t LoadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-uint32_t LoadU32(const uint8_t* at) {
-  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-}
-std::string_view LoadText(const uint8_t* record, TextField field) {
-  const std::size_t length = std::min<std::size_t>(record[field.offset], field.capacity);
-  return {reinterpret_cast<const char*>(record + field.offset + 1), length};
-}
-
 }  // namespace
 
 DateTimeParts UnpackDosDateTime(DosDateTime value) {
@@ -50,18 +39,9 @@ StatIndexRecord DecodeStatIndexRecord(Bytes bytes) {
 
 StatRecordView DecodeStatRecordView(Bytes bytes, FormatGeneration generation) {
   const StatRecordLayout& layout = StatRecordLayoutOf(generation);
+  // A whole record, as the scan has every one: each field loaded once.
+  if (bytes.size() >= layout.bytes) return DecodeWholeStatRecord(bytes.data(), layout);
   StatRecordView decoded;
-  if (bytes.size() >= layout.bytes) {
-    // A whole record, as the scan has every one: each field loaded once.
-    const uint8_t* at = bytes.data();
-    decoded.areaName = LoadText(at, layout.areaName);
-    decoded.received = LoadU32(at + layout.received);
-    decoded.fileName = LoadText(at, layout.fileName);
-    decoded.size = static_cast<int32_t>(LoadU32(at + layout.size));
-    decoded.sender = {LoadU16(at + layout.sender), LoadU16(at + layout.sender + 2), LoadU16(at + layout.sender + 4),
-                      LoadU16(at + layout.sender + 6)};
-    return decoded;
-  }
   Bytes record = OneRecord(bytes, layout.bytes);
   decoded.areaName = ReadText(record, layout.areaName);
   decoded.received = ReadU32(record, layout.received);

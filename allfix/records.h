@@ -75,6 +75,31 @@ NodeAddress DecodeNodeAddress(Bytes bytes, std::size_t offset);
 StatIndexRecord DecodeStatIndexRecord(Bytes bytes);
 // The same fields without a copy; valid as long as `bytes`.
 StatRecordView DecodeStatRecordView(Bytes bytes, FormatGeneration generation);
+
+namespace stat_record {
+inline uint16_t LoadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+inline uint32_t LoadU32(const uint8_t* at) {
+  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+}
+inline std::string_view LoadText(const uint8_t* record, TextField field) {
+  const std::size_t length = record[field.offset] < field.capacity ? record[field.offset] : field.capacity;
+  return {reinterpret_cast<const char*>(record + field.offset + 1), length};
+}
+}  // namespace stat_record
+
+// DecodeStatRecordView of a whole record (`at` holds layout.bytes bytes),
+// each field loaded once; inline, for a scan that knows its layout.
+inline StatRecordView DecodeWholeStatRecord(const uint8_t* at, const StatRecordLayout& layout) {
+  using namespace stat_record;
+  StatRecordView decoded;
+  decoded.areaName = LoadText(at, layout.areaName);
+  decoded.received = LoadU32(at + layout.received);
+  decoded.fileName = LoadText(at, layout.fileName);
+  decoded.size = static_cast<int32_t>(LoadU32(at + layout.size));
+  decoded.sender = {LoadU16(at + layout.sender), LoadU16(at + layout.sender + 2), LoadU16(at + layout.sender + 4),
+                    LoadU16(at + layout.sender + 6)};
+  return decoded;
+}
 GroupIndexRecord DecodeGroupIndexRecord(Bytes bytes, FormatGeneration generation);
 NodeConfigRecord DecodeNodeConfigRecord(Bytes bytes);
 SetupImage DecodeSetupImage(Bytes bytes, FormatGeneration generation);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "process/process.h"
+#include "process/system_error.h"
 #include "textutil/strings.h"
 
 namespace welkor {
@@ -114,13 +115,20 @@ ActingAs::ActingAs(FileSystem& fs, const IdentityRef& who) : fs_(fs.IdentityHold
   const Identity* wanted = who && who->user != fs_.UserId() ? who.get() : nullptr;
   const Identity* now = actingFs == &fs_ ? acting : nullptr;
   if (wanted == now || (wanted != nullptr && now != nullptr && wanted->user == now->user)) return;
-  error_ = fs_.SwitchIdentity(wanted);
+  wantedUser_ = wanted != nullptr ? wanted->user : fs_.UserId();
+  error_ = fs_.SwitchIdentity(wanted).error().code;
   if (error_ != 0) return;
   switched_ = true;
   previousFs_ = actingFs;
   previous_ = acting;
   actingFs = &fs_;
   acting = wanted;
+}
+
+FileError ActingAs::Failure(const std::string& path) const {
+  return FileError{FileErrorKind::IoError, error_,
+                   path + ": the host refused to let the run work as " + OwnerText(wantedUser_) +
+                       " there: " + SystemErrorText(error_)};
 }
 
 ActingAs::~ActingAs() {

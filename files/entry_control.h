@@ -98,11 +98,16 @@ class ActingAs {
 
   bool ok() const { return error_ == 0; }
   int error() const { return error_; }
+  // A failed switch for work on `path`, which ends the run (IoError):
+  // "/srv/stats: the host refused to let the run work as sysop (1000)
+  // there: Operation not permitted".
+  FileError Failure(const std::string& path) const;
 
  private:
   FileSystem& fs_;
   bool switched_ = false;
   int error_ = 0;
+  uint32_t wantedUser_ = 0;
   FileSystem* previousFs_ = nullptr;
   const Identity* previous_ = nullptr;
 };

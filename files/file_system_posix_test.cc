@@ -1,6 +1,8 @@
 #include "files/file_system_posix.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/input_file.h"
 #include "files/report_commit.h"
@@ -32,7 +35,7 @@ std::string Contents(NameCache& names, const std::string& dosPath) {
   FileResult<InputFile> file = InputFile::Open(names, dosPath);
   if (!file) return "(missing)";
   std::string bytes(static_cast<std::size_t>(file->Size()), '\0');
-  bytes.resize(file->Read(bytes.data(), bytes.size()).value);
+  bytes.resize(*file->Read(bytes.data(), bytes.size()));
   return bytes;
 }
 
@@ -123,6 +126,87 @@ TEST(PosixFileSystem, AReportOverTheSizeLimitLeavesTheOldOne) {
   EXPECT_EQ(EntryNames(temp.path()), std::set<std::string>{"F0000001.TXT"});
 }
 
+// A report of several pieces has its disk blocks set aside ahead of its
+// writes: what lay beyond its end is given back when it is finished, and
+// setting aside past the size limit neither ends the process nor lets the
+// report through.
+TEST(PosixFileSystem, ALargeReportKeepsNoBlocksBeyondItsEnd) {
+  TempDir temp;
+  WriteWholeFile(temp / "F0000001.TXT", "old report");
+  PosixFileSystem host;
+  NameCache names(host);
+  const std::string line(78, 'x');
+  constexpr int kLines = 40000;  // 3.2 MB: several pieces, within one reservation
+  {
+    FileSizeLimit limit(2 * 1024 * 1024);
+    FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
+    ASSERT_TRUE(report);
+    for (int i = 0; i < kLines; ++i) report->WriteLine(line);
+    EXPECT_FALSE(report->Commit());
+  }
+  EXPECT_EQ(ReadWholeFile(temp / "F0000001.TXT"), "old report");
+  EXPECT_EQ(EntryNames(temp.path()), std::set<std::string>{"F0000001.TXT"});
+
+  FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
+  ASSERT_TRUE(report);
+  for (int i = 0; i < kLines; ++i) report->WriteLine(line);
+  ASSERT_TRUE(report->Commit());
+  struct stat status{};
+  ASSERT_EQ(stat((temp / "F0000001.TXT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_size, int64_t{kLines} * 80);
+  constexpr int64_t kSlack = 64 * 1024;  // the last block, whatever the file system's block size
+  EXPECT_LE(int64_t{status.st_blocks} * 512, status.st_size + kSlack);
+}
+
+// The pages of the file that resident in memory (mincore), of its first
+// `bytes`.
+std::size_t ResidentPages(const fs::path& file, std::size_t bytes) {
+  const int fd = open(file.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  void* map = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return 0;
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((bytes + page - 1) / page);
+  std::size_t count = 0;
+  if (mincore(map, bytes, resident.data()) == 0) {
+    for (const unsigned char r : resident) count += r & 1;
+  }
+  munmap(map, bytes);
+  return count;
+}
+
+// A report about to be replaced gives up its pages in memory when its
+// successor is created (not its contents: a run that fails keeps it whole),
+// and the files beside it keep theirs.
+TEST(PosixFileSystem, TheReplacedReportsPagesAreGivenUpNotItsContents) {
+  TempDir temp;
+  std::string old;
+  for (int i = 0; old.size() < 1024 * 1024; ++i) old += "old row " + std::to_string(i) + "\r\n";
+  for (const char* name : {"F0000001.TXT", "N0000001.TXT"}) {
+    WriteWholeFile(temp / name, old);
+    const int fd = open((temp / name).c_str(), O_RDONLY);  // on the device, as a run leaves its reports
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(fsync(fd), 0);
+    close(fd);
+  }
+  ASSERT_EQ(ReadWholeFile(temp / "F0000001.TXT"), old);  // both in memory now
+  ASSERT_EQ(ReadWholeFile(temp / "N0000001.TXT"), old);
+  const std::size_t pages = ResidentPages(temp / "F0000001.TXT", old.size());
+  if (pages == 0) GTEST_SKIP() << "this file system shows no pages in memory";
+  PosixFileSystem host;
+  NameCache names(host);
+  {
+    FileResult<ReportFile> report = ReportFile::Create(names, temp.path().string() + "\\F0000001.TXT");
+    ASSERT_TRUE(report);
+    EXPECT_LT(ResidentPages(temp / "F0000001.TXT", old.size()), pages / 2);
+    EXPECT_EQ(ResidentPages(temp / "N0000001.TXT", old.size()), pages);
+    report->WriteLine("new report");
+  }  // not committed
+  EXPECT_EQ(ReadWholeFile(temp / "F0000001.TXT"), old);
+  EXPECT_EQ(EntryNames(temp.path()), (std::set<std::string>{"F0000001.TXT", "N0000001.TXT"}));
+}
+
 TEST(PosixFileSystem, AReplacedReportKeepsItsModeAndALinkIsWrittenThrough) {
   TempDir temp;
   fs::create_directories(temp / "web");
@@ -187,9 +271,9 @@ TEST(PosixFileSystem, ALockedLeftoverIsKeptAcrossProcesses) {
   const pid_t other = fork();
   if (other == 0) {
     PosixFileSystem host;
-    const int dir = host.OpenDirectory(temp.path().string()).value;
-    const int fd = host.OpenAt(dir, held, true).value;
-    char byte = host.Lock(fd, FileSystem::LockKind::Exclusive, false) == 0 ? 'y' : 'n';
+    const int dir = *host.OpenDirectory(temp.path().string());
+    const int fd = *host.OpenAt(dir, held, true);
+    char byte = host.Lock(fd, FileSystem::LockKind::Exclusive, false).error().code == 0 ? 'y' : 'n';
     if (write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 1) _exit(1);
     _exit(0);
   }
@@ -219,8 +303,8 @@ TEST(PosixFileSystem, ASignalBetweenTheRenamesKeepsBothOlderReports) {
   if (child == 0) {
     class SignalledAfterTheFirst : public PosixFileSystem {
      public:
-      int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override {
-        const int result = PosixFileSystem::RenameAt(fromDir, from, toDir, to);
+      FileOutcome RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override {
+        FileOutcome result = PosixFileSystem::RenameAt(fromDir, from, toDir, to);
         if (to == "F0000001.TXT" && from.starts_with(".F0000001.TXT.")) raise(SIGTERM);
         return result;
       }

@@ -4,6 +4,8 @@
 #include <cerrno>
 
 #include "files/dos_path.h"
+#include "process/process.h"
+#include "process/system_error.h"
 #include "textutil/strings.h"
 
 namespace welkor {
@@ -50,26 +52,27 @@ NameCache::SpeltPath NameCache::Spell(std::string_view dosPath) const {
 // entry is spelt so: the first in byte order that another user cannot have
 // planted.
 NameCache::NameLookup NameCache::FindOtherCase(const std::string& dir, const std::string& spelling) {
-  const IoResult<FileStatus> holder = fs_.Stat(dir);
-  if (!holder.ok()) return {"", MeansAbsent(holder.error) ? 0 : holder.error};
-  IoResult<std::vector<std::string>> names = fs_.ListDirectory(dir);
-  if (!names.ok()) return {"", MeansAbsent(names.error) ? 0 : names.error};
+  const std::string exact = JoinPath(fs_.Syntax(), dir, spelling);
+  const FileResult<FileStatus> holder = fs_.Stat(dir);
+  if (!holder) return {"", MeansAbsent(holder.error().code) ? 0 : holder.error().code, {dir, holder.error().code}};
+  FileResult<std::vector<std::string>> names = fs_.ListDirectory(dir);
+  if (!names) return {"", MeansAbsent(names.error().code) ? 0 : names.error().code, {exact}};
   const std::string folded(UpperCopy(spelling));
   std::vector<std::string> matches;
-  for (std::string& name : names.value) {
+  for (std::string& name : *names) {
     if (name.size() == folded.size() && UpperCopy(name) == folded) matches.push_back(std::move(name));
   }
   std::sort(matches.begin(), matches.end());
   for (std::string& match : matches) {
-    if (!OthersMayWrite(holder.value)) return {std::move(match), 0};
-    const IoResult<FileStatus> entry = fs_.LinkStat(JoinPath(fs_.Syntax(), dir, match));
-    if (!entry.ok()) {
-      if (MeansAbsent(entry.error)) continue;  // gone meanwhile
-      return {"", entry.error};
+    if (!OthersMayWrite(*holder)) return {std::move(match), 0};
+    const FileResult<FileStatus> entry = fs_.LinkStat(JoinPath(fs_.Syntax(), dir, match));
+    if (!entry) {
+      if (MeansAbsent(entry.error().code)) continue;  // gone meanwhile
+      return {"", entry.error().code};
     }
-    if (!PutThereByAStranger(entry.value, holder.value, fs_.UserId())) return {std::move(match), 0};
+    if (!PutThereByAStranger(*entry, *holder, fs_.UserId())) return {std::move(match), 0};
   }
-  return {};
+  return {"", 0, {exact}};
 }
 
 // A failure of a look by path that says nothing of the name: root refused
@@ -82,31 +85,57 @@ bool NameCache::LeftToTheWalk(int error) { return (error == EACCES || error == E
 // entry has it, else one in another letter case.
 NameCache::NameLookup NameCache::FindName(const std::string& dir, const std::string& spelling) {
   if (IsDotName(spelling)) return {spelling, 0};
-  const IoResult<FileStatus> exact = fs_.LinkStat(JoinPath(fs_.Syntax(), dir, spelling));
-  if (exact.ok() || LeftToTheWalk(exact.error)) return {spelling, 0};
-  if (exact.error != ENOENT) return {"", MeansAbsent(exact.error) ? 0 : exact.error};
-  if (fs_.Syntax().caseInsensitiveNames) return {};  // the host has looked in every case
+  const std::string path = JoinPath(fs_.Syntax(), dir, spelling);
+  const FileResult<FileStatus> exact = fs_.LinkStat(path);
+  if (exact || LeftToTheWalk(exact.error().code)) return {spelling, 0};
+  if (exact.error().code != ENOENT) {
+    if (!MeansAbsent(exact.error().code)) return {"", exact.error().code};
+    // The names on the way were found: what is no directory, or loops, is
+    // the directory looked in.
+    if (exact.error().code == ENOTDIR) return {"", 0, {dir, 0, true}};
+    return {"", 0, {exact.error().code == ELOOP ? dir : path, exact.error().code}};
+  }
+  if (fs_.Syntax().caseInsensitiveNames) return {"", 0, {path}};  // the host has looked in every case
   return FindOtherCase(dir, spelling);
 }
 
-int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir, bool* isDirectory) {
+std::string NameCache::AbsenceText(const Absence& absence, bool file) const {
+  const PathSyntax& syntax = fs_.Syntax();
+  const std::string shown = FromCurrentDirectory(syntax, HostCurrentDirectory(), absence.step);
+  if (absence.notADirectory) return shown + " is not a directory";
+  if (absence.error != ENOENT) return shown + ": " + SystemErrorText(absence.error);
+  if (file) return DirectoryOf(syntax, shown) + " holds no file of that name";
+  return shown + " does not exist";
+}
+
+int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir, bool& isDirectory,
+                                Absence& absence) {
   const PathSyntax& syntax = fs_.Syntax();
   dir = path.start;
   for (std::size_t i = 0; i < count; ++i) {
-    const NameLookup name = FindName(dir, path.spellings[i]);
+    NameLookup name = FindName(dir, path.spellings[i]);
     if (name.error != 0) return name.error;
-    if (name.name.empty()) return ENOENT;
+    if (name.name.empty()) {
+      absence = std::move(name.absence);
+      return ENOENT;
+    }
     dir = JoinPath(syntax, dir, name.name);
   }
   // A link is not followed here: the walk that opens the directory judges
   // it first (the host may refuse to follow another user's link at all,
   // which would hide whose link it was).
-  const IoResult<FileStatus> status = fs_.LinkStat(dir);
-  if (!status.ok() && LeftToTheWalk(status.error)) return 0;
-  if (!status.ok()) return MeansAbsent(status.error) ? ENOENT : status.error;
-  const FileKind kind = status.value.kind;
-  if (isDirectory != nullptr) *isDirectory = kind == FileKind::Directory;
-  return kind == FileKind::Directory || kind == FileKind::SymbolicLink ? 0 : ENOENT;
+  const FileResult<FileStatus> status = fs_.LinkStat(dir);
+  if (!status && LeftToTheWalk(status.error().code)) return 0;
+  if (!status) {
+    if (!MeansAbsent(status.error().code)) return status.error().code;
+    absence = {dir, status.error().code};
+    return ENOENT;
+  }
+  const FileKind kind = status->kind;
+  isDirectory = kind == FileKind::Directory;
+  if (kind == FileKind::Directory || kind == FileKind::SymbolicLink) return 0;
+  absence = {dir, 0, true};
+  return ENOENT;
 }
 
 FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
@@ -117,14 +146,19 @@ FileResult<FoundFile> NameCache::Find(std::string_view dosPath) {
   const std::size_t last = path.dos.components.size() - 1;
 
   FoundFile found;
-  const int directory = ResolveDirectory(path, last, found.dir, &found.inDirectory);
-  if (directory == ENOENT) return absent;
+  Absence absence;
+  const int directory = ResolveDirectory(path, last, found.dir, found.inDirectory, absence);
+  if (directory == ENOENT) return FileError{FileErrorKind::NotFound, ENOENT, AbsenceText(absence, false)};
   if (directory != 0) return FileError{FileErrorKind::IoError, directory};
   const NameLookup onDisk = FindName(found.dir, path.spellings[last]);
   if (onDisk.error != 0) return FileError{FileErrorKind::IoError, onDisk.error};
   found.name = std::string(path.dos.components[last]);
   found.exists = !onDisk.name.empty();
   found.hostPath = JoinPath(fs_.Syntax(), found.dir, found.exists ? onDisk.name : found.name);
+  if (!found.exists) {
+    const bool file = onDisk.absence.step == JoinPath(fs_.Syntax(), found.dir, path.spellings[last]);
+    found.whyAbsent = AbsenceText(onDisk.absence, file);
+  }
   return found;
 }
 

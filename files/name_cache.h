@@ -21,6 +21,7 @@
 // run and is handed, with the file system it reads, to everything that
 // opens files.
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ struct FoundFile {
   // The host found `dir` itself a directory (not a link to one): when the
   // file does not exist, that directory holds no entry of its name.
   bool inDirectory = false;
+  // When the file does not exist: why, as the lookup met it, for a message
+  // ("/srv/allfix holds no file of that name", "/srv/link does not exist").
+  std::string whyAbsent{};
 };
 
 class NameCache {
@@ -70,8 +74,9 @@ class NameCache {
 
   // The file that `dosPath` names, existing or not. NotFound when its
   // directory does not exist or the path names no file (empty, ending with
-  // a separator, holding a NUL byte); IoError when a directory on the way
-  // could not be read.
+  // a separator, holding a NUL byte), with the step on the way that was
+  // missing, or no directory, told in the detail ("/srv/fido does not
+  // exist"); IoError when a directory on the way could not be read.
   FileResult<FoundFile> Find(std::string_view dosPath);
 
   // The host path that `dosPath` names: every component that exists is
@@ -81,12 +86,23 @@ class NameCache {
   std::string HostPath(std::string_view dosPath);
 
  private:
+  // Where a lookup found a name absent: the host path of the step that was
+  // missing (`error` ENOENT) or that failed otherwise, or that is no
+  // directory.
+  struct Absence {
+    std::string step;
+    int error = ENOENT;
+    bool notADirectory = false;
+  };
   // The entry found for one component: its spelling on disk, "" when
-  // absent, or an errno value.
+  // absent (`absence` then tells why), or an errno value.
   struct NameLookup {
     std::string name;
     int error = 0;
+    Absence absence{};
   };
+  // The message for `absence`; `file` when the step is the file looked for.
+  std::string AbsenceText(const Absence& absence, bool file) const;
 
   // A DOS path read once: its parts, where its components start on the
   // host, and each component in the spelling to try first (as typed, when
@@ -102,10 +118,11 @@ class NameCache {
   NameLookup FindName(const std::string& dir, const std::string& spelling);
   NameLookup FindOtherCase(const std::string& dir, const std::string& spelling);
   // Follows the first `count` components of `path`; 0 when they lead to a
-  // directory, ENOENT when they do not, else the errno value of a failure;
-  // `isDirectory`, when given, tells whether the host saw the last of them
-  // as a directory itself rather than a link.
-  int ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir, bool* isDirectory = nullptr);
+  // directory, ENOENT when they do not (`absence` then tells where), else
+  // the errno value of a failure; `isDirectory` tells whether the host saw
+  // the last of them as a directory itself rather than a link.
+  int ResolveDirectory(const SpeltPath& path, std::size_t count, std::string& dir, bool& isDirectory,
+                       Absence& absence);
 
   RetryingFileSystem retrying_;
   FileSystem& fs_;

@@ -23,23 +23,23 @@ struct Placing {
 
 // Keeps the older report of `p` reachable under a second name: a hard link
 // (the report stays in place meanwhile) or, without links, a name chosen
-// for renaming it aside just before the new one comes. 0 or the errno value.
-int KeepAside(Placing& p) {
+// for renaming it aside just before the new one comes.
+FileOutcome KeepAside(Placing& p) {
   ReportFile::Impl& r = *p.report;
   FileSystem& fs = *r.fs;
   const ActingAs as(fs, r.actor);
-  if (!as.ok()) return as.error();
+  if (!as.ok()) return as.Failure(r.dir->path);
   for (int attempt = 0; attempt < kMostTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryReportName(r.targetName);
-    const int linked = fs.LinkAt(r.dir->fd, r.targetName, r.dir->fd, name);
+    const int linked = fs.LinkAt(r.dir->fd, r.targetName, r.dir->fd, name).error().code;
     if (linked == EEXIST) continue;
-    if (linked != 0 && !LinksUnsupported(linked)) return linked;
+    if (linked != 0 && !LinksUnsupported(linked)) return FileErrorFrom(linked);
     p.aside = name;
     p.moved = linked != 0;
     p.asideExists = linked == 0;
-    return 0;
+    return Done{};
   }
-  return EEXIST;
+  return FileErrorFrom(EEXIST);
 }
 
 // Locks the older report under its second name, so that no other run takes
@@ -48,9 +48,9 @@ void HoldAside(Placing& p) {
   FileSystem& fs = *p.report->fs;
   const ActingAs as(fs, p.report->actor);
   if (!as.ok()) return;
-  const IoResult<int> fd = fs.OpenAt(p.report->dir->fd, p.aside, false);
-  if (!fd.ok()) return;
-  p.asideFd = Descriptor(fs, fd.value);
+  const FileResult<int> fd = fs.OpenAt(p.report->dir->fd, p.aside, false);
+  if (!fd) return;
+  p.asideFd = Descriptor(fs, *fd);
   fs.Lock(p.asideFd, FileSystem::LockKind::Shared, false);
 }
 
@@ -65,16 +65,16 @@ void Undo(std::vector<Placing>& placings) {
     if (p->placed) {
       if (p->asideExists) {
         // Should this fail, the older report stays under its second name.
-        if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName) == 0) p->asideExists = false;
+        if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName)) p->asideExists = false;
       } else {
         // There was none: the new one goes (when it is still the one there).
-        const IoResult<FileStatus> ours = fs.StatOpen(r.fd);
-        const IoResult<FileStatus> there = fs.LinkStatAt(dirFd, r.targetName);
-        if (ours.ok() && there.ok() && SameFile(ours.value, there.value)) RemoveAt(fs, dirFd, r.targetName);
+        const FileResult<FileStatus> ours = fs.StatOpen(r.fd);
+        const FileResult<FileStatus> there = fs.LinkStatAt(dirFd, r.targetName);
+        if (ours && there && SameFile(*ours, *there)) RemoveAt(fs, dirFd, r.targetName);
       }
       r.temporaryName.clear();  // renamed away
     } else if (p->asideExists && p->moved) {
-      if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName) == 0) p->asideExists = false;
+      if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName)) p->asideExists = false;
     } else if (p->asideExists) {
       RemoveAt(fs, dirFd, p->aside);  // a second name: the report itself never left
     }
@@ -92,7 +92,8 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
     FileOutcome finished = reports[i]->Finish();
     if (!finished) {
       for (ReportFile* other : reports) other->impl_->Discard();
-      return finished;
+      // Told as a failure to put it in place.
+      return r.Failure(finished.error().code, false, finished.error().code);
     }
     placings.emplace_back();
     placings.back().report = &r;
@@ -101,17 +102,21 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
   // signal that ends the process waits.
   const EndingSignalsHeld signalsHeld;
   // The failure of report `i`: the errno value of the step that failed
-  // there, else (0) what its writing met.
-  const auto fail = [&](std::size_t i, int error) -> FileOutcome {
+  // there, else (0) what its writing met; `why` when the step told it. The
+  // steps are taken in the directory that holds the report's name.
+  const auto fail = [&](std::size_t i, int error, std::string why = {}) -> FileOutcome {
+    const ReportFile::Impl& r = *placings[i].report;
+    const bool inDirectory = r.reportDirectory && SameFile(r.dir->status, r.reportDirectory->dir->status);
+    const int code = error != 0 ? error : r.error;
+    FileError failure = r.Failure(code, inDirectory, code);
+    if (!why.empty()) failure.detail = std::move(why);
     Undo(placings);
-    FileError failure = placings[i].report->Failure();
-    if (error != 0) failure.code = error;
     return failure;
   };
   for (std::size_t i = 0; i < placings.size(); ++i) {
     Placing& p = placings[i];
     if (!p.report->replaced) continue;
-    if (const int kept = KeepAside(p); kept != 0) return fail(i, kept);
+    if (FileOutcome kept = KeepAside(p); !kept) return fail(i, kept.error().code, kept.error().detail);
     if (!p.moved) HoldAside(p);
   }
   for (std::size_t i = 0; i < placings.size(); ++i) {
@@ -120,9 +125,9 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
     FileSystem& fs = *r.fs;
     const int dirFd = r.dir->fd;
     const ActingAs as(fs, r.actor);
-    if (!as.ok()) return fail(i, 0);
+    if (!as.ok()) return fail(i, as.error(), as.Failure(r.dir->path).detail);
     if (p.moved) {
-      const int moved = fs.RenameAt(dirFd, r.targetName, dirFd, p.aside);
+      const int moved = fs.RenameAt(dirFd, r.targetName, dirFd, p.aside).error().code;
       if (moved == 0) {
         p.asideExists = true;
         HoldAside(p);
@@ -130,8 +135,8 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
         return fail(i, moved);
       }
     }
-    if (const int renamed = fs.RenameAt(dirFd, r.temporaryName, dirFd, r.targetName); renamed != 0) {
-      return fail(i, renamed);
+    if (FileOutcome renamed = fs.RenameAt(dirFd, r.temporaryName, dirFd, r.targetName); !renamed) {
+      return fail(i, renamed.error().code);
     }
     p.placed = true;
   }
@@ -141,7 +146,7 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
     bool synced = false;
     for (std::size_t j = 0; j < i; ++j) synced = synced || placings[j].report->dir.get() == &dir;
     if (synced) continue;
-    const int error = dir.fs->Sync(dir.fd);
+    const int error = dir.fs->Sync(dir.fd).error().code;
     // A directory that cannot be synced this way (opened only for searching,
     // or a file system without it) is left to the system.
     if (error != 0 && error != EINVAL && error != EBADF && error != EROFS) return fail(i, error);

@@ -19,6 +19,7 @@
 // for it, when they are provably abandoned. A process ending by a signal
 // removes its unfinished reports (signal_cleanup.h).
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -64,6 +65,14 @@ class ReportFile {
   // Writes the bytes and a CR LF line end. A failure is remembered; nothing
   // is written after it.
   void WriteLine(std::string_view line);
+  // Lines built in place, for lines written by the hundred thousand: the
+  // free part of the report's buffer, at least `least` bytes (what is
+  // pending written first when less is free), or empty when the report
+  // takes no more lines or `least` exceeds the buffer (WriteLine then).
+  // The bytes put there, CR LF and all, count once LinesWritten(bytes) is
+  // called, which must come before anything else is written to the report.
+  std::span<char> LinesRoom(std::size_t least);
+  void LinesWritten(std::size_t bytes);
   // Flushes and syncs the temporary file without putting it in place yet,
   // so that several reports can all be written before any is published;
   // the error (and the file discarded) when a write or this step failed:

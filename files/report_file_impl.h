@@ -26,6 +26,8 @@ struct ReportDirectory::Impl {
 };
 
 struct ReportFile::Impl {
+  NameCache* names = nullptr;
+  std::string dosPath;  // the report's path as the run gives it, for messages
   FileSystem* fs = nullptr;
   std::shared_ptr<ReportDirectory::Impl> reportDirectory;  // locked while the report lives
   DirectoryRef dir;                                       // where the target's name is
@@ -41,6 +43,7 @@ struct ReportFile::Impl {
   std::size_t pendingRoom = 0;
   int64_t written = 0;        // bytes written to the temporary file
   int64_t writtenBackTo = 0;  // the write-back started up to here
+  int64_t reservedTo = 0;     // disk blocks set aside up to here
   bool failed = false;
   int error = 0;           // the errno value of the write or sync that failed, when one did
   bool finished = false;   // flushed and synced
@@ -48,8 +51,9 @@ struct ReportFile::Impl {
   int slot = -1;           // the temporary file's registration (signal_cleanup.h)
 
   ~Impl();
-  // Writes what is pending, unless a write failed before.
-  void Flush();
+  // Writes what is pending, unless a write failed before; `last`: nothing
+  // follows.
+  void Flush(bool last = false);
   // Closes the temporary file (removing it first unless `temporaryName` is
   // cleared: put in place, or not ours).
   void DropTemporary();
@@ -58,11 +62,14 @@ struct ReportFile::Impl {
   void Discard();
   // Done with after its commit: the temporary file has become the report.
   void Placed();
-  // Its failure: the errno value of the write or sync that failed (0 when
-  // another step did), named as the run names it.
-  FileError Failure() const;
-  // A fresh temporary file, locked, with `mode`; 0 or the errno value.
-  int CreateTemporary(uint32_t mode);
+  // Its failure: `failure`, the errno value of the step that failed, or
+  // (0) that of the write or sync that failed (0 when another step did),
+  // named as the run names it, with why (path_problem.h's WriteFailureText:
+  // `inDirectory` when the step made a file in the report directory).
+  FileError Failure(int failure = 0, bool inDirectory = false, int placingError = 0) const;
+  // A fresh temporary file, locked, with `mode`, or the failure (a failed
+  // switch of identity told as such, anything else by its errno value).
+  FileOutcome CreateTemporary(uint32_t mode);
 };
 
 }  // namespace welkor

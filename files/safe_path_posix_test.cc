@@ -193,7 +193,7 @@ TEST_F(SafePaths, AStrangersLockIsRefusedAtOnce) {
     FileResult<ReportDirectory> directory = ReportDirectory::Open(names, Report(c.directory), 200);
     ASSERT_FALSE(directory) << c.directory;
     EXPECT_EQ(directory.error().kind, FileErrorKind::Refused) << c.directory;
-    EXPECT_EQ(WhyNotWritable(names, Report(c.directory), directory.error().code),
+    EXPECT_EQ(directory.error().detail,
               (temp / c.directory / ".welkor.lock").string() + c.why + ": refused as the lock of the reports");
     EXPECT_TRUE(fs::exists(temp / c.directory / ".welkor.lock")) << c.directory;
   }
@@ -234,8 +234,8 @@ TEST(IgnoredSignals, AnIgnoredSignalDuringTheCommitEndsNothing) {
       raised = signo;
       class SignalledAfterTheFirst : public PosixFileSystem {
        public:
-        int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override {
-          const int result = PosixFileSystem::RenameAt(fromDir, from, toDir, to);
+        FileOutcome RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override {
+          FileOutcome result = PosixFileSystem::RenameAt(fromDir, from, toDir, to);
           if (to == "F0000001.TXT" && from.starts_with(".F0000001.TXT.")) raise(raised);
           return result;
         }

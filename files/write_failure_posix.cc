@@ -2,9 +2,7 @@
 
 namespace welkor {
 
-std::optional<std::string> HeldByAnotherProgram(FileSystem&, const std::string&, const std::string&, int) {
-  return std::nullopt;
-}
+std::optional<std::string> HeldByAnotherProgram(const std::string&, int, bool) { return std::nullopt; }
 
 std::string UnexplainedWriteFailure(const std::string& directory, const std::string&, int) {
   return "writing into " + directory + " failed";

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 
-#include "files/path_syntax.h"
-#include "files/report_lock.h"
 #include "process/system_error.h"
 #include "process/system_error_win32.h"
 
@@ -21,17 +19,9 @@ constexpr const char* kHeldHint = " (another program has it open: close that pro
 
 }  // namespace
 
-std::optional<std::string> HeldByAnotherProgram(FileSystem& fs, const std::string& directory,
-                                                const std::string& path, int failure) {
+std::optional<std::string> HeldByAnotherProgram(const std::string& path, int failure, bool isLock) {
   if (!InUse(failure)) return std::nullopt;
-  const std::string lock = JoinPath(fs.Syntax(), directory, kReportLockName);
-  const IoResult<int> opened = fs.Open(lock, false);
-  if (opened.ok()) {
-    fs.Close(opened.value);
-  } else if (InUse(opened.error)) {
-    return lock + ", the lock of the reports: " + SystemErrorText(opened.error) + kHeldHint;
-  }
-  return path + ": " + SystemErrorText(failure) + kHeldHint;
+  return path + (isLock ? ", the lock of the reports: " : ": ") + SystemErrorText(failure) + kHeldHint;
 }
 
 std::string UnexplainedWriteFailure(const std::string& directory, const std::string& path, int placingError) {

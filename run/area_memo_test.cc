@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace welkor {
@@ -32,8 +33,9 @@ TEST(AreaMemo, KeepsTheAnswerOfEachSpellingAndNoOther) {
   // The answer: listed for every third spelling, by its bytes.
   const auto listed = [](std::string_view tag) { return std::hash<std::string_view>{}(tag) % 3 == 0; };
 
-  for (const bool tight : {true, false}) {
-    AreaMemo memo;
+  for (const auto& [tight, slotBits] : {std::pair{true, AreaMemo::kSlotBits}, std::pair{false, AreaMemo::kSlotBits},
+                                        std::pair{false, std::size_t{17}}}) {
+    AreaMemo memo(slotBits);
     std::set<std::string> asked;
     for (int round = 0; round < 3; ++round) {
       for (const std::string& tag : tags) {

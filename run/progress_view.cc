@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "textutil/decimal.h"
@@ -25,6 +27,22 @@ constexpr std::string_view kBytesLabel = " Bytes found............: ";
 constexpr std::string_view kReportLabel = " Writing statistic......: ";
 constexpr int kFirstRow = 12;
 
+// The numbers whose decimal texts are as long as that of `value`.
+std::pair<int64_t, int64_t> SameLengthRange(int64_t value) {
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  uint64_t from = value < 0 ? 1 : 0;
+  uint64_t upTo = 9;
+  while (upTo < magnitude) {
+    from = upTo + 1;
+    upTo = upTo * 10 + 9;  // 19 nines at most: below 2^64
+  }
+  constexpr uint64_t kMost = uint64_t{1} << 63;
+  if (value >= 0) return {static_cast<int64_t>(from), static_cast<int64_t>(std::min(upTo, kMost - 1))};
+  // -2^63 has 19 digits as well.
+  const uint64_t mostMagnitude = std::min(upTo, kMost);
+  return {mostMagnitude == kMost ? INT64_MIN : -static_cast<int64_t>(mostMagnitude), -static_cast<int64_t>(from)};
+}
+
 }  // namespace
 
 std::string PercentText(PercentPrecision precision, int64_t recordsRead, int64_t indexSize) {
@@ -44,7 +62,11 @@ std::string PercentText(PercentPrecision precision, int64_t recordsRead, int64_t
 ProgressView::ProgressView(Machine& machine, PercentPrecision precision, int64_t indexSize,
                            std::string_view reportName)
     : machine_(machine), precision_(precision), indexSize_(indexSize), reportName_(reportName) {
-  for (int line = 0; line < kLineCount; ++line) lengths_[line] = NoteLength(static_cast<Line>(line), 0);
+  for (int line = 0; line < kLineCount; ++line) {
+    lengths_[line] = NoteLength(static_cast<Line>(line), 0);
+    std::tie(sameFrom_[line], sameUpTo_[line]) = SameLengthRange(0);
+  }
+  percentSameUpTo_ = PercentSameUpTo(0);
 }
 
 std::string ProgressView::LineText(Line line, int64_t value) const {
@@ -76,24 +98,31 @@ std::size_t ProgressView::NoteLength(Line line, int64_t value) const {
   return std::min<std::size_t>(LineLength(line, value), history_[line].size() - 1);
 }
 
-void ProgressView::Note(Line line, int64_t value) {
-  // The counts of files and bytes change only with a kept record.
-  if (line == kPercent || value != current_[line]) {
-    current_[line] = value;
-    lengths_[line] = NoteLength(line, value);
-  }
-  history_[line][lengths_[line]] = {recordsRead_, value};
+void ProgressView::LengthChanges(Line line, int64_t value) {
+  history_[line][lengths_[line]] = {since_[line], current_[line]};
+  lengths_[line] = NoteLength(line, value);
+  std::tie(sameFrom_[line], sameUpTo_[line]) = SameLengthRange(value);
 }
 
-void ProgressView::Update(int64_t recordsRead, const RunTotals& totals) {
-  recordsRead_ = recordsRead;
-  Note(kPercent, recordsRead);
-  // A count that stays as it was needs no new note: its text keeps the
-  // entry it came at, still the latest of its line, so a drawing writes the
-  // line's texts in the same order.
-  if (totals.fileCount != current_[kFiles]) Note(kFiles, totals.fileCount);
-  if (totals.totalBytes != current_[kBytes]) Note(kBytes, totals.totalBytes);
-  if (!DisplayFrameDue(machine_)) return;
+// The percentage is six characters wide while the entry times 100 stays
+// below 999 times the index's size; beyond that every entry is looked at.
+int64_t ProgressView::PercentSameUpTo(int64_t recordsRead) const {
+  if (recordsRead * 100 < 999 * indexSize_) return (999 * indexSize_ + 99) / 100 - 1;
+  return recordsRead;
+}
+
+void ProgressView::PercentLengthChanges(int64_t recordsRead) {
+  history_[kPercent][lengths_[kPercent]] = {recordsRead_, recordsRead_};
+  lengths_[kPercent] = NoteLength(kPercent, recordsRead);
+  percentSameUpTo_ = PercentSameUpTo(recordsRead);
+}
+
+void ProgressView::NoteCurrent() {
+  current_[kPercent] = since_[kPercent] = recordsRead_;
+  for (int line = 0; line < kLineCount; ++line) history_[line][lengths_[line]] = {since_[line], current_[line]};
+}
+
+void ProgressView::Draw() {
   Show();
   RefreshDisplay(machine_);
 }
@@ -103,6 +132,7 @@ void ProgressView::Finish() {
 }
 
 void ProgressView::Show() {
+  NoteCurrent();
   Console& console = machine_.console;
   for (int line = 0; line < kLineCount; ++line) {
     // The older texts since the last drawing, in the order they came; each

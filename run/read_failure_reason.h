@@ -10,9 +10,9 @@
 
 namespace welkor {
 
-// On POSIX the system's words for the errno value `error` alone
-// ("Input/output error"), or, when the safe-path rule refused the file, why
-// (path_problem.h's WhyUnsafeToRead). On Windows the full path of the file that
+// A failure that told its own reason (a refusal of the safe-path rule)
+// is not asked here. On POSIX the system's words for the errno value
+// `error` alone ("Input/output error"). On Windows the full path of the file that
 // `dosPath` names, then Windows's own words for the failure, and, when
 // another program held the file (a sharing or lock violation), a hint that
 // Allfix may be at work on it:

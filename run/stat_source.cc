@@ -44,46 +44,11 @@ StatSource::StatSource(InputFile& index, InputFile& data, std::size_t recordByte
   tuning_.largestRead = std::max(tuning_.largestRead, recordBytes_);
   // No entry reaches past the largest position an index entry can give.
   map_ = data_.Map(int64_t{INT32_MAX} + static_cast<int64_t>(recordBytes_));
-}
-
-Bytes StatSource::Mapped(int64_t position) const {
-  if (position < 0 || static_cast<uint64_t>(position) + recordBytes_ > map_.size()) return {};
-  return map_.subspan(static_cast<std::size_t>(position), recordBytes_);
-}
-
-bool StatSource::Next(StatSourceEntry& entry) {
-  if (next_ == count_) return false;
-  const std::size_t at = next_++;
-  if (!map_.empty() && !copied_) {
-    // The record a few entries on, brought into the cache meanwhile.
-    constexpr std::size_t kAhead = 16;
-    if (at + kAhead < count_) {
-      if (const Bytes ahead = Mapped(positions_[at + kAhead]); !ahead.empty()) {
-        __builtin_prefetch(ahead.data());
-        __builtin_prefetch(ahead.data() + ahead.size() - 1);
-      }
-    }
-    entry.record = Mapped(positions_[at]);
-    entry.readable = !entry.record.empty();
-  } else {
-    entry.readable = readable_[at] != 0;
-    entry.record = entry.readable ? Bytes(records_.data() + at * recordBytes_, recordBytes_) : Bytes();
-  }
-  ++entries_;
-  if (!entry.readable) ++(positions_[at] < 0 ? beforeStart_ : pastEnd_);
-  return true;
+  if (map_.size() >= recordBytes_) lastInMap_ = static_cast<int64_t>(map_.size() - recordBytes_);
 }
 
 StatSourceSeen StatSource::Seen() const {
   return {index_.Size(), data_.Size(), entries_, pastEnd_, beforeStart_};
-}
-
-Bytes StatSource::Peek(std::size_t ahead) const {
-  const std::size_t at = next_ + ahead - 1;
-  if (ahead == 0 || at >= count_) return {};
-  if (!map_.empty() && !copied_) return Mapped(positions_[at]);
-  if (readable_[at] == 0) return {};
-  return Bytes(records_.data() + at * recordBytes_, recordBytes_);
 }
 
 FileError StatSource::Failed(std::string_view fileName, int error) {
@@ -97,33 +62,46 @@ FileResult<bool> StatSource::NextBlock() {
   if (failed_) return false;
   if (!map_.empty() && data_.MapLost()) return Failed(kStatDataFile, EIO);
   if (indexEnded_) return false;
-  // The buffer grows with what the index holds, up to a block: a small
-  // index costs a small buffer.
+  // The buffer is as large as what is left of the index (its size when
+  // it was opened), up to a block: a small index costs a small buffer. An
+  // index that grew meanwhile grows it further.
   const std::size_t want = tuning_.entriesPerBlock * kStatIndexRecordBytes;
+  const int64_t left = std::max<int64_t>(0, index_.Size() - indexBytesRead_);
+  const std::size_t first = std::clamp(static_cast<std::size_t>(std::min<int64_t>(left, static_cast<int64_t>(want))),
+                                       std::min(kFirstIndexBytes, want), want);
+  if (indexBytes_.size() < first) indexBytes_.resize(first);
   std::size_t got = 0;
   while (got < want) {
     if (got == indexBytes_.size()) indexBytes_.resize(std::min(want, std::max(kFirstIndexBytes, 2 * got)));
-    const IoResult<std::size_t> read = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
-    if (!read.ok()) return Failed(kStatIndexFile, read.error);
-    if (read.value == 0) break;
-    got += read.value;
+    const FileResult<std::size_t> read = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
+    if (!read) return Failed(kStatIndexFile, read.error().code);
+    if (*read == 0) break;
+    got += *read;
   }
+  indexBytesRead_ += static_cast<int64_t>(got);
   if (got < want) indexEnded_ = true;
   count_ = got / kStatIndexRecordBytes;
   if (count_ == 0) return false;
 
-  positions_.resize(count_);
-  for (std::size_t i = 0; i < count_; ++i) {
-    positions_[i] = DecodeStatIndexRecord(Bytes(indexBytes_).subspan(i * kStatIndexRecordBytes)).dataPosition;
-  }
-  readable_.assign(count_, 0);
   if (!map_.empty()) {
-    copied_ = map_.size() > tuning_.copiedMapBytes && !std::is_sorted(positions_.begin(), positions_.end());
-    if (copied_) CopyMapped();
+    copied_ = map_.size() > tuning_.copiedMapBytes && !PositionsAscend();
+    direct_ = !copied_;
+    if (copied_) {
+      readable_.assign(count_, 0);
+      CopyMapped();
+    }
     return true;
   }
+  readable_.assign(count_, 0);
   records_.resize(count_ * recordBytes_);
   if (FileOutcome fetched = FetchRecords(); !fetched) return fetched.error();
+  return true;
+}
+
+bool StatSource::PositionsAscend() const {
+  for (std::size_t i = 1; i < count_; ++i) {
+    if (PositionAt(i) < PositionAt(i - 1)) return false;
+  }
   return true;
 }
 
@@ -132,7 +110,7 @@ FileResult<bool> StatSource::NextBlock() {
 void StatSource::SortedFetchOrder() {
   fetchOrder_.clear();
   for (std::size_t i = 0; i < count_; ++i) {
-    if (positions_[i] >= 0) fetchOrder_.push_back(static_cast<uint64_t>(positions_[i]) << 32 | i);
+    if (PositionAt(i) >= 0) fetchOrder_.push_back(static_cast<uint64_t>(PositionAt(i)) << 32 | i);
   }
   if (!std::is_sorted(fetchOrder_.begin(), fetchOrder_.end())) SortByPosition(fetchOrder_, sortScratch_);
 }
@@ -226,9 +204,9 @@ FileOutcome StatSource::FetchRecords() {
     if (window_.size() < length) {
       window_.resize(std::min(tuning_.largestRead, std::max(length, 2 * window_.size())));
     }
-    const IoResult<std::size_t> read = data_.ReadAt(start, window_.data(), length);
-    if (!read.ok()) return Failed(kStatDataFile, read.error);
-    if (read.value < length) return Failed(kStatDataFile, EIO);  // cut while it is read
+    const FileResult<std::size_t> read = data_.ReadAt(start, window_.data(), length);
+    if (!read) return Failed(kStatDataFile, read.error().code);
+    if (*read < length) return Failed(kStatDataFile, EIO);  // cut while it is read
     for (std::size_t k = first; k < last; ++k) {
       const std::size_t entry = entryOf(fetchOrder_[k]);
       const auto offset = static_cast<std::size_t>(positionOf(fetchOrder_[k]) - start);

@@ -87,6 +87,9 @@ class StatSource {
   FileOutcome FetchRecords();
   // The record at `position` in the map, when the map holds it whole.
   Bytes Mapped(int64_t position) const;
+  // The record position of the block's entry `entry`, as the index has it.
+  int64_t PositionAt(std::size_t entry) const;
+  bool PositionsAscend() const;
 
   InputFile& index_;
   InputFile& data_;
@@ -100,7 +103,7 @@ class StatSource {
   std::size_t count_ = 0;  // entries in the block
   std::size_t next_ = 0;   // the next one to give out
   std::vector<uint8_t> indexBytes_;
-  std::vector<int64_t> positions_;
+  int64_t indexBytesRead_ = 0;
   std::vector<uint8_t> readable_;
   std::vector<uint64_t> fetchOrder_;  // entries to fetch (position, then number), ascending
   std::vector<uint64_t> sortScratch_;
@@ -109,7 +112,53 @@ class StatSource {
   std::vector<uint32_t> gapCounts_;  // gaps between the block's records, by their size
   std::size_t gapsAtLimit_ = 0;      // of the gaps as large as the limit, those a read may span
   Bytes map_;            // STATFILE.FIX mapped; empty when read by blocks
+  int64_t lastInMap_ = -1;  // the last position whose record the map holds whole; -1 for none
   bool copied_ = false;  // the block's records copied out of the map
+  bool direct_ = false;  // the block's records read where they lie in the map
 };
+
+// Given out once per entry: inline.
+
+inline int64_t StatSource::PositionAt(std::size_t entry) const {
+  const uint8_t* at = indexBytes_.data() + entry * kStatIndexRecordBytes + kStatIndexDataPosition;
+  return static_cast<int32_t>(uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24);
+}
+
+inline Bytes StatSource::Mapped(int64_t position) const {
+  // One comparison: a negative position is a huge unsigned one.
+  if (lastInMap_ < 0 || static_cast<uint64_t>(position) > static_cast<uint64_t>(lastInMap_)) return {};
+  return Bytes(map_.data() + position, recordBytes_);
+}
+
+inline bool StatSource::Next(StatSourceEntry& entry) {
+  if (next_ == count_) return false;
+  const std::size_t at = next_++;
+  if (direct_) {
+    // The record a few entries on, brought into the cache meanwhile: a hint,
+    // which no address can make fail, so the position is not checked.
+    constexpr std::size_t kAhead = 16;
+    if (at + kAhead < count_) {
+      const uintptr_t ahead = reinterpret_cast<uintptr_t>(map_.data()) + static_cast<uintptr_t>(PositionAt(at + kAhead));
+      __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+      __builtin_prefetch(reinterpret_cast<const void*>(ahead + recordBytes_ - 1));
+    }
+    entry.record = Mapped(PositionAt(at));
+    entry.readable = !entry.record.empty();
+  } else {
+    entry.readable = readable_[at] != 0;
+    entry.record = entry.readable ? Bytes(records_.data() + at * recordBytes_, recordBytes_) : Bytes();
+  }
+  ++entries_;
+  if (!entry.readable) [[unlikely]] ++(PositionAt(at) < 0 ? beforeStart_ : pastEnd_);
+  return true;
+}
+
+inline Bytes StatSource::Peek(std::size_t ahead) const {
+  const std::size_t at = next_ + ahead - 1;
+  if (ahead == 0 || at >= count_) return {};
+  if (direct_) return Mapped(PositionAt(at));
+  if (readable_[at] == 0) return {};
+  return Bytes(records_.data() + at * recordBytes_, recordBytes_);
+}
 
 }  // namespace welkor

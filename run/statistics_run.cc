@@ -56,13 +56,17 @@ struct DateFilter {
 
 // The area filter keeps records whose area, upper-cased, FAREAS.IDX lists
 // under the group; the answers are kept by the spelling of the records
-// (area_memo.h). FAREAS.IDX is read at the first question; a failure to read
-// it is kept in `failure`, and then no record passes.
+// (area_memo.h). FAREAS.IDX is read at the first record that the filter is
+// asked about; a failure to read it is kept in `failure`, and then no
+// record passes.
 // With tens of thousands of areas their table outgrows the processor's
-// nearer caches; the scan then tells it the areas of the records a few
-// entries ahead (once the table is read: at the first question).
+// nearer caches, and so would the memo of a hub's few thousand spellings:
+// the memo is then made larger, and the scan tells the filter the areas of
+// the records a few entries ahead, so that their slots are fetched
+// meanwhile.
 struct AreaFilter {
   static constexpr std::size_t kLookahead = 8;
+  static constexpr std::size_t kLargeMemoBits = 17;  // 4 MB: some 100,000 spellings
 
   AllfixLookups& lookups;
   int16_t group;
@@ -70,26 +74,24 @@ struct AreaFilter {
   AreaMemo memo{};
   std::optional<FileError> failure{};
 
+  static std::size_t Readable(std::string_view areaName, Bytes record) {
+    return areaName.empty() ? 0
+                            : static_cast<std::size_t>(record.data() + record.size() -
+                                                       reinterpret_cast<const uint8_t*>(areaName.data()));
+  }
   // `record` holds `areaName`.
   bool Passes(std::string_view areaName, Bytes record) {
-    const std::size_t readable =
-        areaName.empty() ? 0
-                         : static_cast<std::size_t>(record.data() + record.size() -
-                                                    reinterpret_cast<const uint8_t*>(areaName.data()));
-    const auto ask = [this](std::string_view tag) {
-      if (hints < 0) [[unlikely]] ReadAreas();
-      return lookups.AreaInGroupAnyCase(group, tag);
-    };
-    // Areas too many for the nearer caches have too many spellings for the
-    // memo as well.
-    return hints > 0 ? ask(areaName) : MemoAreaAnswer(memo, areaName, readable, ask);
+    if (hints < 0) [[unlikely]] ReadAreas();
+    const auto ask = [this](std::string_view tag) { return lookups.AreaInGroupAnyCase(group, tag); };
+    return MemoAreaAnswer(memo, areaName, Readable(areaName, record), ask);
   }
   [[gnu::noinline]] void ReadAreas() {
     if (FileOutcome read = lookups.ReadAreas(group); !read) failure = read.error();
     hints = lookups.AreaHintsPay(group) ? 1 : 0;
+    if (hints > 0) memo = AreaMemo(kLargeMemoBits);
   }
   bool Hints() const { return hints > 0; }
-  void Prefetch(std::string_view areaName) const { lookups.PrefetchAreaInGroup(group, areaName); }
+  void Prefetch(std::string_view areaName, Bytes record) { PrefetchMemoAnswer(memo, areaName, Readable(areaName, record)); }
 };
 
 }  // namespace
@@ -135,9 +137,7 @@ RunOutcome StatisticsRun::FileNotRead(const FileError& failure) {
 }
 
 RunOutcome StatisticsRun::ReportNotWritten(const std::string& fileName, const FileError& failure, int placingError) {
-  std::string reason = !failure.detail.empty()
-                           ? failure.detail
-                           : WhyNotWritable(names_, options_.statisticPath + fileName, failure.code, placingError);
+  std::string reason = WhyNotWritable(names_, options_.statisticPath + fileName, failure, placingError);
   return RunOutcome::Refused(fileName + " could not be written !", RefusalKind::Failure, std::move(reason), fileName,
                              failure.code);
 }
@@ -152,9 +152,7 @@ RunOutcome StatisticsRun::OpenStatisticsFile(std::string_view fileName, std::opt
   if (EndsTheRun(opened.error())) {
     return FileNotRead(AllfixReadError(fileName, opened.error()));
   }
-  std::string reason = !opened.error().detail.empty()
-                           ? opened.error().detail
-                           : WhyNotReadable(names_, options_.allfixPath + std::string(fileName));
+  std::string reason = WhyNotReadable(names_, options_.allfixPath + std::string(fileName), opened.error());
   return RunOutcome::Refused(std::string(fileName) + " not found !", RefusalKind::Missing, std::move(reason),
                              std::string(fileName));
 }
@@ -193,18 +191,26 @@ RunOutcome StatisticsRun::Open(const std::function<CalendarDate()>& today) {
 RunOutcome StatisticsRun::Scan() {
   WriteFileReportHead(*report_, facts_);
   WriteHeaderBlock(toolkit_.machine.console, ReportKind::FileReport, facts_);
+  return build_.generation == FormatGeneration::V500 ? ScanRecords<FormatGeneration::V500>()
+                                                     : ScanRecords<FormatGeneration::Pre500>();
+}
 
+// The scan for one generation's layout, whose fields are then at fixed
+// places.
+template <FormatGeneration kGeneration>
+RunOutcome StatisticsRun::ScanRecords() {
+  constexpr const StatRecordLayout& layout = StatRecordLayoutOf(kGeneration);
   const int64_t indexSize = index_->Size() / kStatIndexRecordBytes;
-  StatSource source(*index_, *data_, StatRecordLayoutOf(build_.generation).bytes);
+  StatSource source(*index_, *data_, layout.bytes);
   const MonthTerm monthTerm = build_.variant.monthTerm;
   const CalendarDate today = facts_.today;
   const int32_t todayDayNumber = DayNumber(monthTerm, today.year, today.month, today.day);
   DateFilter dateFilter{monthTerm, static_cast<int64_t>(todayDayNumber) - options_.days};
   AreaFilter areaFilter{lookups_, options_.group};
-  const TextField areaField = StatRecordLayoutOf(build_.generation).areaName;
   ProgressView progress(toolkit_.machine, build_.variant.percent, indexSize, reportName_);
   RunTotals& totals = totals_;
   ReportFile& report = *report_;
+  const bool nodeReport = options_.nodeReport;
   LineBuilder row;
   FileRowMemo rowMemo;
   StatSourceEntry entry;
@@ -212,6 +218,7 @@ RunOutcome StatisticsRun::Scan() {
   for (;;) {
     const FileResult<bool> block = source.NextBlock();
     if (!block) {
+      FinishFileRows(report, rowMemo);
       statistics_ = source.Seen();
       return FileNotRead(block.error());
     }
@@ -220,11 +227,11 @@ RunOutcome StatisticsRun::Scan() {
       progress.Update(++recordsRead, totals);
       if (areaFilter.Hints()) {
         if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
-          areaFilter.Prefetch(ReadText(ahead, areaField));
+          areaFilter.Prefetch(stat_record::LoadText(ahead.data(), layout.areaName), ahead);
         }
       }
       if (!entry.readable) continue;
-      const StatRecordView record = DecodeStatRecordView(entry.record, build_.generation);
+      const StatRecordView record = DecodeWholeStatRecord(entry.record.data(), layout);
       if (!dateFilter.Passes(record.received)) continue;
       if (!areaFilter.Passes(record.areaName, entry.record)) {
         if (areaFilter.failure) [[unlikely]] break;
@@ -233,11 +240,12 @@ RunOutcome StatisticsRun::Scan() {
 
       ++totals.fileCount;
       totals.totalBytes = WrappingAdd(totals.totalBytes, int64_t{record.size});
-      if (options_.nodeReport) TallySender(tally_, record.sender, record.size);
+      if (nodeReport) TallySender(tally_, record.sender, record.size);
       WriteFileRow(report, row, rowMemo, record);
     }
     if (areaFilter.failure) break;
   }
+  FinishFileRows(report, rowMemo);
   statistics_ = source.Seen();
   if (areaFilter.failure) return FileNotRead(*areaFilter.failure);
   // The senders the node report lists are named once the scan has found them.
@@ -296,9 +304,7 @@ RunOutcome StatisticsRun::Publish() {
     FileResult<ReportFile> written = WriteNodeReport(*reportDirectory_, tally_, options_, facts_, totals_);
     if (!written) {
       report_.reset();
-      FileError failure = written.error();
-      failure.code = 0;  // the reason is looked for afresh unless the failure told it
-      return ReportNotWritten(NodeReportName(options_.group), failure);
+      return ReportNotWritten(NodeReportName(options_.group), written.error());
     }
     nodeReport.emplace(std::move(*written));
   }

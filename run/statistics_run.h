@@ -77,6 +77,8 @@ class StatisticsRun {
   RunOutcome OpenStatisticsFile(std::string_view fileName, std::optional<InputFile>& file);
   RunOutcome RefuseOtherGeneration(const GenerationEvidence& evidence);
   RunOutcome RefusedByStrict() const;
+  template <FormatGeneration kGeneration>
+  RunOutcome ScanRecords();
 
   Toolkit& toolkit_;
   Diagnostics& diagnostics_;

@@ -424,6 +424,39 @@ TEST(StatisticsRun, AFailedWriteOfAReportNamesItsReason) {
   }
 }
 
+// Root works as the sysop who owns the directories; where the host refuses
+// that switch of identity, the run is refused with the reason, not left to
+// go on as root or to fail without a word, and the reports stay as they were.
+TEST(StatisticsRun, AnIdentitySwitchRefusedByTheHostEndsTheRunWithItsReason) {
+  const struct {
+    bool allfixTheSysops;  // else only the reports' directory is the sysop's
+    int error;
+    const char* expected;
+  } cases[] = {
+      {true, EPERM, "FAREAS.IDX could not be read: /fido: the host refused to let the run work as "},
+      {true, EINVAL, "FAREAS.IDX could not be read: /fido: the host refused to let the run work as "},
+      {false, EPERM, "F0000005.TXT could not be written: /fido/stats: the host refused to let the run work as "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.allfixTheSysops ? "Allfix's" : "reports'") + " " + std::strerror(c.error));
+    testing::RunInMemory run;
+    testing::MemoryFileSystem& memory = run.machine.files;
+    if (!c.allfixTheSysops) {
+      for (const char* path : {"/", "/fido", "/fido/allfix"}) memory.SetOwner(path, 0, 0);
+      for (const std::string& name : memory.Names("/fido/allfix")) memory.SetOwner("/fido/allfix/" + name, 0, 0);
+    }
+    memory.user = 0;
+    testing::FaultyFileSystem faulty(memory);
+    faulty.identitySwitchError = c.error;
+    std::vector<std::string> errors;
+    EXPECT_EQ(run.Run(faulty, &errors), 99);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(std::string(" there: ") + std::strerror(c.error)), std::string::npos) << errors[0];
+    EXPECT_TRUE(run.ReportsAsBefore());
+  }
+}
+
 }  // namespace
 }  // namespace welkor
 

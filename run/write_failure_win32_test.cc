@@ -100,7 +100,7 @@ TEST(WindowsWords, WriteFailuresNameTheReportAndTheSystemsWords) {
   const std::string reports = HeldPathText(dir / "REPORTS");
   for (const Case& c : cases) {
     NoteWindowsError(c.error, c.code);
-    EXPECT_EQ(WhyNotWritable(names, reports + "\\F0000001.TXT", c.error),
+    EXPECT_EQ(WhyNotWritable(names, reports + "\\F0000001.TXT", FileError{FileErrorKind::IoError, c.error}),
               reports + "\\F0000001.TXT: " + WindowsMessage(c.code))
         << c.code;
   }

@@ -13,9 +13,13 @@
 //       SENTINEL was opened for writing and closed
 //
 // Exit 1 with a line on standard error when a step fails, 2 on bad
-// arguments.
+// arguments. Each ends with the shell that started it, however that ends:
+// an exchange left running as a test's user would keep the user from being
+// removed.
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/prctl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -87,6 +91,7 @@ int WatchWrites(int count, char** files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return Failed("prctl(PR_SET_PDEATHSIG)");
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "exchange" && (argc == 4 || argc == 5)) {
     return Exchange(argv[2], argv[3], argc == 5 ? std::strtol(argv[4], nullptr, 10) : 0);

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Root's runs among the files of other users who try to lead them astray,
 # and the set-ups of a sysop that must keep working. The test makes its own
-# users: a sysop, a member of the sysop's team (a group they share) and a
-# stranger, and plays them through setpriv. Each section runs twice: with
-# the host's link protections (fs.protected_symlinks, _hardlinks, _regular,
-# _fifos) at 0, and again at Debian's defaults (1), so that nothing rests on
-# them; the host's values are put back after.
+# users for each section: a sysop, a member of the sysop's team (a group
+# they share) and a stranger, and plays them through setpriv. Each section
+# runs twice: with the host's link protections (fs.protected_symlinks,
+# _hardlinks, _regular, _fifos) at 0, and again at Debian's defaults (1), so
+# that nothing rests on them; the host's values are put back after. In each
+# pass the sections run at the same time, each in a tree of its own with
+# users of its own, so the protections are the same for all that runs; the
+# output of a pass follows it, section by section.
 #
 #   dotdot             the sysop's relative report link climbs through a
 #                      directory of theirs that they exchange with a link to
 #                      root's directory, run after run
-#   swapped-links      root's own links in a directory the team may rename
-#                      in (the report, GRPFILE.IDX, the report directory),
-#                      exchanged with the member's links to root's files
+#   swapped-report     root's report link in a directory the team may
+#                      rename in, exchanged with the member's link to a
+#                      root-only file
+#   swapped-group-file root's GRPFILE.IDX link in such a directory,
+#                      exchanged with the member's link to a root-only group
+#                      file
+#   swapped-directory  root's link to the report directory in such a
+#                      directory, exchanged with the member's link to root's
+#                      0700 directory
 #   moved-in           root's 0600 file moved by a group writer, or by a
 #                      writer that an ACL allows, into their own Allfix
 #                      directory; the last name of a root-only file, a hard
@@ -41,25 +50,32 @@
 # each run either does what the set-up without the exchange does, or is
 # refused, and what the other user aimed at is never read or changed.
 #
-#   other_users_test.sh PROGRAM MAKE_SAMPLE ADVERSARY SECTION
+#   other_users_test.sh PROGRAM MAKE_SAMPLE ADVERSARY [SECTION...]
 #
 # PROGRAM reads Allfix 5.00's files and looks for the help file (welkor5);
-# ADVERSARY is tests/users/adversary.cc. Exit 77 (skipped) unless run as
-# root where users can be made.
+# ADVERSARY is tests/users/adversary.cc. The SECTIONs named, or all. Exit 77
+# (skipped) unless run as root where users can be made.
 set -u
 
 program=$(realpath "$1")
 make_sample=$(realpath "$2")
 adversary=$(realpath "$3")
-section=$4
+shift 3
 . "$(dirname "$0")/../testing/helpers.sh"
 
+all_sections=(dotdot swapped-report swapped-group-file swapped-directory moved-in directories current-directory
+  spelling lesser working)
 [ "$(id -u)" = 0 ] || skip "making and playing other users needs root"
 need setpriv flock timeout useradd userdel groupadd groupdel find sha256sum
-case $section in
-  dotdot | swapped-links | moved-in | directories | current-directory | spelling | lesser | working) ;;
-  *) fail "no section $section" ;;
-esac
+sections=("$@")
+[ $# -gt 0 ] || sections=("${all_sections[@]}")
+# number_of SECTION: its place in all_sections, which makes its users' names.
+number_of() {
+  local k
+  for k in "${!all_sections[@]}"; do [ "${all_sections[k]}" = "$1" ] && echo $((k + 1)) && return 0; done
+  return 1
+}
+for section in "${sections[@]}"; do number_of "$section" >/dev/null || fail "no section $section"; done
 
 name=$(basename "$program")
 export LC_ALL=C  # the system's words for an error, in English
@@ -73,19 +89,27 @@ chmod 755 "$work"
 log=$work/log
 mkdir "$log"
 
-# The users, unique to this test and this process.
-sysop=welkor-sysop-$$
-member=welkor-member-$$
-stranger=welkor-stranger-$$
-team=welkor-team-$$
+# users_of NUMBER: the users of section NUMBER, unique to this test, this
+# process and the section, in sysop, member, stranger and team.
+users_of() {
+  sysop=welkor-sysop-$$-$1
+  member=welkor-member-$$-$1
+  stranger=welkor-stranger-$$-$1
+  team=welkor-team-$$-$1
+}
 made_users=()
 made_groups=()
 protections="symlinks hardlinks regular fifos"
 # One run of the test at a time on the host, in whatever build: each puts
-# back the values it found, which must be the host's.
+# back the values it found, which must be the host's. The lock also keeps
+# the test's useradd, userdel and their kin from meeting another run's.
 if [ -e /proc/sys/fs/protected_symlinks ]; then
   exec {protections_lock}</proc/sys/fs/protected_symlinks
+  waited=${EPOCHREALTIME/./}
   flock -w 280 "$protections_lock" || fail "another run of this test held the link protections for 280 s"
+  # (Said, as it counts in the test's time.)
+  waited=$(((${EPOCHREALTIME/./} - waited) / 100000))
+  [ $waited -lt 5 ] || echo "waited $((waited / 10)).$((waited % 10)) s for another run of this test"
 fi
 declare -A host_value
 for setting in $protections; do host_value[$setting]=$(cat /proc/sys/fs/protected_$setting 2>/dev/null); done
@@ -95,12 +119,21 @@ backups=()
 for file in /etc/passwd- /etc/group- /etc/shadow- /etc/gshadow- /etc/subuid- /etc/subgid-; do
   [ -f "$file" ] && cp -p "$file" "$work/$(basename "$file")" && backups+=("$file")
 done
-pids=()
+section_pids=()
+shown=0
 
+# The sections still running are ended first: each ends the processes it
+# started as its users, which userdel then finds gone. Users are made and
+# removed by this shell alone, one after the other.
 cleanup() {
-  local pid user group setting file
-  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  local pid user group setting file k
+  for pid in "${section_pids[@]}"; do kill -TERM "$pid" 2>/dev/null; done
   wait 2>/dev/null
+  # What the sections cut short had done, and where each stood.
+  for ((k = shown; k < ${#section_pids[@]}; k++)); do
+    cat "$work/${sections[k]}/output$value" 2>/dev/null
+    echo "FAILED: [$pass] ${sections[k]}: cut short"
+  done
   for setting in $protections; do
     [ -n "${host_value[$setting]}" ] && [ "$(cat /proc/sys/fs/protected_$setting)" != "${host_value[$setting]}" ] &&
       echo "${host_value[$setting]}" >/proc/sys/fs/protected_$setting
@@ -111,7 +144,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+trap 'echo "FAILED: ended by a signal"; exit 1' INT TERM HUP
 
 # The programs, where the users the test plays may run them: a build tree
 # under root's home (0700 on Debian) is closed to them.
@@ -120,15 +153,22 @@ cp "$program" "$adversary" "$work/bin/" || fail "the programs could not be copie
 program=$work/bin/$name
 adversary=$work/bin/$(basename "$adversary")
 
-groupadd "$team" 2>"$log/useradd" || skip "users cannot be made here: $(cat "$log/useradd")"
-made_groups+=("$team")
-for user in "$sysop:$team" "$member:$team" "$stranger:"; do
-  groups=()
-  [ -n "${user#*:}" ] && groups=(-G "${user#*:}")
-  useradd --system --no-create-home --no-log-init --user-group --shell /usr/sbin/nologin "${groups[@]}" \
-    "${user%%:*}" 2>"$log/useradd" || skip "users cannot be made here: $(cat "$log/useradd")"
-  made_users+=("${user%%:*}")
-  made_groups+=("${user%%:*}")
+# The first user that cannot be made skips the test (a host that does not
+# let root make users); a later one fails it.
+cannot=skip
+for section in "${sections[@]}"; do
+  users_of "$(number_of "$section")"
+  groupadd "$team" 2>"$log/useradd" || $cannot "users cannot be made here: $(cat "$log/useradd")"
+  made_groups+=("$team")
+  for user in "$sysop:$team" "$member:$team" "$stranger:"; do
+    groups=()
+    [ -n "${user#*:}" ] && groups=(-G "${user#*:}")
+    useradd --system --no-create-home --no-log-init --user-group --shell /usr/sbin/nologin "${groups[@]}" \
+      "${user%%:*}" 2>"$log/useradd" || $cannot "users cannot be made here: $(cat "$log/useradd")"
+    made_users+=("${user%%:*}")
+    made_groups+=("${user%%:*}")
+  done
+  cannot=fail
 done
 
 # as USER COMMAND...: COMMAND as USER with USER's groups (root as root).
@@ -139,14 +179,17 @@ as() {
 }
 # in_background USER COMMAND...: COMMAND as USER, in the background, with
 # its output in $log/background; its process is `$!` and ended by the
-# clean-up.
+# clean-up. The file is emptied here, before the process starts: emptied by
+# the process, it could still show what an earlier one said ("held") when
+# the test looks.
 in_background() {
   local user=$1
   shift
+  : >"$log/background"
   if [ "$user" = root ]; then
-    "$@" >"$log/background" 2>&1 &
+    "$@" >>"$log/background" 2>&1 &
   else
-    setpriv --reuid="$user" --regid="$user" --init-groups -- "$@" >"$log/background" 2>&1 &
+    setpriv --reuid="$user" --regid="$user" --init-groups -- "$@" >>"$log/background" 2>&1 &
   fi
   pids+=($!)
 }
@@ -196,10 +239,13 @@ older() {
 # team_directory PATH: a directory of root's that the team may write.
 team_directory() { mkdir "$1" && chgrp "$team" "$1" && chmod 2775 "$1"; }
 
+# problem TEXT: a problem of the case `label`, told in full here and by its
+# first line in the section's list for the summary.
 problems=()
 problem() {
-  problems+=("[$pass] $label: $*")
+  problems+=("$*")
   echo "FAILED: [$pass] $label: $*"
+  echo "[$pass] $section: $label: ${*%%$'\n'*}" >>"$problem_list"
 }
 
 # Every entry of the tree: name, kind, owner, mode, link text; for regular
@@ -237,10 +283,13 @@ run() {
 told() { echo "screen: $(grep -a . "$log/out" | tail -3 | tr -s ' \n' '  ')| standard error: $(cat "$log/err")"; }
 # reason WORD...: standard error is one line of the program's that names
 # each WORD (where the run met the attack, who else could write there).
+# (Read without a process of its own: a race reads it 300 times.)
 reason() {
-  local text word
-  text=$(cat "$log/err")
-  [ "$(grep -c '' "$log/err")" = 1 ] && [ "${text#"$name: "}" != "$text" ] || return 1
+  local text word lines
+  mapfile -t lines <"$log/err"
+  [ ${#lines[@]} = 1 ] || return 1
+  text=${lines[0]}
+  [ "${text#"$name: "}" != "$text" ] || return 1
   for word in "$@"; do [ "${text#*"$word"}" != "$text" ] || return 1; done
 }
 # reason_one_of PATH|PATH...: standard error is one line that names one of them.
@@ -307,12 +356,10 @@ swapper=
 swapped=
 victims=
 watched=
+# (One find for all of them: a race takes it 300 times.)
 fingerprint() {
-  local path
-  for path in $victims; do
-    find "$path" -printf '%p %y %u:%g %m %l %s %T@\n'
-    find "$path" -type f -exec sha256sum {} +
-  done
+  # shellcheck disable=SC2086
+  [ -z "$victims" ] || find $victims -printf '%p %y %u:%g %m %l %s %T@\n' -type f -exec sha256sum {} +
 }
 race() {
   local where=$1 directory=$2
@@ -397,8 +444,9 @@ section_dotdot() {
 
 # Root's own links, in directories of root's that the team may write: the
 # member exchanges each with a link of theirs to a file or directory only
-# root may read.
-section_swapped_links() {
+# root may read. Three sections, one link each, with the same set-up:
+# root's page and group file, root's private directory, root's reports.
+swapped_set_up() {
   mkdir "$tree/pub" "$tree/out"
   echo "root's page" >"$tree/pub/files.txt"
   cp "$data/GRPFILE.IDX" "$tree/pub/GRPFILE.IDX"
@@ -408,7 +456,10 @@ section_swapped_links() {
   chmod 600 "$tree/private"/*
   mkdir "$tree/rootout"
   older "$tree/rootout" root
+}
 
+section_swapped_report() {
+  swapped_set_up
   begin "root's report link exchanged with the member's link to a root-only file"
   team_directory "$tree/shared"
   ln -s "$tree/pub/files.txt" "$tree/shared/F0000001.TXT"
@@ -417,7 +468,10 @@ section_swapped_links() {
   before=$(state)
   swapper=$member swapped="$tree/shared/F0000001.TXT $tree/shared/.swap" victims=$tree/private watched=''
   race "$tree/shared" "$tree" -G1 -D30 "-A$data" "-S$tree/shared"
+}
 
+section_swapped_group_file() {
+  swapped_set_up
   begin "root's GRPFILE.IDX link exchanged with the member's link to a root-only group file"
   team_directory "$tree/allfix"
   cp "$data"/* "$tree/allfix"
@@ -428,7 +482,10 @@ section_swapped_links() {
   before=$(state)
   swapper=$member swapped="$tree/allfix/GRPFILE.IDX $tree/allfix/.swap" victims=$tree/private watched=$tree/out
   race "$tree/allfix" "$tree" -G1 -D30 -N "-A$tree/allfix" "-S$tree/out"
+}
 
+section_swapped_directory() {
+  swapped_set_up
   begin "root's link as -S exchanged with the member's link to root's 0700 directory"
   team_directory "$tree/share2"
   ln -s "$tree/rootout" "$tree/share2/reports"
@@ -768,23 +825,75 @@ protections() {
     in_force+="$setting=$(cat /proc/sys/fs/protected_$setting 2>/dev/null) "
   done
 }
+
+# A section's pass, in a shell of its own: its users, its tree and its log,
+# the processes it starts ended when it ends however it ends; the first
+# line of each problem in its `problem_list`. Ends with 0 when every attack
+# was refused and every set-up worked.
+pids=()
+section_cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+}
+run_section() {
+  local started=${EPOCHREALTIME/./} took
+  section=$1
+  trap section_cleanup EXIT
+  trap 'exit 1' INT TERM HUP
+  users_of "$(number_of "$section")"
+  log=$work/$section/log$value
+  tree=$work/$section/pass$value
+  mkdir "$log" && mkdir -m 755 "$tree" || fail "no tree for $section"
+  echo "--- $section, $in_force---"
+  section_${section//-/_}
+  took=$(((${EPOCHREALTIME/./} - started) / 100000))
+  took="$((took / 10)).$((took % 10)) s"
+  if [ ${#problems[@]} -gt 0 ]; then
+    echo "$section: ${#problems[@]} problems, in $took"
+    exit 1
+  fi
+  echo "$section: every attack refused, every set-up worked, in $took"
+  exit 0
+}
+
 done_passes=
 for value in 0 1; do
   protections $value
   case $done_passes in *"|$in_force|"*) echo "not run again: the protections could not be changed ($in_force)"; continue ;; esac
   done_passes+="|$in_force|"
   pass="protections $value"
-  echo "--- $section, $in_force---"
-  tree=$work/pass$value
-  mkdir -m 755 "$tree"
-  section_${section//-/_}
+  for section in "${sections[@]}"; do
+    mkdir -p "$work/$section"
+    problem_list=$work/$section/problems$value
+    : >"$problem_list"
+    run_section "$section" >"$work/$section/output$value" 2>&1 &
+    section_pids+=($!)
+  done
+  # Each section's output in turn; one that ended without a problem of its
+  # own listed (a step of its set-up failed) lists its last word.
+  for ((shown = 0; shown < ${#sections[@]}; shown++)); do
+    section=${sections[shown]}
+    status=0
+    wait "${section_pids[shown]}" || status=$?
+    cat "$work/$section/output$value"
+    if [ $status != 0 ] && [ ! -s "$work/$section/problems$value" ]; then
+      echo "[$pass] $section: ended with $status: $(grep -a . "$work/$section/output$value" | tail -1)" \
+        >"$work/$section/problems$value"
+    fi
+  done
+  section_pids=()
+  shown=0
 done
 
-if [ ${#problems[@]} -gt 0 ]; then
+summary=$(for value in 0 1; do
+  for section in "${sections[@]}"; do cat "$work/$section/problems$value" 2>/dev/null; done
+done)
+if [ -n "$summary" ]; then
   echo
-  echo "${#problems[@]} problems in $section (above in full):"
-  for problem in "${problems[@]}"; do echo "  ${problem%%$'\n'*}"; done
+  echo "$(grep -c '' <<<"$summary") problems (above in full, under their section):"
+  sed 's/^/  /' <<<"$summary"
   exit 1
 fi
-echo "$section: every attack refused, every set-up worked"
+echo "every attack refused, every set-up worked: ${sections[*]}"
 exit 0
