@@ -96,7 +96,7 @@ std::string DirectoryOf(const std::string& path) {
 // there).
 std::string ReportPathOf(FileSystem& files, const std::string& hostPath) {
   const std::string path = FromRoot(hostPath);
-  return files.Stat(DirectoryOf(path)).ok() ? WithoutDots(path) : path;
+  return files.Stat(DirectoryOf(path)) ? WithoutDots(path) : path;
 }
 
 // Every regular file below `dir`; false when something else than a
