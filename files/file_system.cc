@@ -48,12 +48,6 @@ bool EndsTheRun(const FileError& error) {
          error.kind == FileErrorKind::LockHeld;
 }
 
-FileOutcome RemoveAt(FileSystem& fs, int dirFd, const std::string& name) {
-  FileOutcome removed = fs.UnlinkAt(dirFd, name);
-  if (!removed && removed.error().code != ENOENT) removed = fs.UnlinkAt(dirFd, name);  // a passing fault
-  return removed;
-}
-
 bool LocksUnsupported(int error) {
   return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL ||
          error == EBADF;

@@ -306,10 +306,6 @@ class FileSystem {
 // The file system of the host the program runs on, one for the process.
 FileSystem& HostFileSystem();
 
-// Removes `name` from `dirFd`, a second time when the first try failed for
-// another reason than the name being gone (a passing fault).
-FileOutcome RemoveAt(FileSystem& fs, int dirFd, const std::string& name);
-
 // A failure of FileSystem::Lock that says the file system has no locks (or
 // not for a file open this way): the caller goes on without that lock.
 bool LocksUnsupported(int error);

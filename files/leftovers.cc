@@ -26,7 +26,7 @@ void RemoveIfAbandoned(FileSystem& fs, int dirFd, const std::string& name, uint3
   const FileResult<FileStatus> opened = fs.StatOpen(held);
   if (opened && SameFile(*opened, *entry) &&
       fs.Lock(held, FileSystem::LockKind::Exclusive, false)) {
-    RemoveAt(fs, dirFd, name);
+    fs.UnlinkAt(dirFd, name);
   }
 }
 

@@ -70,13 +70,13 @@ void Undo(std::vector<Placing>& placings) {
         // There was none: the new one goes (when it is still the one there).
         const FileResult<FileStatus> ours = fs.StatOpen(r.fd);
         const FileResult<FileStatus> there = fs.LinkStatAt(dirFd, r.targetName);
-        if (ours && there && SameFile(*ours, *there)) RemoveAt(fs, dirFd, r.targetName);
+        if (ours && there && SameFile(*ours, *there)) fs.UnlinkAt(dirFd, r.targetName);
       }
       r.temporaryName.clear();  // renamed away
     } else if (p->asideExists && p->moved) {
       if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName)) p->asideExists = false;
     } else if (p->asideExists) {
-      RemoveAt(fs, dirFd, p->aside);  // a second name: the report itself never left
+      fs.UnlinkAt(dirFd, p->aside);  // a second name: the report itself never left
     }
     p->asideFd.Close();
     r.Discard();
@@ -157,7 +157,7 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
   for (Placing& p : placings) {
     ReportFile::Impl& r = *p.report;
     const ActingAs as(*r.fs, r.actor);
-    if (p.asideExists) RemoveAt(*r.fs, r.dir->fd, p.aside);
+    if (p.asideExists) r.fs->UnlinkAt(r.dir->fd, p.aside);
     p.asideFd.Close();
     r.Placed();
   }

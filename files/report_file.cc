@@ -72,7 +72,7 @@ void ReportFile::Impl::Flush(bool last) {
 void ReportFile::Impl::DropTemporary() {
   if (!temporaryName.empty()) {
     const ActingAs as(*fs, actor);
-    if (as.ok()) RemoveAt(*fs, dir->fd, temporaryName);
+    if (as.ok()) fs->UnlinkAt(dir->fd, temporaryName);
   }
   temporaryName.clear();
   fd.Close();
@@ -208,7 +208,8 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   FileSystem& fs = *impl_->dir->fs;
   if (found->dir != impl_->path) return FileError{FileErrorKind::ElsewhereNamed, ENOENT};
   const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
-  FileResult<ReportTarget> target = ResolveReportTarget(names, impl_->followed, entryName, ShownHostPath(names, dosPath));
+  FileResult<ReportTarget> target =
+      ResolveReportTarget(names, impl_->followed, entryName, ShownHostPath(names, dosPath));
   if (!target) return ToldForReport(names, dosPath, target.error(), true);
 
   auto impl = std::make_unique<ReportFile::Impl>();

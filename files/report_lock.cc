@@ -43,7 +43,7 @@ struct DirectoryLock::Held {
       // before: the handler removes the name only while it is this file).
       const EndingSignalsHeld signalsHeld;
       FileResult<bool> named = StillNamed(fs, dir->fd, kLockFileName, fd);
-      if (named && *named) RemoveAt(fs, dir->fd, kLockFileName);
+      if (named && *named) fs.UnlinkAt(dir->fd, kLockFileName);
       ForgetForHandler(slot);
     }
     fd.Close();
@@ -89,7 +89,7 @@ FileResult<bool> Keep(DirectoryLock::Held& held, Descriptor fd, bool created) {
   const int dirFd = held.dir->fd;
   const FileResult<FileStatus> status = fs.StatOpen(fd);
   FileResult<bool> named = status ? StillNamed(fs, dirFd, kLockFileName, fd)
-                                       : FileResult<bool>(FileError{FileErrorKind::IoError, status.error().code});
+                                  : FileResult<bool>(FileError{FileErrorKind::IoError, status.error().code});
   if (named && *named && status->kind == FileKind::Regular) {
     // Only while the name is this lock file: after the run removed it, the
     // name may be another run's.
@@ -99,7 +99,7 @@ FileResult<bool> Keep(DirectoryLock::Held& held, Descriptor fd, bool created) {
   }
   fd.Close();
   // Made by this run, and not yet another's.
-  if (created && (!named || *named)) RemoveAt(fs, dirFd, kLockFileName);
+  if (created && (!named || *named)) fs.UnlinkAt(dirFd, kLockFileName);
   if (!named) return named;
   if (*named) return FileError{FileErrorKind::NotRegularFile, EISDIR};
   return false;
@@ -160,7 +160,7 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
       continue;
     }
     opened.Close();
-    if (created) RemoveAt(fs, dir->fd, kLockFileName);
+    if (created) fs.UnlinkAt(dir->fd, kLockFileName);
     if (locked == ETIMEDOUT) {
       return FileError{FileErrorKind::LockHeld, EWOULDBLOCK,
                        JoinPath(fs.Syntax(), dir->path, kLockFileName) +

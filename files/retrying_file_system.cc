@@ -140,7 +140,11 @@ FileOutcome RetryingFileSystem::LinkAt(int fromDir, const std::string& from, int
 }
 
 FileOutcome RetryingFileSystem::UnlinkAt(int dirFd, const std::string& name) {
-  return Again([&] { return base_.UnlinkAt(dirFd, name); });
+  FileOutcome removed = Again([&] { return base_.UnlinkAt(dirFd, name); });
+  // A removal that failed for another reason than the name being gone is
+  // tried once more: what the run made must not stay for a passing fault.
+  if (!removed && removed.error().code != ENOENT) removed = Again([&] { return base_.UnlinkAt(dirFd, name); });
+  return removed;
 }
 
 FileOutcome RetryingFileSystem::Lock(int fd, LockKind kind, bool wait) {

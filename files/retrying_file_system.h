@@ -8,7 +8,9 @@
 // (NameCache holds it), so no caller handles either; the fault wrapper of
 // the tests goes beneath it, so that injected EINTR and short transfers are
 // met here. Close is passed on once: a descriptor is released even when
-// its close is interrupted.
+// its close is interrupted. A removal by UnlinkAt that fails for another
+// reason than the name being gone is made once more, so that a passing
+// fault does not leave behind what the run made.
 
 #include "files/file_system.h"
 

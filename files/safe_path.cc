@@ -279,7 +279,8 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
         if (!as.ok()) return as.Failure(entryPath);
         fd = fs.OpenDirectoryAt(here->fd, part);
       }
-      if ((fd.error().code == ELOOP || fd.error().code == ENOTDIR || fd.error().code == ENOENT) && ++replacements < kMostWalkReplacements) {
+      const int failed = fd.error().code;
+      if ((failed == ELOOP || failed == ENOTDIR || failed == ENOENT) && ++replacements < kMostWalkReplacements) {
         --i;  // replaced meanwhile: looked at again
         continue;
       }

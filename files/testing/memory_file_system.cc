@@ -438,7 +438,9 @@ FileOutcome MemoryFileSystem::Rename(const std::string& from, const std::string&
   if (source.error != 0) return FileErrorFrom(source.error);
   const Found target = Resolve(to, false, true);
   if (!target.parent) return FileErrorFrom(target.error);
-  if (!Allowed(*source.parent, kWrite | kSearch) || !Allowed(*target.parent, kWrite | kSearch)) return FileErrorFrom(EACCES);
+  if (!Allowed(*source.parent, kWrite | kSearch) || !Allowed(*target.parent, kWrite | kSearch)) {
+    return FileErrorFrom(EACCES);
+  }
   if (target.node && target.node->kind == FileKind::Directory && source.node->kind != FileKind::Directory) {
     return FileErrorFrom(EISDIR);
   }
@@ -566,7 +568,9 @@ FileOutcome MemoryFileSystem::RenameAt(int fromDir, const std::string& from, int
   if (const int error = MayRemove(*source.dir, *source.node)) return FileErrorFrom(error);
   if (target.node) {
     if (const int error = MayRemove(*target.dir, *target.node)) return FileErrorFrom(error);
-    if (target.node->kind == FileKind::Directory && source.node->kind != FileKind::Directory) return FileErrorFrom(EISDIR);
+    if (target.node->kind == FileKind::Directory && source.node->kind != FileKind::Directory) {
+      return FileErrorFrom(EISDIR);
+    }
   } else if (!Allowed(*target.dir, kWrite | kSearch)) {
     return FileErrorFrom(EACCES);
   }
