@@ -44,9 +44,9 @@ struct Reader {
   // it fails, and then it is not judged).
   std::vector<uint8_t> ReadHead(InputFile& file, std::string_view name, std::size_t count) {
     std::vector<uint8_t> bytes(count);
-    const IoResult<std::size_t> got = file.Read(bytes.data(), count);
-    if (!got.ok()) Note(AllfixReadError(name, got.error));
-    bytes.resize(got.ok() ? got.value : 0);
+    const FileResult<std::size_t> got = file.Read(bytes.data(), count);
+    if (!got) Note(AllfixReadError(name, got.error().code));
+    bytes.resize(got ? *got : 0);
     return bytes;
   }
 };

@@ -55,12 +55,12 @@ FileResult<bool> AllfixLookups::ReadBlocks(std::string_view name, std::size_t re
   std::vector<uint8_t> block;
   for (int64_t at = 0; at < size;) {
     block.resize(static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(blockBytes), size - at)));
-    const IoResult<std::size_t> got = file->Read(block.data(), block.size());
-    if (!got.ok()) return AllfixReadError(name, got.error);
-    block.resize(got.value);  // fewer when the file got shorter
+    const FileResult<std::size_t> got = file->Read(block.data(), block.size());
+    if (!got) return AllfixReadError(name, got.error().code);
+    block.resize(*got);  // fewer when the file got shorter
     if (block.empty() || !take(Bytes(block))) break;
-    at += static_cast<int64_t>(got.value);
-    if (got.value % recordBytes != 0) break;
+    at += static_cast<int64_t>(*got);
+    if (*got % recordBytes != 0) break;
   }
   seen.present = true;
   return true;

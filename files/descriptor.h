@@ -31,13 +31,12 @@ class Descriptor {
   int get() const { return fd_; }
   operator int() const { return fd_; }  // NOLINT: stands for the number
 
-  // Releases it now: 0 or the errno value of the close, which releases it
-  // whatever the outcome. Nothing to do for one already released.
-  int Close() {
-    if (fd_ < 0) return 0;
-    const int error = fs_->Close(fd_);
-    fd_ = -1;
-    return error;
+  // Releases it now: the outcome of the close, which releases it whatever
+  // the outcome. Nothing to do for one already released.
+  FileOutcome Close() {
+    if (fd_ < 0) return Done{};
+    const int fd = std::exchange(fd_, -1);
+    return fs_->Close(fd);
   }
 
  private:

@@ -116,7 +116,7 @@ ActingAs::ActingAs(FileSystem& fs, const IdentityRef& who) : fs_(fs.IdentityHold
   const Identity* now = actingFs == &fs_ ? acting : nullptr;
   if (wanted == now || (wanted != nullptr && now != nullptr && wanted->user == now->user)) return;
   wantedUser_ = wanted != nullptr ? wanted->user : fs_.UserId();
-  error_ = fs_.SwitchIdentity(wanted);
+  error_ = fs_.SwitchIdentity(wanted).error().code;
   if (error_ != 0) return;
   switched_ = true;
   previousFs_ = actingFs;

@@ -90,7 +90,7 @@ TEST_F(KernelDecides, RootWorksInTheSysopsDirectoriesAsTheSysop) {
   FileResult<InputFile> setup = InputFile::Open(names, Dos(allfix / "SETUP.FIX"));
   ASSERT_TRUE(setup);
   char bytes[5] = {};
-  ASSERT_EQ(setup->Read(bytes, 4).value, 4u);
+  ASSERT_EQ(*setup->Read(bytes, 4), 4u);
   EXPECT_EQ(std::string(bytes), "the ");
   EXPECT_TRUE(FsIdsBackToRoot());
 

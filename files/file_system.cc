@@ -3,24 +3,24 @@
 #include <cerrno>
 
 namespace welkor {
-namespace {
 
-}  // namespace
-
-IoResult<FileSystem::LinkEntry> FileSystem::ReadLinkEntryAt(int dirFd, const std::string& name) {
-  const IoResult<FileStatus> status = LinkStatAt(dirFd, name);
-  if (!status.ok()) return IoFailure<LinkEntry>(status.error);
-  if (status.value.kind != FileKind::SymbolicLink) return IoFailure<LinkEntry>(EINVAL);
-  IoResult<std::string> target = ReadLinkAt(dirFd, name);
-  if (!target.ok()) return IoFailure<LinkEntry>(target.error);
-  return {LinkEntry{status.value, std::move(target.value)}, 0};
+FileResult<FileSystem::LinkEntry> FileSystem::ReadLinkEntryAt(int dirFd, const std::string& name) {
+  const FileResult<FileStatus> status = LinkStatAt(dirFd, name);
+  if (!status) return status.error();
+  if (status->kind != FileKind::SymbolicLink) return FileErrorFrom(EINVAL);
+  FileResult<std::string> target = ReadLinkAt(dirFd, name);
+  if (!target) return target.error();
+  return LinkEntry{*status, std::move(*target)};
 }
 
-IoResult<FileSystem::Identity> FileSystem::IdentityOf(uint32_t user) {
-  return {Identity{user, kNoGroup, {}}, 0};
+FileResult<FileSystem::Identity> FileSystem::IdentityOf(uint32_t user) {
+  return Identity{user, kNoGroup, {}};
 }
 
-int FileSystem::SwitchIdentity(const Identity* who) { return who == nullptr ? 0 : EPERM; }
+FileOutcome FileSystem::SwitchIdentity(const Identity* who) {
+  if (who != nullptr) return FileErrorFrom(EPERM);
+  return Done{};
+}
 
 bool MeansAbsent(int error) {
   switch (error) {
@@ -46,12 +46,6 @@ FileError FileErrorFrom(int error) {
 bool EndsTheRun(const FileError& error) {
   return error.kind == FileErrorKind::IoError || error.kind == FileErrorKind::Unsafe ||
          error.kind == FileErrorKind::LockHeld;
-}
-
-int RemoveAt(FileSystem& fs, int dirFd, const std::string& name) {
-  int error = fs.UnlinkAt(dirFd, name);
-  if (error != 0 && error != ENOENT) error = fs.UnlinkAt(dirFd, name);  // a passing fault
-  return error;
 }
 
 bool LocksUnsupported(int error) {

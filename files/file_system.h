@@ -5,7 +5,8 @@
 // (files/testing/).
 //
 // Each operation is one system call's worth of work and reports its outcome
-// as a value: 0 or the errno value of the failure. An operation may fail with
+// as a value: a FileResult, the value or the FileError of the failure (its
+// kind as MeansAbsent says, and its errno value). An operation may fail with
 // EINTR and a read or write may move fewer bytes than asked; one wrapper,
 // RetryingFileSystem (retrying_file_system.h), calls again and continues,
 // and everything in files/ goes through it, so an implementation need not.
@@ -19,36 +20,85 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "files/path_syntax.h"
 
 namespace welkor {
 
-// A value, or the errno value of the failure that kept it from being had.
-template <typename T>
-struct IoResult {
-  T value{};
-  int error = 0;
+// How a failed open, status or listing counts for a file that a run reads:
+// a name that does not exist, may not be read or names no regular file
+// (ENOENT, ENOTDIR, EACCES, EPERM, a name too long, a loop of links, a
+// directory or a device without a driver) is simply absent; anything else
+// (EIO, EMFILE, ENFILE, ENOMEM, ...) is an I/O error.
+bool MeansAbsent(int error);
 
-  bool ok() const { return error == 0; }
+// Why a file could not be had.
+enum class FileErrorKind {
+  NotFound,        // absent, or may not be read
+  NotRegularFile,  // a directory, a FIFO, a device...
+  Refused,         // may not be replaced (read-only, or a link not trusted)
+  IoError,         // the host failed
+  Unsafe,          // a link or file that another user could have put on the way
+                   // leads where that user may not go (safe_path.h)
+  LockHeld,        // another run holds the reports' directory (report_lock.h)
+  ElsewhereNamed,  // a report named in another directory than the one opened
 };
 
+struct FileError {
+  FileErrorKind kind = FileErrorKind::NotFound;
+  int code = 0;  // the errno value (ENOENT when a listing lacked the name)
+  // Why, for a message, when the failure has more to tell than its errno
+  // value: the entry that the rule refused, its owner, its directory and
+  // who may write it (entry_control.h), or the link and where it leads.
+  std::string detail{};
+  // What failed, as the caller named it (a report: its name as the run
+  // gives it), when that is not plain from where the error came from.
+  std::string path{};
+};
+
+// NotFound or IoError, as MeansAbsent says.
+FileError FileErrorFrom(int error);
+
+// Whether a file that a run needs could not be had for a reason that ends
+// the run (an I/O error, an unsafe link or file) rather than by being
+// absent or of the wrong kind.
+bool EndsTheRun(const FileError& error);
+
+// A value, or the FileError that kept it from being had. Only a failure
+// carries a FileError, so a value costs nothing more than itself.
 template <typename T>
-IoResult<T> IoFailure(int error) {
-  return IoResult<T>{T{}, error};
-}
+class FileResult {
+ public:
+  FileResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  FileResult(FileError error) : state_(std::in_place_index<1>, std::move(error)) {}
+
+  explicit operator bool() const { return state_.index() == 0; }
+  T& operator*() { return *std::get_if<0>(&state_); }
+  const T& operator*() const { return *std::get_if<0>(&state_); }
+  T* operator->() { return std::get_if<0>(&state_); }
+  const T* operator->() const { return std::get_if<0>(&state_); }
+  // The failure; a FileError of no errno value for a value.
+  const FileError& error() const {
+    static const FileError none{FileErrorKind::IoError, 0};
+    const FileError* failure = std::get_if<1>(&state_);
+    return failure != nullptr ? *failure : none;
+  }
+
+ private:
+  std::variant<T, FileError> state_;
+};
+
+// The value of an operation that gives nothing but its outcome.
+struct Done {};
+using FileOutcome = FileResult<Done>;
 
 enum class FileKind { Regular, Directory, SymbolicLink, Other };
 
 // Permission bits of FileStatus::mode and of new files: read, write and
 // search for the owner, the group and others, as 0777 spells them.
 inline constexpr uint32_t kOwnerWrite = 0200;
-
-// What FileSystem::Access asks for; they combine with "|".
-inline constexpr int kMayRead = 4;
-inline constexpr int kMayWrite = 2;
-inline constexpr int kMaySearch = 1;
 
 struct FileStatus {
   FileKind kind = FileKind::Other;
@@ -70,32 +120,32 @@ class FileSystem {
   // Opens a file for reading only (or, with `write`, for reading and
   // writing) and gives its descriptor. Never waits for a writer (a FIFO),
   // never makes a terminal the controlling one.
-  virtual IoResult<int> Open(const std::string& path, bool write) = 0;
+  virtual FileResult<int> Open(const std::string& path, bool write) = 0;
   // Creates a new file exclusively (EEXIST when the name is taken, also by a
   // symbolic link) for writing, with `mode` under the umask.
-  virtual IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) = 0;
-  virtual IoResult<FileStatus> StatOpen(int fd) = 0;
+  virtual FileResult<int> CreateExclusive(const std::string& path, uint32_t mode) = 0;
+  virtual FileResult<FileStatus> StatOpen(int fd) = 0;
   // Up to `count` bytes from byte `offset`; 0 at or past the end.
-  virtual IoResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) = 0;
+  virtual FileResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) = 0;
   // Up to `count` bytes at the end of what was written so far.
-  virtual IoResult<std::size_t> Write(int fd, const void* from, std::size_t count) = 0;
-  virtual int Sync(int fd) = 0;
-  virtual int ChangeMode(int fd, uint32_t mode) = 0;
+  virtual FileResult<std::size_t> Write(int fd, const void* from, std::size_t count) = 0;
+  virtual FileOutcome Sync(int fd) = 0;
+  virtual FileOutcome ChangeMode(int fd, uint32_t mode) = 0;
   // Owner and group; kKeepId leaves one as it is.
   static constexpr uint32_t kKeepId = UINT32_MAX;
-  virtual int ChangeOwner(int fd, uint32_t owner, uint32_t group) = 0;
+  virtual FileOutcome ChangeOwner(int fd, uint32_t owner, uint32_t group) = 0;
   // Releases the descriptor whatever the outcome.
-  virtual int Close(int fd) = 0;
+  virtual FileOutcome Close(int fd) = 0;
 
   // The status of what `path` names, following symbolic links (Stat) or not
   // (LinkStat).
-  virtual IoResult<FileStatus> Stat(const std::string& path) = 0;
-  virtual IoResult<FileStatus> LinkStat(const std::string& path) = 0;
-  virtual IoResult<std::string> ReadLink(const std::string& path) = 0;
+  virtual FileResult<FileStatus> Stat(const std::string& path) = 0;
+  virtual FileResult<FileStatus> LinkStat(const std::string& path) = 0;
+  virtual FileResult<std::string> ReadLink(const std::string& path) = 0;
   // The names in a directory, without "." and "..", in no particular order.
-  virtual IoResult<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
-  virtual int Rename(const std::string& from, const std::string& to) = 0;
-  virtual int Unlink(const std::string& path) = 0;
+  virtual FileResult<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
+  virtual FileOutcome Rename(const std::string& from, const std::string& to) = 0;
+  virtual FileOutcome Unlink(const std::string& path) = 0;
 
   // Working relative to a directory opened once: a directory moved or
   // replaced by a link meanwhile is never written through, and what was made
@@ -105,19 +155,19 @@ class FileSystem {
   //
   // Opens the directory `path` names (links on the way followed), for the
   // operations below and for Sync; released with Close.
-  virtual IoResult<int> OpenDirectory(const std::string& path) = 0;
+  virtual FileResult<int> OpenDirectory(const std::string& path) = 0;
   // Opens the directory `name` in `dirFd` ("." and ".." are no names here),
   // as OpenDirectory does.
-  virtual IoResult<int> OpenDirectoryAt(int dirFd, const std::string& name) = 0;
+  virtual FileResult<int> OpenDirectoryAt(int dirFd, const std::string& name) = 0;
   // Opens the existing regular file or FIFO `name`, as Open does.
-  virtual IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) = 0;
+  virtual FileResult<int> OpenAt(int dirFd, const std::string& name, bool write) = 0;
   // Creates `name` exclusively, as CreateExclusive does.
-  virtual IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) = 0;
+  virtual FileResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) = 0;
   // The status of the entry itself (a link is not followed).
-  virtual IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) = 0;
+  virtual FileResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) = 0;
   // The names in the open directory itself, as ListDirectory gives them.
-  virtual IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) = 0;
-  virtual IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) = 0;
+  virtual FileResult<std::vector<std::string>> ListDirectoryAt(int dirFd) = 0;
+  virtual FileResult<std::string> ReadLinkAt(int dirFd, const std::string& name) = 0;
   // The symbolic link `name` in `dirFd`, its status and its text, both
   // taken from the one link that was there (EINVAL when the entry is no
   // link). Where the host cannot open a link itself, from LinkStatAt and
@@ -126,14 +176,14 @@ class FileSystem {
     FileStatus status;
     std::string target;
   };
-  virtual IoResult<LinkEntry> ReadLinkEntryAt(int dirFd, const std::string& name);
+  virtual FileResult<LinkEntry> ReadLinkEntryAt(int dirFd, const std::string& name);
   // Renames `from` in `fromDir` to `to` in `toDir`, replacing a file there.
-  virtual int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) = 0;
+  virtual FileOutcome RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) = 0;
   // Makes `to` in `toDir` a second name (a hard link) of the file `from`;
   // EEXIST when `to` is taken. File systems without links refuse (EPERM,
   // EOPNOTSUPP, ENOSYS, EMLINK).
-  virtual int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) = 0;
-  virtual int UnlinkAt(int dirFd, const std::string& name) = 0;
+  virtual FileOutcome LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) = 0;
+  virtual FileOutcome UnlinkAt(int dirFd, const std::string& name) = 0;
 
   // An advisory lock on the open file `fd`, held by that open file (not by
   // the process: a process in another pid namespace or on another host
@@ -143,12 +193,7 @@ class FileSystem {
   // system without locks gives ENOLCK, EOPNOTSUPP, ENOSYS or EINVAL (or
   // EBADF when it needs the file open for writing).
   enum class LockKind { Exclusive, Shared };
-  virtual int Lock(int fd, LockKind kind, bool wait) = 0;
-
-  // Whether the process may read, write or search (`mode`: kMayRead,
-  // kMayWrite, kMaySearch) what `path` names; 0 or the errno value. For
-  // messages only.
-  virtual int Access(const std::string& path, int mode) = 0;
+  virtual FileOutcome Lock(int fd, LockKind kind, bool wait) = 0;
 
   // Who besides its owner an access ACL lets write the open directory
   // `dirFd`, its mask applied (where a directory has one, the group bits of
@@ -208,10 +253,10 @@ class FileSystem {
   // be had when it is first touched (the file was cut meanwhile, or the
   // device failed) reads as zeros instead of ending the process, and
   // MapLost() then tells so. Released with Unmap.
-  virtual IoResult<const uint8_t*> MapForReading(int fd, std::size_t size) {
+  virtual FileResult<const uint8_t*> MapForReading(int fd, std::size_t size) {
     (void)fd;
     (void)size;
-    return IoFailure<const uint8_t*>(ENOSYS);
+    return FileErrorFrom(ENOSYS);
   }
   // Whether a page of the map at `data` read as zeros because it could not
   // be had.
@@ -230,9 +275,9 @@ class FileSystem {
   // Working as another user (entry_control.h): where the process may (root
   // on a POSIX host), the file operations that follow SwitchIdentity(&who)
   // are checked by the host as for `who`, until SwitchIdentity(nullptr)
-  // takes the process's own identity back. SwitchIdentity gives 0 or the
-  // errno value of a failure (the identity is then the process's own) and
-  // allocates nothing. IdentityOf gives a user's groups as the host knows
+  // takes the process's own identity back. SwitchIdentity gives its outcome
+  // (after a failure the identity is the process's own) and allocates
+  // nothing. IdentityOf gives a user's groups as the host knows
   // them; a user it does not know gets no group but kNoGroup.
   struct Identity {
     uint32_t user = 0;
@@ -244,8 +289,8 @@ class FileSystem {
   // The file system whose identity SwitchIdentity changes: a wrapper's is
   // the one beneath it (one identity for all the wrappers of one).
   virtual FileSystem& IdentityHolder() { return *this; }
-  virtual IoResult<Identity> IdentityOf(uint32_t user);
-  virtual int SwitchIdentity(const Identity* who);
+  virtual FileResult<Identity> IdentityOf(uint32_t user);
+  virtual FileOutcome SwitchIdentity(const Identity* who);
   virtual bool ProcessExists(int pid) = 0;
   // Whether files have POSIX owners that tell who could have put them where
   // they are (safe_path.h); where they do not (Windows), access is left to
@@ -260,76 +305,6 @@ class FileSystem {
 
 // The file system of the host the program runs on, one for the process.
 FileSystem& HostFileSystem();
-
-// How a failed open, status or listing counts for a file that a run reads:
-// a name that does not exist, may not be read or names no regular file
-// (ENOENT, ENOTDIR, EACCES, EPERM, a name too long, a loop of links, a
-// directory or a device without a driver) is simply absent; anything else
-// (EIO, EMFILE, ENFILE, ENOMEM, ...) is an I/O error.
-bool MeansAbsent(int error);
-
-// Why a file could not be had.
-enum class FileErrorKind {
-  NotFound,        // absent, or may not be read
-  NotRegularFile,  // a directory, a FIFO, a device...
-  Refused,         // may not be replaced (read-only, or a link not trusted)
-  IoError,         // the host failed
-  Unsafe,          // a link or file that another user could have put on the way
-                   // leads where that user may not go (safe_path.h)
-  LockHeld,        // another run holds the reports' directory (report_lock.h)
-  ElsewhereNamed,  // a report named in another directory than the one opened
-};
-
-struct FileError {
-  FileErrorKind kind = FileErrorKind::NotFound;
-  int code = 0;  // the errno value (ENOENT when a listing lacked the name)
-  // Why, for a message, when the failure has more to tell than its errno
-  // value: the entry that the rule refused, its owner, its directory and
-  // who may write it (entry_control.h), or the link and where it leads.
-  std::string detail{};
-  // What failed, as the caller named it (a report: its name as the run
-  // gives it), when that is not plain from where the error came from.
-  std::string path{};
-};
-
-// NotFound or IoError, as MeansAbsent says.
-FileError FileErrorFrom(int error);
-
-// Whether a file that a run needs could not be had for a reason that ends
-// the run (an I/O error, an unsafe link or file) rather than by being
-// absent or of the wrong kind.
-bool EndsTheRun(const FileError& error);
-
-// A value, or the FileError that kept it from being had.
-template <typename T>
-class FileResult;
-
-// The value of an operation that gives nothing but its outcome.
-struct Done {};
-using FileOutcome = FileResult<Done>;
-
-template <typename T>
-class FileResult {
- public:
-  FileResult(T value) : value_(std::move(value)) {}
-  FileResult(FileError error) : error_(error) {}
-
-  explicit operator bool() const { return value_.has_value(); }
-  T& operator*() { return *value_; }
-  const T& operator*() const { return *value_; }
-  T* operator->() { return &*value_; }
-  const T* operator->() const { return &*value_; }
-  const FileError& error() const { return error_; }
-
- private:
-  std::optional<T> value_;
-  FileError error_;
-};
-
-// Removes `name` from `dirFd`, a second time when the first try failed for
-// another reason than the name being gone (a passing fault); 0 or the errno
-// value.
-int RemoveAt(FileSystem& fs, int dirFd, const std::string& name);
 
 // A failure of FileSystem::Lock that says the file system has no locks (or
 // not for a file open this way): the caller goes on without that lock.

@@ -57,84 +57,87 @@ FileStatus StatusFrom(const struct stat& st) {
   return status;
 }
 
-IoResult<FileStatus> StatusOrError(int result, const struct stat& st) {
-  if (result != 0) return IoFailure<FileStatus>(errno);
-  return {StatusFrom(st), 0};
+FileResult<FileStatus> StatusOrError(int result, const struct stat& st) {
+  if (result != 0) return FileErrorFrom(errno);
+  return StatusFrom(st);
 }
 
-int ZeroOrErrno(int result) { return result == 0 ? 0 : errno; }
+FileOutcome DoneOrErrno(int result) {
+  if (result != 0) return FileErrorFrom(errno);
+  return Done{};
+}
 
 }  // namespace
 
-IoResult<int> PosixFileSystem::Open(const std::string& path, bool write) {
-  if (!Usable(path)) return IoFailure<int>(ENOENT);
+FileResult<int> PosixFileSystem::Open(const std::string& path, bool write) {
+  if (!Usable(path)) return FileErrorFrom(ENOENT);
   const int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   const int fd = open(path.c_str(), flags);
-  if (fd < 0) return IoFailure<int>(errno);
-  return {fd, 0};
+  if (fd < 0) return FileErrorFrom(errno);
+  return fd;
 }
 
-IoResult<int> PosixFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
-  if (!Usable(path)) return IoFailure<int>(ENOENT);
+FileResult<int> PosixFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
+  if (!Usable(path)) return FileErrorFrom(ENOENT);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
                       static_cast<mode_t>(mode));
-  if (fd < 0) return IoFailure<int>(errno);
-  return {fd, 0};
+  if (fd < 0) return FileErrorFrom(errno);
+  return fd;
 }
 
-IoResult<FileStatus> PosixFileSystem::StatOpen(int fd) {
+FileResult<FileStatus> PosixFileSystem::StatOpen(int fd) {
   struct stat st;
   const int result = fstat(fd, &st);
   return StatusOrError(result, st);
 }
 
-IoResult<std::size_t> PosixFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
-  if (offset < 0) return IoFailure<std::size_t>(EINVAL);
+FileResult<std::size_t> PosixFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
+  if (offset < 0) return FileErrorFrom(EINVAL);
   const ssize_t n = pread(fd, into, count, static_cast<off_t>(offset));
-  if (n < 0) return IoFailure<std::size_t>(errno);
-  return {static_cast<std::size_t>(n), 0};
+  if (n < 0) return FileErrorFrom(errno);
+  return static_cast<std::size_t>(n);
 }
 
-IoResult<std::size_t> PosixFileSystem::Write(int fd, const void* from, std::size_t count) {
+FileResult<std::size_t> PosixFileSystem::Write(int fd, const void* from, std::size_t count) {
   const ssize_t n = write(fd, from, count);
-  if (n < 0) return IoFailure<std::size_t>(errno);
-  return {static_cast<std::size_t>(n), 0};
+  if (n < 0) return FileErrorFrom(errno);
+  return static_cast<std::size_t>(n);
 }
 
-int PosixFileSystem::Sync(int fd) { return ZeroOrErrno(fsync(fd)); }
+FileOutcome PosixFileSystem::Sync(int fd) { return DoneOrErrno(fsync(fd)); }
 
-int PosixFileSystem::ChangeMode(int fd, uint32_t mode) {
-  return ZeroOrErrno(fchmod(fd, static_cast<mode_t>(mode)));
+FileOutcome PosixFileSystem::ChangeMode(int fd, uint32_t mode) {
+  return DoneOrErrno(fchmod(fd, static_cast<mode_t>(mode)));
 }
 
-int PosixFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t group) {
-  return ZeroOrErrno(fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)));
+FileOutcome PosixFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t group) {
+  return DoneOrErrno(fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)));
 }
 
-int PosixFileSystem::Close(int fd) { return ZeroOrErrno(close(fd)); }
+FileOutcome PosixFileSystem::Close(int fd) { return DoneOrErrno(close(fd)); }
 
-IoResult<FileStatus> PosixFileSystem::Stat(const std::string& path) {
-  if (!Usable(path)) return IoFailure<FileStatus>(ENOENT);
+FileResult<FileStatus> PosixFileSystem::Stat(const std::string& path) {
+  if (!Usable(path)) return FileErrorFrom(ENOENT);
   struct stat st;
   const int result = stat(path.c_str(), &st);
   return StatusOrError(result, st);
 }
 
-IoResult<FileStatus> PosixFileSystem::LinkStat(const std::string& path) {
-  if (!Usable(path)) return IoFailure<FileStatus>(ENOENT);
+FileResult<FileStatus> PosixFileSystem::LinkStat(const std::string& path) {
+  if (!Usable(path)) return FileErrorFrom(ENOENT);
   struct stat st;
   const int result = lstat(path.c_str(), &st);
   return StatusOrError(result, st);
 }
 
-IoResult<std::string> PosixFileSystem::ReadLink(const std::string& path) {
-  if (!Usable(path)) return IoFailure<std::string>(ENOENT);
+FileResult<std::string> PosixFileSystem::ReadLink(const std::string& path) {
+  if (!Usable(path)) return FileErrorFrom(ENOENT);
   std::string target(PATH_MAX, '\0');
   const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-  if (n < 0) return IoFailure<std::string>(errno);
-  if (static_cast<std::size_t>(n) >= target.size()) return IoFailure<std::string>(ENAMETOOLONG);
+  if (n < 0) return FileErrorFrom(errno);
+  if (static_cast<std::size_t>(n) >= target.size()) return FileErrorFrom(ENAMETOOLONG);
   target.resize(static_cast<std::size_t>(n));
-  return {std::move(target), 0};
+  return target;
 }
 
 namespace {
@@ -163,10 +166,10 @@ class ScopedFd {
 };
 
 // The names in the directory open as `fd`, which this closes.
-IoResult<std::vector<std::string>> ListOpenDirectory(ScopedFd fd) {
+FileResult<std::vector<std::string>> ListOpenDirectory(ScopedFd fd) {
   using Names = std::vector<std::string>;
   DIR* stream = fdopendir(fd.get());
-  if (stream == nullptr) return IoFailure<Names>(errno);
+  if (stream == nullptr) return FileErrorFrom(errno);
   fd.Release();  // the stream's from here on
   Names names;
   for (;;) {
@@ -178,142 +181,134 @@ IoResult<std::vector<std::string>> ListOpenDirectory(ScopedFd fd) {
   }
   const int error = errno;
   closedir(stream);
-  if (error != 0) return IoFailure<Names>(error);
-  return {std::move(names), 0};
+  if (error != 0) return FileErrorFrom(error);
+  return names;
 }
 
 }  // namespace
 
-IoResult<std::vector<std::string>> PosixFileSystem::ListDirectory(const std::string& path) {
-  if (!Usable(path)) return IoFailure<std::vector<std::string>>(ENOENT);
+FileResult<std::vector<std::string>> PosixFileSystem::ListDirectory(const std::string& path) {
+  if (!Usable(path)) return FileErrorFrom(ENOENT);
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return IoFailure<std::vector<std::string>>(errno);
+  if (fd < 0) return FileErrorFrom(errno);
   return ListOpenDirectory(ScopedFd(fd));
 }
 
-IoResult<std::vector<std::string>> PosixFileSystem::ListDirectoryAt(int dirFd) {
+FileResult<std::vector<std::string>> PosixFileSystem::ListDirectoryAt(int dirFd) {
   // The directory itself, opened again for reading its names (it may have
   // been opened only for searching).
   const int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return IoFailure<std::vector<std::string>>(errno);
+  if (fd < 0) return FileErrorFrom(errno);
   return ListOpenDirectory(ScopedFd(fd));
 }
 
-int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (!Usable(from) || !Usable(to)) return ENOENT;
-  return ZeroOrErrno(rename(from.c_str(), to.c_str()));
+FileOutcome PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (!Usable(from) || !Usable(to)) return FileErrorFrom(ENOENT);
+  return DoneOrErrno(rename(from.c_str(), to.c_str()));
 }
 
-int PosixFileSystem::Unlink(const std::string& path) {
-  if (!Usable(path)) return ENOENT;
-  return ZeroOrErrno(unlink(path.c_str()));
+FileOutcome PosixFileSystem::Unlink(const std::string& path) {
+  if (!Usable(path)) return FileErrorFrom(ENOENT);
+  return DoneOrErrno(unlink(path.c_str()));
 }
 
-IoResult<int> PosixFileSystem::OpenDirectory(const std::string& path) {
-  if (!Usable(path)) return IoFailure<int>(ENOENT);
+FileResult<int> PosixFileSystem::OpenDirectory(const std::string& path) {
+  if (!Usable(path)) return FileErrorFrom(ENOENT);
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A directory that may be searched but not read: what is made in it is
   // still made relative to it (it cannot be synced or locked then).
   if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return IoFailure<int>(errno);
-  return {fd, 0};
+  if (fd < 0) return FileErrorFrom(errno);
+  return fd;
 }
 
-IoResult<int> PosixFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
-  if (!UsableName(name)) return IoFailure<int>(ENOENT);
+FileResult<int> PosixFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
+  if (!UsableName(name)) return FileErrorFrom(ENOENT);
   int fd = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) {
     // Searched but not read, as OpenDirectory does. A descriptor of this
     // kind may name a link itself: only a directory is taken.
     ScopedFd searched(openat(dirFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (searched.get() < 0) return IoFailure<int>(errno);
+    if (searched.get() < 0) return FileErrorFrom(errno);
     struct stat st;
-    if (fstat(searched.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return IoFailure<int>(ELOOP);
+    if (fstat(searched.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return FileErrorFrom(ELOOP);
     fd = searched.Release();
   }
-  if (fd < 0) return IoFailure<int>(errno);
-  return {fd, 0};
+  if (fd < 0) return FileErrorFrom(errno);
+  return fd;
 }
 
-IoResult<int> PosixFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
-  if (!UsableName(name)) return IoFailure<int>(ENOENT);
+FileResult<int> PosixFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
+  if (!UsableName(name)) return FileErrorFrom(ENOENT);
   const int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   const int fd = openat(dirFd, name.c_str(), flags);
-  if (fd < 0) return IoFailure<int>(errno);
-  return {fd, 0};
+  if (fd < 0) return FileErrorFrom(errno);
+  return fd;
 }
 
-IoResult<int> PosixFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
-  if (!UsableName(name)) return IoFailure<int>(ENOENT);
+FileResult<int> PosixFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
+  if (!UsableName(name)) return FileErrorFrom(ENOENT);
   const int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
                         static_cast<mode_t>(mode));
-  if (fd < 0) return IoFailure<int>(errno);
-  return {fd, 0};
+  if (fd < 0) return FileErrorFrom(errno);
+  return fd;
 }
 
-IoResult<FileStatus> PosixFileSystem::LinkStatAt(int dirFd, const std::string& name) {
-  if (!UsableName(name)) return IoFailure<FileStatus>(ENOENT);
+FileResult<FileStatus> PosixFileSystem::LinkStatAt(int dirFd, const std::string& name) {
+  if (!UsableName(name)) return FileErrorFrom(ENOENT);
   struct stat st;
   const int result = fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
   return StatusOrError(result, st);
 }
 
-IoResult<std::string> PosixFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
-  if (!UsableName(name)) return IoFailure<std::string>(ENOENT);
+FileResult<std::string> PosixFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
+  if (!UsableName(name)) return FileErrorFrom(ENOENT);
   std::string target(PATH_MAX, '\0');
   const ssize_t n = readlinkat(dirFd, name.c_str(), target.data(), target.size());
-  if (n < 0) return IoFailure<std::string>(errno);
-  if (static_cast<std::size_t>(n) >= target.size()) return IoFailure<std::string>(ENAMETOOLONG);
+  if (n < 0) return FileErrorFrom(errno);
+  if (static_cast<std::size_t>(n) >= target.size()) return FileErrorFrom(ENAMETOOLONG);
   target.resize(static_cast<std::size_t>(n));
-  return {std::move(target), 0};
+  return target;
 }
 
-IoResult<FileSystem::LinkEntry> PosixFileSystem::ReadLinkEntryAt(int dirFd, const std::string& name) {
-  if (!UsableName(name)) return IoFailure<LinkEntry>(ENOENT);
+FileResult<FileSystem::LinkEntry> PosixFileSystem::ReadLinkEntryAt(int dirFd, const std::string& name) {
+  if (!UsableName(name)) return FileErrorFrom(ENOENT);
   // The link itself, opened once: its owner and its text are those of the
   // same link, whatever is renamed in its place meanwhile.
   const ScopedFd link(openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   const int fd = link.get();
-  if (fd < 0) return IoFailure<LinkEntry>(errno);
+  if (fd < 0) return FileErrorFrom(errno);
   struct stat st;
-  IoResult<LinkEntry> entry = IoFailure<LinkEntry>(EINVAL);
-  if (fstat(fd, &st) != 0) {
-    entry.error = errno;
-  } else if (S_ISLNK(st.st_mode)) {
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = readlinkat(fd, "", target.data(), target.size());
-    if (n < 0) {
-      entry.error = errno;
-    } else if (static_cast<std::size_t>(n) >= target.size()) {
-      entry.error = ENAMETOOLONG;
-    } else {
-      target.resize(static_cast<std::size_t>(n));
-      entry = {LinkEntry{StatusFrom(st), std::move(target)}, 0};
-    }
-  }
-  return entry;
+  if (fstat(fd, &st) != 0) return FileErrorFrom(errno);
+  if (!S_ISLNK(st.st_mode)) return FileErrorFrom(EINVAL);
+  std::string target(PATH_MAX, '\0');
+  const ssize_t n = readlinkat(fd, "", target.data(), target.size());
+  if (n < 0) return FileErrorFrom(errno);
+  if (static_cast<std::size_t>(n) >= target.size()) return FileErrorFrom(ENAMETOOLONG);
+  target.resize(static_cast<std::size_t>(n));
+  return LinkEntry{StatusFrom(st), std::move(target)};
 }
 
-int PosixFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
-  if (!UsableName(from) || !UsableName(to)) return ENOENT;
-  return ZeroOrErrno(renameat(fromDir, from.c_str(), toDir, to.c_str()));
+FileOutcome PosixFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  if (!UsableName(from) || !UsableName(to)) return FileErrorFrom(ENOENT);
+  return DoneOrErrno(renameat(fromDir, from.c_str(), toDir, to.c_str()));
 }
 
-int PosixFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
-  if (!UsableName(from) || !UsableName(to)) return ENOENT;
-  return ZeroOrErrno(linkat(fromDir, from.c_str(), toDir, to.c_str(), 0));
+FileOutcome PosixFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  if (!UsableName(from) || !UsableName(to)) return FileErrorFrom(ENOENT);
+  return DoneOrErrno(linkat(fromDir, from.c_str(), toDir, to.c_str(), 0));
 }
 
-int PosixFileSystem::UnlinkAt(int dirFd, const std::string& name) {
-  if (!UsableName(name)) return ENOENT;
-  return ZeroOrErrno(unlinkat(dirFd, name.c_str(), 0));
+FileOutcome PosixFileSystem::UnlinkAt(int dirFd, const std::string& name) {
+  if (!UsableName(name)) return FileErrorFrom(ENOENT);
+  return DoneOrErrno(unlinkat(dirFd, name.c_str(), 0));
 }
 
 // flock(2) locks belong to the open file, so they hold across pid
 // namespaces, and NFS carries them to the server.
-int PosixFileSystem::Lock(int fd, LockKind kind, bool wait) {
+FileOutcome PosixFileSystem::Lock(int fd, LockKind kind, bool wait) {
   const int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
-  return ZeroOrErrno(flock(fd, operation));
+  return DoneOrErrno(flock(fd, operation));
 }
 
 // The access ACL as the host stores it: a 4-byte version (2), then 8-byte
@@ -355,12 +350,6 @@ FileSystem::AclWriters PosixFileSystem::WritersByAcl(int dirFd) {
   }
   writers.owningGroup = groupWrites && mask != 0;
   return writers;
-}
-
-int PosixFileSystem::Access(const std::string& path, int mode) {
-  if (!Usable(path)) return ENOENT;
-  const int asked = ((mode & kMayRead) ? R_OK : 0) | ((mode & kMayWrite) ? W_OK : 0) | ((mode & kMaySearch) ? X_OK : 0);
-  return ZeroOrErrno(access(path.c_str(), asked));
 }
 
 uint32_t PosixFileSystem::UserId() { return geteuid(); }
@@ -409,7 +398,7 @@ bool PosixFileSystem::MaySwitchIdentity() {
   return hostRoot;
 }
 
-IoResult<FileSystem::Identity> PosixFileSystem::IdentityOf(uint32_t user) {
+FileResult<FileSystem::Identity> PosixFileSystem::IdentityOf(uint32_t user) {
   Own();
   Identity identity{user, kNoGroup, {}};
   std::vector<char> buffer(16384);
@@ -420,8 +409,8 @@ IoResult<FileSystem::Identity> PosixFileSystem::IdentityOf(uint32_t user) {
          buffer.size() < (1u << 20)) {
     buffer.resize(buffer.size() * 2);
   }
-  if (error != 0 && error != ENOENT && error != ESRCH) return IoFailure<Identity>(error);
-  if (found == nullptr) return {std::move(identity), 0};  // no groups but kNoGroup
+  if (error != 0 && error != ENOENT && error != ESRCH) return FileErrorFrom(error);
+  if (found == nullptr) return identity;  // no groups but kNoGroup
   identity.group = found->pw_gid;
   std::vector<gid_t> groups(64);
   int count = static_cast<int>(groups.size());
@@ -431,34 +420,35 @@ IoResult<FileSystem::Identity> PosixFileSystem::IdentityOf(uint32_t user) {
   }
   groups.resize(static_cast<std::size_t>(std::max(count, 0)));
   identity.groups.assign(groups.begin(), groups.end());
-  return {std::move(identity), 0};
+  return identity;
 }
 
 // setfsuid(2) and setfsgid(2) change only what file operations are checked
 // as; the supplementary groups are the process's own, which the run may
 // change since it has one thread. Each call answers with the identity
 // before it; asking again tells whether it was taken.
-int PosixFileSystem::SwitchIdentity(const Identity* who) {
+FileOutcome PosixFileSystem::SwitchIdentity(const Identity* who) {
   const OwnIdentity& own = Own();
   if (who == nullptr) {
     setfsuid(own.user);
     setfsgid(own.group);
-    if (setgroups(own.groups.size(), own.groups.data()) != 0) return errno;
-    return static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) == own.user ? 0 : EPERM;
+    if (setgroups(own.groups.size(), own.groups.data()) != 0) return FileErrorFrom(errno);
+    if (static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) != own.user) return FileErrorFrom(EPERM);
+    return Done{};
   }
   static_assert(sizeof(gid_t) == sizeof(uint32_t));
   if (setgroups(who->groups.size(), reinterpret_cast<const gid_t*>(who->groups.data())) != 0) {
     const int error = errno;
     SwitchIdentity(nullptr);
-    return error;
+    return FileErrorFrom(error);
   }
   setfsgid(static_cast<gid_t>(who->group));
   setfsuid(static_cast<uid_t>(who->user));
   const bool taken = static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) == who->user &&
                      static_cast<gid_t>(setfsgid(static_cast<gid_t>(-1))) == who->group;
-  if (taken) return 0;
+  if (taken) return Done{};
   SwitchIdentity(nullptr);
-  return EPERM;
+  return FileErrorFrom(EPERM);
 }
 
 bool PosixFileSystem::ProcessExists(int pid) {
@@ -595,17 +585,17 @@ WatchedMap* WatchedMapAt(const uint8_t* data) {
 
 }  // namespace
 
-IoResult<const uint8_t*> PosixFileSystem::MapForReading(int fd, std::size_t size) {
-  if (size == 0) return IoFailure<const uint8_t*>(EINVAL);
+FileResult<const uint8_t*> PosixFileSystem::MapForReading(int fd, std::size_t size) {
+  if (size == 0) return FileErrorFrom(EINVAL);
   WatchedMap* free = WatchedMapAt(nullptr);
-  if (free == nullptr || !WatchBusErrors()) return IoFailure<const uint8_t*>(ENOSYS);
+  if (free == nullptr || !WatchBusErrors()) return FileErrorFrom(ENOSYS);
   void* data = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-  if (data == MAP_FAILED) return IoFailure<const uint8_t*>(errno);
+  if (data == MAP_FAILED) return FileErrorFrom(errno);
   AskForLargePages(data, size);
   free->lost.store(false, std::memory_order_relaxed);
   free->end.store(reinterpret_cast<uintptr_t>(data) + size, std::memory_order_release);
   free->start.store(reinterpret_cast<uintptr_t>(data), std::memory_order_release);
-  return {static_cast<const uint8_t*>(data), 0};
+  return static_cast<const uint8_t*>(data);
 }
 
 bool PosixFileSystem::MapLost(const uint8_t* data) {

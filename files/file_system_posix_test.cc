@@ -35,7 +35,7 @@ std::string Contents(NameCache& names, const std::string& dosPath) {
   FileResult<InputFile> file = InputFile::Open(names, dosPath);
   if (!file) return "(missing)";
   std::string bytes(static_cast<std::size_t>(file->Size()), '\0');
-  bytes.resize(file->Read(bytes.data(), bytes.size()).value);
+  bytes.resize(*file->Read(bytes.data(), bytes.size()));
   return bytes;
 }
 
@@ -271,9 +271,9 @@ TEST(PosixFileSystem, ALockedLeftoverIsKeptAcrossProcesses) {
   const pid_t other = fork();
   if (other == 0) {
     PosixFileSystem host;
-    const int dir = host.OpenDirectory(temp.path().string()).value;
-    const int fd = host.OpenAt(dir, held, true).value;
-    char byte = host.Lock(fd, FileSystem::LockKind::Exclusive, false) == 0 ? 'y' : 'n';
+    const int dir = *host.OpenDirectory(temp.path().string());
+    const int fd = *host.OpenAt(dir, held, true);
+    char byte = host.Lock(fd, FileSystem::LockKind::Exclusive, false).error().code == 0 ? 'y' : 'n';
     if (write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 1) _exit(1);
     _exit(0);
   }
@@ -303,8 +303,8 @@ TEST(PosixFileSystem, ASignalBetweenTheRenamesKeepsBothOlderReports) {
   if (child == 0) {
     class SignalledAfterTheFirst : public PosixFileSystem {
      public:
-      int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override {
-        const int result = PosixFileSystem::RenameAt(fromDir, from, toDir, to);
+      FileOutcome RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override {
+        FileOutcome result = PosixFileSystem::RenameAt(fromDir, from, toDir, to);
         if (to == "F0000001.TXT" && from.starts_with(".F0000001.TXT.")) raise(SIGTERM);
         return result;
       }

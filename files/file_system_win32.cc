@@ -101,6 +101,16 @@ int ErrnoFrom(DWORD code) {
   return error;
 }
 
+// The outcome of a call that met Windows error `code` (0: none).
+FileOutcome OutcomeOf(DWORD code) {
+  if (code == 0) return Done{};
+  return FileErrorFrom(ErrnoFrom(code));
+}
+
+// The outcome of a call that says whether it succeeded, its error taken
+// from the thread's last one.
+FileOutcome DoneOrLastError(bool done) { return done ? FileOutcome(Done{}) : OutcomeOf(GetLastError()); }
+
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 int64_t NsFrom1970(LARGE_INTEGER ticks) {
@@ -130,19 +140,19 @@ bool IdentityOfHandle(HANDLE handle, FileStatus& status) {
 }
 
 // The status of an open handle; with `asLink`, a symbolic link's own.
-IoResult<FileStatus> StatusOfHandle(HANDLE handle, bool asLink) {
+FileResult<FileStatus> StatusOfHandle(HANDLE handle, bool asLink) {
   FileStatus status;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     status.kind = FileKind::Other;  // a device, a pipe, the console
     status.mode = 0666;
-    return {status, 0};
+    return status;
   }
   FILE_BASIC_INFO basic;
   FILE_STANDARD_INFO standard;
   if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
       !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
       !IdentityOfHandle(handle, status)) {
-    return IoFailure<FileStatus>(ErrnoFrom(GetLastError()));
+    return FileErrorFrom(ErrnoFrom(GetLastError()));
   }
   const DWORD attributes = basic.FileAttributes;
   status.kind = standard.Directory ? FileKind::Directory : FileKind::Regular;
@@ -161,28 +171,28 @@ IoResult<FileStatus> StatusOfHandle(HANDLE handle, bool asLink) {
   status.size = standard.EndOfFile.QuadPart;
   status.modifiedNs = NsFrom1970(basic.LastWriteTime);
   status.changedNs = basic.ChangeTime.QuadPart != 0 ? NsFrom1970(basic.ChangeTime) : status.modifiedNs;
-  return {status, 0};
+  return status;
 }
 
 // Opens `path` for its status only (no access to its bytes, so no other
 // program's sharing stands in the way).
-IoResult<FileStatus> StatusOfPath(const std::string& path, bool asLink) {
+FileResult<FileStatus> StatusOfPath(const std::string& path, bool asLink) {
   const std::optional<std::wstring> wide = SystemPath(path);
-  if (!wide) return IoFailure<FileStatus>(ENOENT);
+  if (!wide) return FileErrorFrom(ENOENT);
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (asLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   const ScopedHandle handle(
       CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
-  if (!handle.valid()) return IoFailure<FileStatus>(ErrnoFrom(GetLastError()));
+  if (!handle.valid()) return FileErrorFrom(ErrnoFrom(GetLastError()));
   return StatusOfHandle(handle.get(), asLink);
 }
 
 // A C runtime descriptor, in binary mode, that owns `handle` from now on
 // (closed when none can be had).
-IoResult<int> DescriptorFor(ScopedHandle handle, bool write) {
+FileResult<int> DescriptorFor(ScopedHandle handle, bool write) {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_BINARY | (write ? 0 : _O_RDONLY));
-  if (fd < 0) return IoFailure<int>(EMFILE);
+  if (fd < 0) return FileErrorFrom(EMFILE);
   handle.release();
-  return {fd, 0};
+  return fd;
 }
 
 // `path` from the system's final path ("\\?\C:\A" or "\\?\UNC\srv\share\A")
@@ -198,9 +208,9 @@ std::string PlainPath(std::wstring path) {
 
 }  // namespace
 
-IoResult<int> WindowsFileSystem::Open(const std::string& path, bool write) {
+FileResult<int> WindowsFileSystem::Open(const std::string& path, bool write) {
   const std::optional<std::wstring> wide = SystemPath(path);
-  if (!wide) return IoFailure<int>(ENOENT);
+  if (!wide) return FileErrorFrom(ENOENT);
   const DWORD access = GENERIC_READ | (write ? GENERIC_WRITE : 0);
   // Directories open too (for their status), as on POSIX.
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (write ? 0 : FILE_FLAG_BACKUP_SEMANTICS);
@@ -209,32 +219,32 @@ IoResult<int> WindowsFileSystem::Open(const std::string& path, bool write) {
     handle = CreateFileW(wide->c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
     return handle != INVALID_HANDLE_VALUE;
   });
-  if (error != 0) return IoFailure<int>(ErrnoFrom(error));
+  if (error != 0) return FileErrorFrom(ErrnoFrom(error));
   return DescriptorFor(ScopedHandle(handle), write);
 }
 
-IoResult<int> WindowsFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
+FileResult<int> WindowsFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
   const std::optional<std::wstring> wide = SystemPath(path);
-  if (!wide) return IoFailure<int>(ENOENT);
+  if (!wide) return FileErrorFrom(ENOENT);
   const DWORD attributes = (mode & kOwnerWrite) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
   // Shared for deleting: the console's control handler may remove it while
   // it is open.
   ScopedHandle handle(CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                   CREATE_NEW, attributes, nullptr));
-  if (!handle.valid()) return IoFailure<int>(ErrnoFrom(GetLastError()));
+  if (!handle.valid()) return FileErrorFrom(ErrnoFrom(GetLastError()));
   return DescriptorFor(std::move(handle), true);
 }
 
-IoResult<FileStatus> WindowsFileSystem::StatOpen(int fd) {
+FileResult<FileStatus> WindowsFileSystem::StatOpen(int fd) {
   const HANDLE handle = HandleOf(fd);
-  if (handle == INVALID_HANDLE_VALUE) return IoFailure<FileStatus>(EBADF);
+  if (handle == INVALID_HANDLE_VALUE) return FileErrorFrom(EBADF);
   return StatusOfHandle(handle, false);
 }
 
-IoResult<std::size_t> WindowsFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
-  if (offset < 0) return IoFailure<std::size_t>(EINVAL);
+FileResult<std::size_t> WindowsFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
+  if (offset < 0) return FileErrorFrom(EINVAL);
   const HANDLE handle = HandleOf(fd);
-  if (handle == INVALID_HANDLE_VALUE) return IoFailure<std::size_t>(EBADF);
+  if (handle == INVALID_HANDLE_VALUE) return FileErrorFrom(EBADF);
   const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
   DWORD got = 0;
   const DWORD error = WhileInUse([&] {
@@ -243,68 +253,70 @@ IoResult<std::size_t> WindowsFileSystem::ReadAt(int fd, void* into, std::size_t 
     at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
     return ReadFile(handle, into, chunk, &got, &at) != 0;
   });
-  if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return {0, 0};
-  if (error != 0) return IoFailure<std::size_t>(ErrnoFrom(error));
-  return {got, 0};
+  if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
+  if (error != 0) return FileErrorFrom(ErrnoFrom(error));
+  return got;
 }
 
-IoResult<std::size_t> WindowsFileSystem::Write(int fd, const void* from, std::size_t count) {
+FileResult<std::size_t> WindowsFileSystem::Write(int fd, const void* from, std::size_t count) {
   const HANDLE handle = HandleOf(fd);
-  if (handle == INVALID_HANDLE_VALUE) return IoFailure<std::size_t>(EBADF);
+  if (handle == INVALID_HANDLE_VALUE) return FileErrorFrom(EBADF);
   const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
   DWORD put = 0;
   const DWORD error = WhileInUse([&] { return WriteFile(handle, from, chunk, &put, nullptr) != 0; });
-  if (error != 0) return IoFailure<std::size_t>(ErrnoFrom(error));
-  return {put, 0};
+  if (error != 0) return FileErrorFrom(ErrnoFrom(error));
+  return put;
 }
 
-int WindowsFileSystem::Sync(int fd) {
+FileOutcome WindowsFileSystem::Sync(int fd) {
   const HANDLE handle = HandleOf(fd);
-  if (handle == INVALID_HANDLE_VALUE) return EBADF;
-  if (OpenDirectoryPath(fd)) return 0;  // renames into it were written through
-  if (GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;  // nothing to sync
-  return FlushFileBuffers(handle) ? 0 : ErrnoFrom(GetLastError());
+  if (handle == INVALID_HANDLE_VALUE) return FileErrorFrom(EBADF);
+  if (OpenDirectoryPath(fd)) return Done{};  // renames into it were written through
+  if (GetFileType(handle) != FILE_TYPE_DISK) return FileErrorFrom(EINVAL);  // nothing to sync
+  return DoneOrLastError(FlushFileBuffers(handle) != 0);
 }
 
-int WindowsFileSystem::ChangeMode(int fd, uint32_t mode) {
+FileOutcome WindowsFileSystem::ChangeMode(int fd, uint32_t mode) {
   const HANDLE handle = HandleOf(fd);
-  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  if (handle == INVALID_HANDLE_VALUE) return FileErrorFrom(EBADF);
   FILE_BASIC_INFO basic;
-  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return ErrnoFrom(GetLastError());
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return DoneOrLastError(false);
   DWORD attributes = basic.FileAttributes;
   if ((mode & kOwnerWrite) != 0) {
     attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
   } else {
     attributes |= FILE_ATTRIBUTE_READONLY;
   }
-  if (attributes == basic.FileAttributes) return 0;
+  if (attributes == basic.FileAttributes) return Done{};
   FILE_BASIC_INFO change{};  // zero times: left as they are
   change.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
-  return SetFileInformationByHandle(handle, FileBasicInfo, &change, sizeof change) ? 0 : ErrnoFrom(GetLastError());
+  return DoneOrLastError(SetFileInformationByHandle(handle, FileBasicInfo, &change, sizeof change) != 0);
 }
 
-int WindowsFileSystem::ChangeOwner(int fd, uint32_t, uint32_t) {
-  return HandleOf(fd) == INVALID_HANDLE_VALUE ? EBADF : 0;
+FileOutcome WindowsFileSystem::ChangeOwner(int fd, uint32_t, uint32_t) {
+  if (HandleOf(fd) == INVALID_HANDLE_VALUE) return FileErrorFrom(EBADF);
+  return Done{};
 }
 
-int WindowsFileSystem::Close(int fd) {
+FileOutcome WindowsFileSystem::Close(int fd) {
   ForgetOpenDirectory(fd);
-  return _close(fd) == 0 ? 0 : errno;
+  if (_close(fd) != 0) return FileErrorFrom(errno);
+  return Done{};
 }
 
-IoResult<FileStatus> WindowsFileSystem::Stat(const std::string& path) { return StatusOfPath(path, false); }
+FileResult<FileStatus> WindowsFileSystem::Stat(const std::string& path) { return StatusOfPath(path, false); }
 
-IoResult<FileStatus> WindowsFileSystem::LinkStat(const std::string& path) { return StatusOfPath(path, true); }
+FileResult<FileStatus> WindowsFileSystem::LinkStat(const std::string& path) { return StatusOfPath(path, true); }
 
-IoResult<std::string> WindowsFileSystem::ReadLink(const std::string& path) {
+FileResult<std::string> WindowsFileSystem::ReadLink(const std::string& path) {
   const std::optional<std::wstring> wide = SystemPath(path);
-  if (!wide) return IoFailure<std::string>(ENOENT);
-  const IoResult<FileStatus> link = StatusOfPath(path, true);
-  if (!link.ok()) return IoFailure<std::string>(link.error);
-  if (link.value.kind != FileKind::SymbolicLink) return IoFailure<std::string>(EINVAL);
+  if (!wide) return FileErrorFrom(ENOENT);
+  const FileResult<FileStatus> link = StatusOfPath(path, true);
+  if (!link) return link.error();
+  if (link->kind != FileKind::SymbolicLink) return FileErrorFrom(EINVAL);
   const ScopedHandle handle(
       CreateFileW(wide->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!handle.valid()) return IoFailure<std::string>(ErrnoFrom(GetLastError()));
+  if (!handle.valid()) return FileErrorFrom(ErrnoFrom(GetLastError()));
   std::wstring target(MAX_PATH, L'\0');
   DWORD length = 0;
   for (;;) {
@@ -313,24 +325,24 @@ IoResult<std::string> WindowsFileSystem::ReadLink(const std::string& path) {
     if (length == 0 || length < target.size()) break;
     target.resize(length);
   }
-  if (length == 0) return IoFailure<std::string>(ErrnoFrom(GetLastError()));
+  if (length == 0) return FileErrorFrom(ErrnoFrom(GetLastError()));
   target.resize(length);
-  return {PlainPath(std::move(target)), 0};
+  return PlainPath(std::move(target));
 }
 
-IoResult<std::vector<std::string>> WindowsFileSystem::ListDirectory(const std::string& path) {
+FileResult<std::vector<std::string>> WindowsFileSystem::ListDirectory(const std::string& path) {
   using Names = std::vector<std::string>;
-  if (path.empty()) return IoFailure<Names>(ENOENT);
+  if (path.empty()) return FileErrorFrom(ENOENT);
   const std::optional<std::wstring> wide = SystemPath(JoinPath(kWindowsPaths, path, "*"));
-  if (!wide) return IoFailure<Names>(ENOENT);
+  if (!wide) return FileErrorFrom(ENOENT);
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileExW(wide->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
                                    FIND_FIRST_EX_LARGE_FETCH);
   Names names;
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return {std::move(names), 0};  // a drive's empty root
-    return IoFailure<Names>(ErrnoFrom(error));
+    if (error == ERROR_FILE_NOT_FOUND) return names;  // a drive's empty root
+    return FileErrorFrom(ErrnoFrom(error));
   }
   DWORD error = 0;
   do {
@@ -339,13 +351,13 @@ IoResult<std::vector<std::string>> WindowsFileSystem::ListDirectory(const std::s
   } while (FindNextFileW(search, &entry));
   error = GetLastError();
   FindClose(search);
-  if (error != ERROR_NO_MORE_FILES) return IoFailure<Names>(ErrnoFrom(error));
-  return {std::move(names), 0};
+  if (error != ERROR_NO_MORE_FILES) return FileErrorFrom(ErrnoFrom(error));
+  return names;
 }
 
-IoResult<std::vector<std::string>> WindowsFileSystem::ListDirectoryAt(int dirFd) {
+FileResult<std::vector<std::string>> WindowsFileSystem::ListDirectoryAt(int dirFd) {
   const std::optional<std::string> dir = OpenDirectoryPath(dirFd);
-  if (!dir) return IoFailure<std::vector<std::string>>(EBADF);
+  if (!dir) return FileErrorFrom(EBADF);
   return ListDirectory(*dir);
 }
 
@@ -394,16 +406,16 @@ bool RenameReplacingOpen(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
-int WindowsFileSystem::Rename(const std::string& from, const std::string& to) {
+FileOutcome WindowsFileSystem::Rename(const std::string& from, const std::string& to) {
   const std::optional<std::wstring> wideFrom = SystemPath(from);
   const std::optional<std::wstring> wideTo = SystemPath(to);
-  if (!wideFrom || !wideTo) return ENOENT;
+  if (!wideFrom || !wideTo) return FileErrorFrom(ENOENT);
   const DWORD error = WhileInUse([&] {
     return MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   });
   // A target that is open (the run holds the older report it keeps aside)
   // cannot be replaced so; with POSIX semantics it can.
-  if (error == ERROR_ACCESS_DENIED && RenameReplacingOpen(*wideFrom, *wideTo)) return 0;
+  if (error == ERROR_ACCESS_DENIED && RenameReplacingOpen(*wideFrom, *wideTo)) return Done{};
   if (error == ERROR_ACCESS_DENIED && GetFileAttributesW(wideTo->c_str()) != INVALID_FILE_ATTRIBUTES) {
     // Without them (older Windows, wine): the open target moves aside under
     // a name of its own, the file takes its place, and the target's old
@@ -412,152 +424,142 @@ int WindowsFileSystem::Rename(const std::string& from, const std::string& to) {
     if (MoveFileExW(wideTo->c_str(), away.c_str(), MOVEFILE_WRITE_THROUGH)) {
       if (MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(away.c_str());
-        return 0;
+        return Done{};
       }
       const DWORD failed = GetLastError();
       MoveFileExW(away.c_str(), wideTo->c_str(), MOVEFILE_WRITE_THROUGH);  // back as it was
-      return ErrnoFrom(failed);
+      return OutcomeOf(failed);
     }
   }
-  return ErrnoFrom(error);
+  return OutcomeOf(error);
 }
 
-int WindowsFileSystem::Unlink(const std::string& path) {
+FileOutcome WindowsFileSystem::Unlink(const std::string& path) {
   const std::optional<std::wstring> wide = SystemPath(path);
-  if (!wide) return ENOENT;
-  return ErrnoFrom(WhileInUse([&] { return DeleteFileW(wide->c_str()) != 0; }));
-}
-
-int WindowsFileSystem::Access(const std::string& path, int mode) {
-  const std::optional<std::wstring> wide = SystemPath(path);
-  if (!wide) return ENOENT;
-  const DWORD attributes = GetFileAttributesW(wide->c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoFrom(GetLastError());
-  const bool readOnlyFile =
-      (attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  return (mode & kMayWrite) != 0 && readOnlyFile ? EACCES : 0;
+  if (!wide) return FileErrorFrom(ENOENT);
+  return OutcomeOf(WhileInUse([&] { return DeleteFileW(wide->c_str()) != 0; }));
 }
 
 namespace {
 
-// The host path of `name` in the open directory `dirFd`, or the errno value
-// why there is none.
-IoResult<std::string> At(int dirFd, const std::string& name) {
+// The host path of `name` in the open directory `dirFd`, or why there is
+// none.
+FileResult<std::string> At(int dirFd, const std::string& name) {
   const std::optional<std::string> dir = OpenDirectoryPath(dirFd);
-  if (!dir) return IoFailure<std::string>(EBADF);
+  if (!dir) return FileErrorFrom(EBADF);
   if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos) {
-    return IoFailure<std::string>(ENOENT);
+    return FileErrorFrom(ENOENT);
   }
-  return {*dir + "\\" + name, 0};
+  return *dir + "\\" + name;
 }
 
 }  // namespace
 
-IoResult<int> WindowsFileSystem::OpenDirectory(const std::string& path) {
+FileResult<int> WindowsFileSystem::OpenDirectory(const std::string& path) {
   const std::optional<std::wstring> wide = SystemPath(path);
-  if (!wide) return IoFailure<int>(ENOENT);
+  if (!wide) return FileErrorFrom(ENOENT);
   ScopedHandle handle(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!handle.valid()) return IoFailure<int>(ErrnoFrom(GetLastError()));
+  if (!handle.valid()) return FileErrorFrom(ErrnoFrom(GetLastError()));
   FILE_STANDARD_INFO info;
   if (!GetFileInformationByHandleEx(handle.get(), FileStandardInfo, &info, sizeof info) || !info.Directory) {
-    return IoFailure<int>(ENOTDIR);
+    return FileErrorFrom(ENOTDIR);
   }
-  const IoResult<int> fd = DescriptorFor(std::move(handle), false);
-  if (fd.ok()) RememberOpenDirectory(fd.value, PlainPath(*wide));
+  const FileResult<int> fd = DescriptorFor(std::move(handle), false);
+  if (fd) RememberOpenDirectory(*fd, PlainPath(*wide));
   return fd;
 }
 
-IoResult<int> WindowsFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
+FileResult<int> WindowsFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
   // By the path of the open directory, which the table keeps; a link or
   // junction of that name is not followed.
-  const IoResult<std::string> path = At(dirFd, name);
-  if (!path.ok()) return IoFailure<int>(path.error);
-  const IoResult<FileStatus> link = LinkStat(path.value);
-  if (link.ok() && link.value.kind == FileKind::SymbolicLink) return IoFailure<int>(ELOOP);
-  return OpenDirectory(path.value);
+  const FileResult<std::string> path = At(dirFd, name);
+  if (!path) return path.error();
+  const FileResult<FileStatus> link = LinkStat(*path);
+  if (link && link->kind == FileKind::SymbolicLink) return FileErrorFrom(ELOOP);
+  return OpenDirectory(*path);
 }
 
-IoResult<int> WindowsFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
-  const IoResult<std::string> path = At(dirFd, name);
-  if (!path.ok()) return IoFailure<int>(path.error);
-  const IoResult<FileStatus> link = LinkStat(path.value);
-  if (link.ok() && link.value.kind == FileKind::SymbolicLink) return IoFailure<int>(ELOOP);
-  return Open(path.value, write);
+FileResult<int> WindowsFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
+  const FileResult<std::string> path = At(dirFd, name);
+  if (!path) return path.error();
+  const FileResult<FileStatus> link = LinkStat(*path);
+  if (link && link->kind == FileKind::SymbolicLink) return FileErrorFrom(ELOOP);
+  return Open(*path, write);
 }
 
-IoResult<int> WindowsFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
-  const IoResult<std::string> path = At(dirFd, name);
-  if (!path.ok()) return IoFailure<int>(path.error);
-  return CreateExclusive(path.value, mode);
+FileResult<int> WindowsFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
+  const FileResult<std::string> path = At(dirFd, name);
+  if (!path) return path.error();
+  return CreateExclusive(*path, mode);
 }
 
-IoResult<FileStatus> WindowsFileSystem::LinkStatAt(int dirFd, const std::string& name) {
-  const IoResult<std::string> path = At(dirFd, name);
-  if (!path.ok()) return IoFailure<FileStatus>(path.error);
-  return LinkStat(path.value);
+FileResult<FileStatus> WindowsFileSystem::LinkStatAt(int dirFd, const std::string& name) {
+  const FileResult<std::string> path = At(dirFd, name);
+  if (!path) return path.error();
+  return LinkStat(*path);
 }
 
-IoResult<std::string> WindowsFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
-  const IoResult<std::string> path = At(dirFd, name);
-  if (!path.ok()) return IoFailure<std::string>(path.error);
-  return ReadLink(path.value);
+FileResult<std::string> WindowsFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
+  const FileResult<std::string> path = At(dirFd, name);
+  if (!path) return path.error();
+  return ReadLink(*path);
 }
 
-int WindowsFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
-  const IoResult<std::string> fromPath = At(fromDir, from);
-  const IoResult<std::string> toPath = At(toDir, to);
-  if (!fromPath.ok()) return fromPath.error;
-  if (!toPath.ok()) return toPath.error;
-  return Rename(fromPath.value, toPath.value);
+FileOutcome WindowsFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  const FileResult<std::string> fromPath = At(fromDir, from);
+  const FileResult<std::string> toPath = At(toDir, to);
+  if (!fromPath) return fromPath.error();
+  if (!toPath) return toPath.error();
+  return Rename(*fromPath, *toPath);
 }
 
-int WindowsFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
-  const IoResult<std::string> fromPath = At(fromDir, from);
-  const IoResult<std::string> toPath = At(toDir, to);
-  if (!fromPath.ok()) return fromPath.error;
-  if (!toPath.ok()) return toPath.error;
-  const std::optional<std::wstring> wideFrom = SystemPath(fromPath.value);
-  const std::optional<std::wstring> wideTo = SystemPath(toPath.value);
-  if (!wideFrom || !wideTo) return ENOENT;
-  if (CreateHardLinkW(wideTo->c_str(), wideFrom->c_str(), nullptr)) return 0;
+FileOutcome WindowsFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  const FileResult<std::string> fromPath = At(fromDir, from);
+  const FileResult<std::string> toPath = At(toDir, to);
+  if (!fromPath) return fromPath.error();
+  if (!toPath) return toPath.error();
+  const std::optional<std::wstring> wideFrom = SystemPath(*fromPath);
+  const std::optional<std::wstring> wideTo = SystemPath(*toPath);
+  if (!wideFrom || !wideTo) return FileErrorFrom(ENOENT);
+  if (CreateHardLinkW(wideTo->c_str(), wideFrom->c_str(), nullptr)) return Done{};
   switch (const DWORD error = GetLastError()) {
     case ERROR_INVALID_FUNCTION:
     case ERROR_NOT_SUPPORTED:
-      return EOPNOTSUPP;  // a volume without links (FAT)
+      return FileErrorFrom(EOPNOTSUPP);  // a volume without links (FAT)
     case ERROR_ACCESS_DENIED:
-      return EPERM;
+      return FileErrorFrom(EPERM);
     case ERROR_TOO_MANY_LINKS:
-      return EMLINK;
+      return FileErrorFrom(EMLINK);
     default:
-      return ErrnoFrom(error);
+      return OutcomeOf(error);
   }
 }
 
-int WindowsFileSystem::UnlinkAt(int dirFd, const std::string& name) {
-  const IoResult<std::string> path = At(dirFd, name);
-  if (!path.ok()) return path.error;
-  return Unlink(path.value);
+FileOutcome WindowsFileSystem::UnlinkAt(int dirFd, const std::string& name) {
+  const FileResult<std::string> path = At(dirFd, name);
+  if (!path) return path.error();
+  return Unlink(*path);
 }
 
-int WindowsFileSystem::Lock(int fd, LockKind kind, bool wait) {
+FileOutcome WindowsFileSystem::Lock(int fd, LockKind kind, bool wait) {
   const HANDLE handle = HandleOf(fd);
-  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  if (handle == INVALID_HANDLE_VALUE) return FileErrorFrom(EBADF);
   const DWORD flags = (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
   // One byte far past any end: Windows enforces byte-range locks on reads
   // and writes, and this one stands in no one's way but other lockers'.
   OVERLAPPED beyond{};
   beyond.OffsetHigh = 0x7FFFFFFF;
-  if (LockFileEx(handle, flags, 0, 1, 0, &beyond)) return 0;
+  if (LockFileEx(handle, flags, 0, 1, 0, &beyond)) return Done{};
   switch (const DWORD error = GetLastError()) {
     case ERROR_LOCK_VIOLATION:
     case ERROR_IO_PENDING:
-      return EWOULDBLOCK;
+      return FileErrorFrom(EWOULDBLOCK);
     case ERROR_INVALID_FUNCTION:
     case ERROR_NOT_SUPPORTED:
-      return ENOLCK;
+      return FileErrorFrom(ENOLCK);
     default:
-      return ErrnoFrom(error);
+      return OutcomeOf(error);
   }
 }
 
@@ -636,22 +638,22 @@ WatchedView* WatchedViewAt(const uint8_t* data) {
 
 }  // namespace
 
-IoResult<const uint8_t*> WindowsFileSystem::MapForReading(int fd, std::size_t size) {
-  if (size == 0) return IoFailure<const uint8_t*>(EINVAL);
+FileResult<const uint8_t*> WindowsFileSystem::MapForReading(int fd, std::size_t size) {
+  if (size == 0) return FileErrorFrom(EINVAL);
   const HANDLE handle = HandleOf(fd);
-  if (handle == INVALID_HANDLE_VALUE) return IoFailure<const uint8_t*>(EBADF);
+  if (handle == INVALID_HANDLE_VALUE) return FileErrorFrom(EBADF);
   WatchedView* free = WatchedViewAt(nullptr);
-  if (free == nullptr || !WatchPageFaults()) return IoFailure<const uint8_t*>(ENOSYS);
+  if (free == nullptr || !WatchPageFaults()) return FileErrorFrom(ENOSYS);
   // A section as large as the file is now; the view, no larger than the
   // file was when opened, keeps it.
   const ScopedHandle section(CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr));
-  if (!section.valid()) return IoFailure<const uint8_t*>(ErrnoFrom(GetLastError()));
+  if (!section.valid()) return FileErrorFrom(ErrnoFrom(GetLastError()));
   void* const data = MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, size);
-  if (data == nullptr) return IoFailure<const uint8_t*>(ErrnoFrom(GetLastError()));
+  if (data == nullptr) return FileErrorFrom(ErrnoFrom(GetLastError()));
   free->lost.store(false, std::memory_order_relaxed);
   free->end.store(reinterpret_cast<uintptr_t>(data) + size, std::memory_order_release);
   free->start.store(reinterpret_cast<uintptr_t>(data), std::memory_order_release);
-  return {static_cast<const uint8_t*>(data), 0};
+  return static_cast<const uint8_t*>(data);
 }
 
 bool WindowsFileSystem::MapLost(const uint8_t* data) {

@@ -43,65 +43,65 @@ class WindowsFiles : public ::testing::Test {
 
 TEST_F(WindowsFiles, BytesGoThroughUnchanged) {
   const std::string bytes = "line\r\nnext\nlast\r\x1a\0end";
-  const IoResult<int> out = fs_.CreateExclusive(Path("F.TXT"), 0666);
-  ASSERT_TRUE(out.ok());
-  EXPECT_EQ(fs_.Write(out.value, bytes.data(), bytes.size()).error, 0);
-  EXPECT_EQ(fs_.Sync(out.value), 0);
-  EXPECT_EQ(fs_.Close(out.value), 0);
-  EXPECT_EQ(fs_.CreateExclusive(Path("f.txt"), 0666).error, EEXIST);  // any letter case
+  const FileResult<int> out = fs_.CreateExclusive(Path("F.TXT"), 0666);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(fs_.Write(*out, bytes.data(), bytes.size()).error().code, 0);
+  EXPECT_EQ(fs_.Sync(*out).error().code, 0);
+  EXPECT_EQ(fs_.Close(*out).error().code, 0);
+  EXPECT_EQ(fs_.CreateExclusive(Path("f.txt"), 0666).error().code, EEXIST);  // any letter case
 
-  const IoResult<int> in = fs_.Open(Path("f.TXT"), false);
-  ASSERT_TRUE(in.ok());
+  const FileResult<int> in = fs_.Open(Path("f.TXT"), false);
+  ASSERT_TRUE(in);
   std::string back(64, '\0');
-  const IoResult<std::size_t> got = fs_.ReadAt(in.value, back.data(), back.size(), 0);
-  back.resize(got.value);
+  const FileResult<std::size_t> got = fs_.ReadAt(*in, back.data(), back.size(), 0);
+  back.resize(*got);
   EXPECT_EQ(back, bytes);
-  EXPECT_EQ(fs_.ReadAt(in.value, back.data(), 4, 1000).value, 0u);  // past the end
-  const IoResult<FileStatus> status = fs_.StatOpen(in.value);
-  EXPECT_EQ(status.value.kind, FileKind::Regular);
-  EXPECT_EQ(status.value.size, static_cast<int64_t>(bytes.size()));
-  EXPECT_EQ(fs_.Close(in.value), 0);
+  EXPECT_EQ(*fs_.ReadAt(*in, back.data(), 4, 1000), 0u);  // past the end
+  const FileResult<FileStatus> status = fs_.StatOpen(*in);
+  EXPECT_EQ(status->kind, FileKind::Regular);
+  EXPECT_EQ(status->size, static_cast<int64_t>(bytes.size()));
+  EXPECT_EQ(fs_.Close(*in).error().code, 0);
 }
 
 TEST_F(WindowsFiles, RenameReplacesAndListingsNameEverything) {
   Put("OLD.TXT", "old");
   Put("NEW.TMP", "new");
-  EXPECT_EQ(fs_.Rename(Path("NEW.TMP"), Path("old.txt")), 0);
+  EXPECT_EQ(fs_.Rename(Path("NEW.TMP"), Path("old.txt")).error().code, 0);
   EXPECT_EQ(testing::ReadWholeFile(dir_ / "OLD.TXT"), "new");
-  const IoResult<std::vector<std::string>> names = fs_.ListDirectory(Utf8(dir_.path()));
-  ASSERT_TRUE(names.ok());
-  EXPECT_EQ(names.value, std::vector<std::string>{"OLD.TXT"});
-  EXPECT_EQ(fs_.Unlink(Path("OLD.TXT")), 0);
-  EXPECT_EQ(fs_.Stat(Path("OLD.TXT")).error, ENOENT);
-  EXPECT_EQ(fs_.ListDirectory(Path("NONE")).error, ENOENT);
-  EXPECT_EQ(fs_.Stat(Utf8(dir_.path())).value.kind, FileKind::Directory);
+  const FileResult<std::vector<std::string>> names = fs_.ListDirectory(Utf8(dir_.path()));
+  ASSERT_TRUE(names);
+  EXPECT_EQ(*names, std::vector<std::string>{"OLD.TXT"});
+  EXPECT_EQ(fs_.Unlink(Path("OLD.TXT")).error().code, 0);
+  EXPECT_EQ(fs_.Stat(Path("OLD.TXT")).error().code, ENOENT);
+  EXPECT_EQ(fs_.ListDirectory(Path("NONE")).error().code, ENOENT);
+  EXPECT_EQ(fs_.Stat(Utf8(dir_.path()))->kind, FileKind::Directory);
 }
 
 // Operations relative to an open directory, and locks that exclude other
 // lockers but no reader.
 TEST_F(WindowsFiles, DirectoryRelativeOperationsAndLocks) {
-  const IoResult<int> dir = fs_.OpenDirectory(Utf8(dir_.path()));
-  ASSERT_TRUE(dir.ok());
-  EXPECT_EQ(fs_.Sync(dir.value), 0);
-  const IoResult<int> made = fs_.CreateExclusiveAt(dir.value, "LOCKED.TXT", 0666);
-  ASSERT_TRUE(made.ok());
-  EXPECT_EQ(fs_.Write(made.value, "data", 4).error, 0);
-  EXPECT_EQ(fs_.Lock(made.value, FileSystem::LockKind::Exclusive, false), 0);
-  const IoResult<int> other = fs_.OpenAt(dir.value, "locked.txt", false);
-  ASSERT_TRUE(other.ok());
-  EXPECT_EQ(fs_.Lock(other.value, FileSystem::LockKind::Shared, false), EWOULDBLOCK);
+  const FileResult<int> dir = fs_.OpenDirectory(Utf8(dir_.path()));
+  ASSERT_TRUE(dir);
+  EXPECT_EQ(fs_.Sync(*dir).error().code, 0);
+  const FileResult<int> made = fs_.CreateExclusiveAt(*dir, "LOCKED.TXT", 0666);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(fs_.Write(*made, "data", 4).error().code, 0);
+  EXPECT_EQ(fs_.Lock(*made, FileSystem::LockKind::Exclusive, false).error().code, 0);
+  const FileResult<int> other = fs_.OpenAt(*dir, "locked.txt", false);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(fs_.Lock(*other, FileSystem::LockKind::Shared, false).error().code, EWOULDBLOCK);
   char bytes[4];
-  EXPECT_EQ(fs_.ReadAt(other.value, bytes, 4, 0).value, 4u);
-  EXPECT_EQ(fs_.LinkStatAt(dir.value, "LOCKED.TXT").value.size, 4);
-  EXPECT_EQ(fs_.LinkAt(dir.value, "LOCKED.TXT", dir.value, "SECOND.TXT"), 0);
-  EXPECT_EQ(fs_.RenameAt(dir.value, "SECOND.TXT", dir.value, "THIRD.TXT"), 0);
-  EXPECT_EQ(fs_.UnlinkAt(dir.value, "THIRD.TXT"), 0);
-  EXPECT_EQ(fs_.Close(made.value), 0);
-  EXPECT_EQ(fs_.Lock(other.value, FileSystem::LockKind::Shared, false), 0);
-  EXPECT_EQ(fs_.Close(other.value), 0);
-  EXPECT_EQ(fs_.LinkStatAt(dir.value, "..\\X").error, ENOENT);  // one name only
-  EXPECT_EQ(fs_.Close(dir.value), 0);
-  EXPECT_EQ(fs_.OpenDirectory(Path("LOCKED.TXT")).error, ENOTDIR);
+  EXPECT_EQ(*fs_.ReadAt(*other, bytes, 4, 0), 4u);
+  EXPECT_EQ(fs_.LinkStatAt(*dir, "LOCKED.TXT")->size, 4);
+  EXPECT_EQ(fs_.LinkAt(*dir, "LOCKED.TXT", *dir, "SECOND.TXT").error().code, 0);
+  EXPECT_EQ(fs_.RenameAt(*dir, "SECOND.TXT", *dir, "THIRD.TXT").error().code, 0);
+  EXPECT_EQ(fs_.UnlinkAt(*dir, "THIRD.TXT").error().code, 0);
+  EXPECT_EQ(fs_.Close(*made).error().code, 0);
+  EXPECT_EQ(fs_.Lock(*other, FileSystem::LockKind::Shared, false).error().code, 0);
+  EXPECT_EQ(fs_.Close(*other).error().code, 0);
+  EXPECT_EQ(fs_.LinkStatAt(*dir, "..\\X").error().code, ENOENT);  // one name only
+  EXPECT_EQ(fs_.Close(*dir).error().code, 0);
+  EXPECT_EQ(fs_.OpenDirectory(Path("LOCKED.TXT")).error().code, ENOTDIR);
 }
 
 // A file that another program holds: its status can be had, its bytes
@@ -110,41 +110,40 @@ TEST_F(WindowsFiles, AFileInUseIsBusyNotAbsent) {
   Put("STATFILE.IDX", "12345678");
   const HANDLE held = HoldUnshared("STATFILE.IDX");
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_TRUE(fs_.Stat(Path("STATFILE.IDX")).ok());
+  EXPECT_TRUE(fs_.Stat(Path("STATFILE.IDX")));
   const DWORD start = GetTickCount();
-  const IoResult<int> fd = fs_.Open(Path("STATFILE.IDX"), false);
-  EXPECT_EQ(fd.error, EBUSY);
+  const FileResult<int> fd = fs_.Open(Path("STATFILE.IDX"), false);
+  EXPECT_EQ(fd.error().code, EBUSY);
   EXPECT_GE(GetTickCount() - start, static_cast<DWORD>(kInUseWaitMs) - 100);
-  EXPECT_FALSE(MeansAbsent(fd.error));
-  EXPECT_EQ(FileErrorFrom(fd.error).kind, FileErrorKind::IoError);
+  EXPECT_FALSE(MeansAbsent(fd.error().code));
+  EXPECT_EQ(fd.error().kind, FileErrorKind::IoError);
   Put("NEW.TMP", "new");
-  EXPECT_NE(fs_.Rename(Path("NEW.TMP"), Path("STATFILE.IDX")), 0);  // access denied: the file is open
+  EXPECT_NE(fs_.Rename(Path("NEW.TMP"), Path("STATFILE.IDX")).error().code, 0);  // access denied: the file is open
   CloseHandle(held);
   EXPECT_EQ(testing::ReadWholeFile(dir_ / "STATFILE.IDX"), "12345678");
 
   // Bytes locked by another handle (wine does not hold reads to the locks).
   if (RunsUnderWine()) GTEST_SKIP() << "wine does not refuse reads of locked bytes";
-  const IoResult<int> open = fs_.Open(Path("STATFILE.IDX"), false);
-  ASSERT_TRUE(open.ok());
+  const FileResult<int> open = fs_.Open(Path("STATFILE.IDX"), false);
+  ASSERT_TRUE(open);
   const HANDLE locker = CreateFileW((dir_ / "STATFILE.IDX").wstring().c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(locker, INVALID_HANDLE_VALUE);
   OVERLAPPED whole{};
   ASSERT_TRUE(LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 8, 0, &whole));
   char bytes[8];
-  EXPECT_EQ(fs_.ReadAt(open.value, bytes, 8, 0).error, EBUSY);
+  EXPECT_EQ(fs_.ReadAt(*open, bytes, 8, 0).error().code, EBUSY);
   UnlockFileEx(locker, 0, 8, 0, &whole);
   CloseHandle(locker);
-  EXPECT_EQ(fs_.ReadAt(open.value, bytes, 8, 0).value, 8u);
-  fs_.Close(open.value);
+  EXPECT_EQ(*fs_.ReadAt(*open, bytes, 8, 0), 8u);
+  fs_.Close(*open);
 }
 
 // The read-only attribute keeps a report as a read-only file does on POSIX.
 TEST_F(WindowsFiles, ReadOnlyReportsAreNotReplaced) {
   Put("F0000001.TXT", "kept");
   ASSERT_TRUE(SetFileAttributesW((dir_ / "F0000001.TXT").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(fs_.Stat(Path("F0000001.TXT")).value.mode & kOwnerWrite, 0u);
-  EXPECT_EQ(fs_.Access(Path("F0000001.TXT"), kMayWrite), EACCES);
+  EXPECT_EQ(fs_.Stat(Path("F0000001.TXT"))->mode & kOwnerWrite, 0u);
   NameCache names(fs_);
   FileResult<ReportFile> report = ReportFile::Create(names, Path("F0000001.TXT"));
   ASSERT_FALSE(report);
@@ -168,7 +167,7 @@ TEST_F(WindowsFiles, PathsAsAWindowsUserTypesThem) {
   ASSERT_EQ(dir[1], ':');
   std::string forward = dir + "/statfile.idx";
   for (char& c : forward) c = c == '\\' ? '/' : c;
-  EXPECT_TRUE(fs_.Stat(forward).ok()) << forward;
+  EXPECT_TRUE(fs_.Stat(forward)) << forward;
 
   // "C:NAME" is read from drive C:'s current directory, even while the
   // process's current directory is on another drive.
@@ -178,8 +177,8 @@ TEST_F(WindowsFiles, PathsAsAWindowsUserTypesThem) {
   SetEnvironmentVariableW(driveVariable.c_str(), dir_.path().wstring().c_str());
   const wchar_t other[] = {static_cast<wchar_t>(dir[0] == 'Z' ? L'C' : L'Z'), L':', L'\\', 0};
   if (SetCurrentDirectoryW(other)) {
-    EXPECT_TRUE(fs_.Stat(dir.substr(0, 2) + "STATFILE.IDX").ok());
-    EXPECT_EQ(fs_.Stat("STATFILE.IDX").error, ENOENT);  // not in this drive's directory
+    EXPECT_TRUE(fs_.Stat(dir.substr(0, 2) + "STATFILE.IDX"));
+    EXPECT_EQ(fs_.Stat("STATFILE.IDX").error().code, ENOENT);  // not in this drive's directory
   }
   SetCurrentDirectoryW(saved);
 
@@ -189,14 +188,14 @@ TEST_F(WindowsFiles, PathsAsAWindowsUserTypesThem) {
     ASSERT_TRUE(CreateDirectoryW(SystemPath(deep)->c_str(), nullptr)) << deep;
   }
   const std::string file = deep + "\\STATFILE.IDX";
-  const IoResult<int> out = fs_.CreateExclusive(file, 0666);
-  ASSERT_TRUE(out.ok());
-  EXPECT_EQ(fs_.Write(out.value, "long", 4).error, 0);
-  fs_.Close(out.value);
-  EXPECT_EQ(fs_.Stat(file).value.size, 4);
-  EXPECT_EQ(fs_.ListDirectory(deep).value, std::vector<std::string>{"STATFILE.IDX"});
-  EXPECT_EQ(fs_.Rename(file, deep + "\\F.TXT"), 0);
-  EXPECT_EQ(fs_.Unlink(deep + "\\F.TXT"), 0);
+  const FileResult<int> out = fs_.CreateExclusive(file, 0666);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(fs_.Write(*out, "long", 4).error().code, 0);
+  fs_.Close(*out);
+  EXPECT_EQ(fs_.Stat(file)->size, 4);
+  EXPECT_EQ(*fs_.ListDirectory(deep), std::vector<std::string>{"STATFILE.IDX"});
+  EXPECT_EQ(fs_.Rename(file, deep + "\\F.TXT").error().code, 0);
+  EXPECT_EQ(fs_.Unlink(deep + "\\F.TXT").error().code, 0);
   while (deep.size() > dir.size()) {
     RemoveDirectoryW(SystemPath(deep)->c_str());
     deep.resize(deep.rfind('\\'));

@@ -57,18 +57,18 @@ FileResult<FollowedPath> RegularFileAt(NameCache& names, const std::string& path
 // is told with the file's name as messages give `dosPath`.
 FileResult<int> OpenJudged(NameCache& names, FollowedPath& judged, bool write, std::string_view dosPath) {
   FileSystem& fs = names.fileSystem();
-  IoResult<int> fd = IoFailure<int>(0);
+  FileResult<int> fd = FileErrorFrom(0);
   FileError error;
   if (judged.name.empty()) {
     fd = fs.Open(judged.path, write);
-    if (fd.ok()) return fd.value;
-    error = FileErrorFrom(fd.error);
+    if (fd) return *fd;
+    error = fd.error();
   } else {
     const ActingAs as(fs, judged.actor);
     if (!as.ok()) return as.Failure(judged.path);
     fd = fs.OpenAt(judged.dir->fd, judged.name, write);
-    if (fd.ok()) return fd.value;
-    error = FailureAs(fs, judged.actor, fd.error, judged.path, judged.since);
+    if (fd) return *fd;
+    error = FailureAs(fs, judged.actor, fd.error().code, judged.path, judged.since);
   }
   if (error.kind == FileErrorKind::NotFound && error.detail.empty() && error.code != ELOOP) {
     error.detail = ShownHostPath(names, dosPath) + ": " + SystemErrorText(error.code);
@@ -110,17 +110,17 @@ struct InputFile::Impl {
   // short read). Before the size the file had when opened, no more than
   // that is asked for: reaching it is taken for the end without asking
   // again.
-  IoResult<std::size_t> ReadAt(char* into, std::size_t count, int64_t at) {
+  FileResult<std::size_t> ReadAt(char* into, std::size_t count, int64_t at) {
     std::size_t want = count;
     if (at < size && static_cast<int64_t>(count) > size - at) want = static_cast<std::size_t>(size - at);
-    const IoResult<std::size_t> got = fs->ReadAt(fd, into, want, at);
-    if (!got.ok()) return got;
-    if (got.value < count) endSeen = std::min(endSeen, at + static_cast<int64_t>(got.value));
+    const FileResult<std::size_t> got = fs->ReadAt(fd, into, want, at);
+    if (!got) return got;
+    if (*got < count) endSeen = std::min(endSeen, at + static_cast<int64_t>(*got));
     return got;
   }
 
   // Fills the buffer at the read position; 0 bytes at the end.
-  IoResult<std::size_t> Refill() {
+  FileResult<std::size_t> Refill() {
     const int64_t bufferEnd = bufferStart + static_cast<int64_t>(bufferLength);
     const bool goingOn = bufferLength > 0 && position >= bufferEnd &&
                          position < bufferEnd + static_cast<int64_t>(refill);
@@ -138,10 +138,10 @@ struct InputFile::Impl {
       bufferCapacity = kLargestRefill;
     }
     bufferLength = 0;
-    const IoResult<std::size_t> got = ReadAt(buffer.get(), refill, position);
-    if (!got.ok()) return got;
+    const FileResult<std::size_t> got = ReadAt(buffer.get(), refill, position);
+    if (!got) return got;
     bufferStart = position;
-    bufferLength = got.value;
+    bufferLength = *got;
     return got;
   }
 };
@@ -168,11 +168,11 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
     if (!fd) return fd.error();
     auto impl = std::make_unique<Impl>(names.hostFileSystem());
     impl->fd = Descriptor(*impl->fs, *fd);  // closed by impl from here on
-    const IoResult<FileStatus> status = fs.StatOpen(*fd);
-    if (!status.ok()) return FileErrorFrom(status.error);
-    if (status.value.kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
-    if (!SameFile(status.value, checked->status)) continue;  // replaced
-    impl->size = status.value.size;
+    const FileResult<FileStatus> status = fs.StatOpen(*fd);
+    if (!status) return status.error();
+    if (status->kind != FileKind::Regular) return FileError{FileErrorKind::NotRegularFile, EISDIR};
+    if (!SameFile(*status, checked->status)) continue;  // replaced
+    impl->size = status->size;
     return InputFile(std::move(impl));
   }
   return FileError{FileErrorKind::IoError, EAGAIN};
@@ -188,8 +188,8 @@ bool InputFile::Seek(int64_t position) {
   return true;
 }
 
-IoResult<std::size_t> InputFile::ReadAt(int64_t position, void* into, std::size_t count) {
-  if (position < 0) return IoFailure<std::size_t>(EINVAL);
+FileResult<std::size_t> InputFile::ReadAt(int64_t position, void* into, std::size_t count) {
+  if (position < 0) return FileErrorFrom(EINVAL);
   return impl_->ReadAt(static_cast<char*>(into), count, position);
 }
 
@@ -199,9 +199,9 @@ std::span<const uint8_t> InputFile::Map(int64_t most) {
     f.mapTried = true;
     const int64_t bytes = std::min(f.size, most);
     if (bytes > 0 && static_cast<uint64_t>(bytes) <= SIZE_MAX) {
-      const IoResult<const uint8_t*> mapped = f.fs->MapForReading(f.fd, static_cast<std::size_t>(bytes));
-      if (mapped.ok()) {
-        f.map = mapped.value;
+      const FileResult<const uint8_t*> mapped = f.fs->MapForReading(f.fd, static_cast<std::size_t>(bytes));
+      if (mapped) {
+        f.map = *mapped;
         f.mapBytes = static_cast<std::size_t>(bytes);
       }
     }
@@ -211,7 +211,7 @@ std::span<const uint8_t> InputFile::Map(int64_t most) {
 
 bool InputFile::MapLost() const { return impl_->map != nullptr && impl_->fs->MapLost(impl_->map); }
 
-IoResult<std::size_t> InputFile::Read(void* into, std::size_t count) {
+FileResult<std::size_t> InputFile::Read(void* into, std::size_t count) {
   Impl& f = *impl_;
   char* out = static_cast<char*>(into);
   std::size_t done = 0;
@@ -226,18 +226,18 @@ IoResult<std::size_t> InputFile::Read(void* into, std::size_t count) {
     }
     if (f.position >= f.endSeen) break;
     if (count - done >= kLargestRefill) {  // a large read goes straight in
-      const IoResult<std::size_t> got = f.ReadAt(out + done, count - done, f.position);
-      done += got.value;
-      f.position += static_cast<int64_t>(got.value);
-      if (!got.ok()) return {done, got.error};
-      if (got.value == 0) break;
+      const FileResult<std::size_t> got = f.ReadAt(out + done, count - done, f.position);
+      if (!got) return got.error();
+      done += *got;
+      f.position += static_cast<int64_t>(*got);
+      if (*got == 0) break;
       continue;
     }
-    const IoResult<std::size_t> got = f.Refill();
-    if (!got.ok()) return {done, got.error};
-    if (got.value == 0) break;
+    const FileResult<std::size_t> got = f.Refill();
+    if (!got) return got.error();
+    if (*got == 0) break;
   }
-  return {done, 0};
+  return done;
 }
 
 bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
@@ -250,8 +250,8 @@ bool CanOpenForReadWrite(NameCache& names, std::string_view dosPath) {
   FileResult<int> fd = OpenJudged(names, *checked, true, dosPath);
   if (!fd) return false;
   const Descriptor held(fs, *fd);
-  const IoResult<FileStatus> opened = fs.StatOpen(held);
-  return opened.ok() && opened.value.kind == FileKind::Regular && SameFile(opened.value, checked->status);
+  const FileResult<FileStatus> opened = fs.StatOpen(held);
+  return opened && opened->kind == FileKind::Regular && SameFile(*opened, checked->status);
 }
 
 }  // namespace welkor

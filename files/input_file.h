@@ -33,13 +33,13 @@ class InputFile {
   // and changes nothing.
   bool Seek(int64_t position);
   // Reads up to `count` bytes at the read position and moves past them. The
-  // value is how many came: fewer only at the end of the file or when a read
-  // failed, which the error tells.
-  IoResult<std::size_t> Read(void* into, std::size_t count);
+  // value is how many came, fewer only at the end of the file; or the
+  // failure of a read.
+  FileResult<std::size_t> Read(void* into, std::size_t count);
   // Reads up to `count` bytes at `position`, unbuffered and without moving
   // the read position, for callers that plan their own reads; the value is
   // as for Read.
-  IoResult<std::size_t> ReadAt(int64_t position, void* into, std::size_t count);
+  FileResult<std::size_t> ReadAt(int64_t position, void* into, std::size_t count);
   // The file's first min(Size(), `most`) bytes as they lie in the file,
   // mapped for reading without a copy, for callers that jump about a large
   // file; empty where the host maps no files, for an empty file, or when

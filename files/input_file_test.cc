@@ -20,10 +20,10 @@ std::string ReadAll(InputFile& file) {
   std::string bytes;
   char chunk[100];
   for (;;) {
-    const IoResult<std::size_t> got = file.Read(chunk, sizeof chunk);
-    bytes.append(chunk, got.value);
-    if (!got.ok()) return bytes + "(error " + std::to_string(got.error) + ")";
-    if (got.value == 0) return bytes;
+    const FileResult<std::size_t> got = file.Read(chunk, sizeof chunk);
+    bytes.append(chunk, *got);
+    if (!got) return bytes + "(error " + std::to_string(got.error().code) + ")";
+    if (*got == 0) return bytes;
   }
 }
 
@@ -134,15 +134,15 @@ TEST(InputFile, SeeksAndReadsAnywhere) {
   std::string got(300000, '\0');
   for (const Step& step : steps) {
     ASSERT_TRUE(file->Seek(step.position));
-    const IoResult<std::size_t> read = file->Read(got.data(), step.count);
-    ASSERT_TRUE(read.ok());
-    EXPECT_EQ(read.value, step.expected) << step.position;
+    const FileResult<std::size_t> read = file->Read(got.data(), step.count);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, step.expected) << step.position;
     const std::size_t from = std::min(static_cast<std::size_t>(step.position), bytes.size());
     EXPECT_EQ(got.substr(0, step.expected), bytes.substr(from, step.expected)) << step.position;
     EXPECT_EQ(file->Position(), step.position + static_cast<int64_t>(step.expected));
   }
   EXPECT_FALSE(file->Seek(-1));
-  EXPECT_EQ(file->ReadAt(-1, got.data(), 1).error, EINVAL);
+  EXPECT_EQ(file->ReadAt(-1, got.data(), 1).error().code, EINVAL);
   EXPECT_EQ(file->Position(), 300000);
 
   // Reading on without seeking continues where the last read ended, and
@@ -151,7 +151,7 @@ TEST(InputFile, SeeksAndReadsAnywhere) {
   ASSERT_TRUE(file->Seek(1000));
   std::string sequential;
   char record[48];
-  while (file->Position() < 60000 && file->Read(record, sizeof record).value == sizeof record) {
+  while (file->Position() < 60000 && *file->Read(record, sizeof record) == sizeof record) {
     sequential.append(record, sizeof record);
   }
   EXPECT_EQ(sequential, bytes.substr(1000, sequential.size()));
@@ -160,13 +160,13 @@ TEST(InputFile, SeeksAndReadsAnywhere) {
 
   // A read at a position leaves the read position alone.
   const int64_t position = file->Position();
-  EXPECT_EQ(file->ReadAt(299999, got.data(), 48).value, 1u);
+  EXPECT_EQ(*file->ReadAt(299999, got.data(), 48), 1u);
   EXPECT_EQ(got[0], bytes[299999]);
   EXPECT_EQ(file->Position(), position);
 
   // A moved-to object keeps the file.
   InputFile moved = std::move(*file);
-  EXPECT_EQ(moved.ReadAt(3, record, 2).value, 2u);
+  EXPECT_EQ(*moved.ReadAt(3, record, 2), 2u);
   EXPECT_EQ(std::string(record, 2), bytes.substr(3, 2));
 }
 
@@ -197,18 +197,18 @@ TEST(InputFile, ReadFaults) {
     ASSERT_TRUE(file);
     std::string got;
     std::string chunk(48, '\0');
-    IoResult<std::size_t> read;
+    FileResult<std::size_t> read = std::size_t{0};
     do {
       read = file->Read(chunk.data(), chunk.size());
-      got.append(chunk, 0, read.value);
-    } while (read.ok() && read.value == chunk.size());
+      if (read) got.append(chunk, 0, *read);
+    } while (read && *read == chunk.size());
     EXPECT_TRUE(fs.faultHit()) << c.what;
-    EXPECT_EQ(read.ok(), c.whole) << c.what;
+    EXPECT_EQ(static_cast<bool>(read), c.whole) << c.what;
     EXPECT_EQ(got, bytes.substr(0, got.size())) << c.what;
     if (c.whole) {
       EXPECT_EQ(got, bytes) << c.what;
     } else {
-      EXPECT_EQ(read.error, EIO) << c.what;
+      EXPECT_EQ(read.error().code, EIO) << c.what;
     }
   }
 }

@@ -16,17 +16,17 @@ constexpr int kTagDigits = 16;
 // file holds a lock on; the lock taken meanwhile keeps anyone else from
 // starting to use it.
 void RemoveIfAbandoned(FileSystem& fs, int dirFd, const std::string& name, uint32_t user) {
-  const IoResult<FileStatus> entry = fs.LinkStatAt(dirFd, name);
+  const FileResult<FileStatus> entry = fs.LinkStatAt(dirFd, name);
   // Another user's file of such a name is not this run's to remove.
-  if (!entry.ok() || entry.value.kind != FileKind::Regular || entry.value.owner != user) return;
-  IoResult<int> fd = fs.OpenAt(dirFd, name, true);
-  if (!fd.ok()) fd = fs.OpenAt(dirFd, name, false);
-  if (!fd.ok()) return;
-  const Descriptor held(fs, fd.value);
-  const IoResult<FileStatus> opened = fs.StatOpen(held);
-  if (opened.ok() && SameFile(opened.value, entry.value) &&
-      fs.Lock(held, FileSystem::LockKind::Exclusive, false) == 0) {
-    RemoveAt(fs, dirFd, name);
+  if (!entry || entry->kind != FileKind::Regular || entry->owner != user) return;
+  FileResult<int> fd = fs.OpenAt(dirFd, name, true);
+  if (!fd) fd = fs.OpenAt(dirFd, name, false);
+  if (!fd) return;
+  const Descriptor held(fs, *fd);
+  const FileResult<FileStatus> opened = fs.StatOpen(held);
+  if (opened && SameFile(*opened, *entry) &&
+      fs.Lock(held, FileSystem::LockKind::Exclusive, false)) {
+    fs.UnlinkAt(dirFd, name);
   }
 }
 
@@ -77,10 +77,10 @@ void RemoveLeftovers(const OpenDirectory& dir, const std::string& baseName, cons
   if (!as.ok()) return;
   // Listed through the directory the run opened: one swapped for another
   // at its path meanwhile does not change what is swept.
-  const IoResult<std::vector<std::string>> names = fs.ListDirectoryAt(dir.fd);
-  if (!names.ok()) return;  // nothing to tidy that can be seen
+  const FileResult<std::vector<std::string>> names = fs.ListDirectoryAt(dir.fd);
+  if (!names) return;  // nothing to tidy that can be seen
   const int self = ProcessId();
-  for (const std::string& name : names.value) {
+  for (const std::string& name : *names) {
     int pid = 0;
     if (!IsTemporaryReportName(name, baseName, &pid)) continue;
     // Earlier versions named their files by process and took no lock.

@@ -53,24 +53,24 @@ NameCache::SpeltPath NameCache::Spell(std::string_view dosPath) const {
 // planted.
 NameCache::NameLookup NameCache::FindOtherCase(const std::string& dir, const std::string& spelling) {
   const std::string exact = JoinPath(fs_.Syntax(), dir, spelling);
-  const IoResult<FileStatus> holder = fs_.Stat(dir);
-  if (!holder.ok()) return {"", MeansAbsent(holder.error) ? 0 : holder.error, {dir, holder.error}};
-  IoResult<std::vector<std::string>> names = fs_.ListDirectory(dir);
-  if (!names.ok()) return {"", MeansAbsent(names.error) ? 0 : names.error, {exact}};
+  const FileResult<FileStatus> holder = fs_.Stat(dir);
+  if (!holder) return {"", MeansAbsent(holder.error().code) ? 0 : holder.error().code, {dir, holder.error().code}};
+  FileResult<std::vector<std::string>> names = fs_.ListDirectory(dir);
+  if (!names) return {"", MeansAbsent(names.error().code) ? 0 : names.error().code, {exact}};
   const std::string folded(UpperCopy(spelling));
   std::vector<std::string> matches;
-  for (std::string& name : names.value) {
+  for (std::string& name : *names) {
     if (name.size() == folded.size() && UpperCopy(name) == folded) matches.push_back(std::move(name));
   }
   std::sort(matches.begin(), matches.end());
   for (std::string& match : matches) {
-    if (!OthersMayWrite(holder.value)) return {std::move(match), 0};
-    const IoResult<FileStatus> entry = fs_.LinkStat(JoinPath(fs_.Syntax(), dir, match));
-    if (!entry.ok()) {
-      if (MeansAbsent(entry.error)) continue;  // gone meanwhile
-      return {"", entry.error};
+    if (!OthersMayWrite(*holder)) return {std::move(match), 0};
+    const FileResult<FileStatus> entry = fs_.LinkStat(JoinPath(fs_.Syntax(), dir, match));
+    if (!entry) {
+      if (MeansAbsent(entry.error().code)) continue;  // gone meanwhile
+      return {"", entry.error().code};
     }
-    if (!PutThereByAStranger(entry.value, holder.value, fs_.UserId())) return {std::move(match), 0};
+    if (!PutThereByAStranger(*entry, *holder, fs_.UserId())) return {std::move(match), 0};
   }
   return {"", 0, {exact}};
 }
@@ -86,14 +86,14 @@ bool NameCache::LeftToTheWalk(int error) { return (error == EACCES || error == E
 NameCache::NameLookup NameCache::FindName(const std::string& dir, const std::string& spelling) {
   if (IsDotName(spelling)) return {spelling, 0};
   const std::string path = JoinPath(fs_.Syntax(), dir, spelling);
-  const IoResult<FileStatus> exact = fs_.LinkStat(path);
-  if (exact.ok() || LeftToTheWalk(exact.error)) return {spelling, 0};
-  if (exact.error != ENOENT) {
-    if (!MeansAbsent(exact.error)) return {"", exact.error};
+  const FileResult<FileStatus> exact = fs_.LinkStat(path);
+  if (exact || LeftToTheWalk(exact.error().code)) return {spelling, 0};
+  if (exact.error().code != ENOENT) {
+    if (!MeansAbsent(exact.error().code)) return {"", exact.error().code};
     // The names on the way were found: what is no directory, or loops, is
     // the directory looked in.
-    if (exact.error == ENOTDIR) return {"", 0, {dir, 0, true}};
-    return {"", 0, {exact.error == ELOOP ? dir : path, exact.error}};
+    if (exact.error().code == ENOTDIR) return {"", 0, {dir, 0, true}};
+    return {"", 0, {exact.error().code == ELOOP ? dir : path, exact.error().code}};
   }
   if (fs_.Syntax().caseInsensitiveNames) return {"", 0, {path}};  // the host has looked in every case
   return FindOtherCase(dir, spelling);
@@ -124,14 +124,14 @@ int NameCache::ResolveDirectory(const SpeltPath& path, std::size_t count, std::s
   // A link is not followed here: the walk that opens the directory judges
   // it first (the host may refuse to follow another user's link at all,
   // which would hide whose link it was).
-  const IoResult<FileStatus> status = fs_.LinkStat(dir);
-  if (!status.ok() && LeftToTheWalk(status.error)) return 0;
-  if (!status.ok()) {
-    if (!MeansAbsent(status.error)) return status.error;
-    absence = {dir, status.error};
+  const FileResult<FileStatus> status = fs_.LinkStat(dir);
+  if (!status && LeftToTheWalk(status.error().code)) return 0;
+  if (!status) {
+    if (!MeansAbsent(status.error().code)) return status.error().code;
+    absence = {dir, status.error().code};
     return ENOENT;
   }
-  const FileKind kind = status.value.kind;
+  const FileKind kind = status->kind;
   isDirectory = kind == FileKind::Directory;
   if (kind == FileKind::Directory || kind == FileKind::SymbolicLink) return 0;
   absence = {dir, 0, true};

@@ -16,18 +16,15 @@ bool CannotKeep(int error) {
 
 }  // namespace
 
-int TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced, uint32_t user) {
+FileOutcome TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced, uint32_t user) {
   const uint32_t keep = FileSystem::kKeepId;
-  int error = 0;
-  if (replaced.owner != user) {
-    error = fs.ChangeOwner(fd, replaced.owner, replaced.group);
-  }
-  if (replaced.owner == user || error == EPERM) {
-    error = fs.ChangeOwner(fd, keep, replaced.group);
-  }
-  if (error != 0 && !CannotKeep(error)) return error;
-  error = fs.ChangeMode(fd, replaced.mode & kTakenOverMode);
-  return CannotKeep(error) ? 0 : error;
+  FileOutcome owned = Done{};
+  if (replaced.owner != user) owned = fs.ChangeOwner(fd, replaced.owner, replaced.group);
+  if (replaced.owner == user || owned.error().code == EPERM) owned = fs.ChangeOwner(fd, keep, replaced.group);
+  if (!owned && !CannotKeep(owned.error().code)) return owned;
+  FileOutcome moded = fs.ChangeMode(fd, replaced.mode & kTakenOverMode);
+  if (!moded && CannotKeep(moded.error().code)) return Done{};
+  return moded;
 }
 
 }  // namespace welkor

@@ -15,8 +15,8 @@ inline constexpr uint32_t kPrivateMode = 0600;    // until the replaced report's
 
 // Gives the new file `fd` the owner, group and permission bits of the file
 // it replaces; `user` is the one the process works as: an owner or group
-// that may not be set stays that user's. 0 or the errno value of a
-// failure that is not a file system's want.
-int TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced, uint32_t user);
+// that may not be set stays that user's. Fails only for what is not a
+// file system's want (one without owners or modes is taken as it is).
+FileOutcome TakeOverOwnerAndMode(FileSystem& fs, int fd, const FileStatus& replaced, uint32_t user);
 
 }  // namespace welkor

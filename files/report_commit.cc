@@ -31,7 +31,7 @@ FileOutcome KeepAside(Placing& p) {
   if (!as.ok()) return as.Failure(r.dir->path);
   for (int attempt = 0; attempt < kMostTemporaryNameAttempts; ++attempt) {
     const std::string name = TemporaryReportName(r.targetName);
-    const int linked = fs.LinkAt(r.dir->fd, r.targetName, r.dir->fd, name);
+    const int linked = fs.LinkAt(r.dir->fd, r.targetName, r.dir->fd, name).error().code;
     if (linked == EEXIST) continue;
     if (linked != 0 && !LinksUnsupported(linked)) return FileErrorFrom(linked);
     p.aside = name;
@@ -48,9 +48,9 @@ void HoldAside(Placing& p) {
   FileSystem& fs = *p.report->fs;
   const ActingAs as(fs, p.report->actor);
   if (!as.ok()) return;
-  const IoResult<int> fd = fs.OpenAt(p.report->dir->fd, p.aside, false);
-  if (!fd.ok()) return;
-  p.asideFd = Descriptor(fs, fd.value);
+  const FileResult<int> fd = fs.OpenAt(p.report->dir->fd, p.aside, false);
+  if (!fd) return;
+  p.asideFd = Descriptor(fs, *fd);
   fs.Lock(p.asideFd, FileSystem::LockKind::Shared, false);
 }
 
@@ -65,18 +65,18 @@ void Undo(std::vector<Placing>& placings) {
     if (p->placed) {
       if (p->asideExists) {
         // Should this fail, the older report stays under its second name.
-        if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName) == 0) p->asideExists = false;
+        if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName)) p->asideExists = false;
       } else {
         // There was none: the new one goes (when it is still the one there).
-        const IoResult<FileStatus> ours = fs.StatOpen(r.fd);
-        const IoResult<FileStatus> there = fs.LinkStatAt(dirFd, r.targetName);
-        if (ours.ok() && there.ok() && SameFile(ours.value, there.value)) RemoveAt(fs, dirFd, r.targetName);
+        const FileResult<FileStatus> ours = fs.StatOpen(r.fd);
+        const FileResult<FileStatus> there = fs.LinkStatAt(dirFd, r.targetName);
+        if (ours && there && SameFile(*ours, *there)) fs.UnlinkAt(dirFd, r.targetName);
       }
       r.temporaryName.clear();  // renamed away
     } else if (p->asideExists && p->moved) {
-      if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName) == 0) p->asideExists = false;
+      if (fs.RenameAt(dirFd, p->aside, dirFd, r.targetName)) p->asideExists = false;
     } else if (p->asideExists) {
-      RemoveAt(fs, dirFd, p->aside);  // a second name: the report itself never left
+      fs.UnlinkAt(dirFd, p->aside);  // a second name: the report itself never left
     }
     p->asideFd.Close();
     r.Discard();
@@ -127,7 +127,7 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
     const ActingAs as(fs, r.actor);
     if (!as.ok()) return fail(i, as.error(), as.Failure(r.dir->path).detail);
     if (p.moved) {
-      const int moved = fs.RenameAt(dirFd, r.targetName, dirFd, p.aside);
+      const int moved = fs.RenameAt(dirFd, r.targetName, dirFd, p.aside).error().code;
       if (moved == 0) {
         p.asideExists = true;
         HoldAside(p);
@@ -135,8 +135,8 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
         return fail(i, moved);
       }
     }
-    if (const int renamed = fs.RenameAt(dirFd, r.temporaryName, dirFd, r.targetName); renamed != 0) {
-      return fail(i, renamed);
+    if (FileOutcome renamed = fs.RenameAt(dirFd, r.temporaryName, dirFd, r.targetName); !renamed) {
+      return fail(i, renamed.error().code);
     }
     p.placed = true;
   }
@@ -146,7 +146,7 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
     bool synced = false;
     for (std::size_t j = 0; j < i; ++j) synced = synced || placings[j].report->dir.get() == &dir;
     if (synced) continue;
-    const int error = dir.fs->Sync(dir.fd);
+    const int error = dir.fs->Sync(dir.fd).error().code;
     // A directory that cannot be synced this way (opened only for searching,
     // or a file system without it) is left to the system.
     if (error != 0 && error != EINVAL && error != EBADF && error != EROFS) return fail(i, error);
@@ -157,7 +157,7 @@ FileOutcome CommitReports(std::span<ReportFile* const> reports) {
   for (Placing& p : placings) {
     ReportFile::Impl& r = *p.report;
     const ActingAs as(*r.fs, r.actor);
-    if (p.asideExists) RemoveAt(*r.fs, r.dir->fd, p.aside);
+    if (p.asideExists) r.fs->UnlinkAt(r.dir->fd, p.aside);
     p.asideFd.Close();
     r.Placed();
   }

@@ -58,7 +58,7 @@ void ReportFile::Impl::Flush(bool last) {
       fs->ReserveSpace(fd, from, written + kReserveBytes - from);
       reservedTo = written + kReserveBytes;
     }
-    error = fs->Write(fd, pending.get(), pendingBytes).error;
+    error = fs->Write(fd, pending.get(), pendingBytes).error().code;
     failed = error != 0;
     written += static_cast<int64_t>(pendingBytes);
     if (!failed && written - writtenBackTo >= kWriteBackBytes) {
@@ -72,7 +72,7 @@ void ReportFile::Impl::Flush(bool last) {
 void ReportFile::Impl::DropTemporary() {
   if (!temporaryName.empty()) {
     const ActingAs as(*fs, actor);
-    if (as.ok()) RemoveAt(*fs, dir->fd, temporaryName);
+    if (as.ok()) fs->UnlinkAt(dir->fd, temporaryName);
   }
   temporaryName.clear();
   fd.Close();
@@ -111,14 +111,14 @@ FileOutcome ReportFile::Impl::CreateTemporary(uint32_t mode) {
       // A signal between the creation and the publication for the signal
       // handler would leave the file behind: it waits.
       const EndingSignalsHeld signalsHeld;
-      const IoResult<int> created = fs->CreateExclusiveAt(dir->fd, name, mode);
-      if (created.error == EEXIST) continue;
-      if (!created.ok()) return FileErrorFrom(created.error);
-      fd = Descriptor(*fs, created.value);
+      const FileResult<int> created = fs->CreateExclusiveAt(dir->fd, name, mode);
+      if (created.error().code == EEXIST) continue;
+      if (!created) return created.error();
+      fd = Descriptor(*fs, *created);
       temporaryName = name;
       slot = RememberForHandler(*fs, dir->fd, name);
     }
-    const int locked = fs->Lock(fd, FileSystem::LockKind::Exclusive, false);
+    const int locked = fs->Lock(fd, FileSystem::LockKind::Exclusive, false).error().code;
     if (locked != 0 && locked != EWOULDBLOCK && !LocksUnsupported(locked)) return FileErrorFrom(locked);
     if (locked != EWOULDBLOCK) {
       // Between creating and locking, another run may have taken it for
@@ -208,7 +208,8 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   FileSystem& fs = *impl_->dir->fs;
   if (found->dir != impl_->path) return FileError{FileErrorKind::ElsewhereNamed, ENOENT};
   const std::string entryName(BaseNameOf(fs.Syntax(), found->hostPath));
-  FileResult<ReportTarget> target = ResolveReportTarget(names, impl_->followed, entryName, ShownHostPath(names, dosPath));
+  FileResult<ReportTarget> target =
+      ResolveReportTarget(names, impl_->followed, entryName, ShownHostPath(names, dosPath));
   if (!target) return ToldForReport(names, dosPath, target.error(), true);
 
   auto impl = std::make_unique<ReportFile::Impl>();
@@ -235,9 +236,9 @@ FileResult<ReportFile> ReportDirectory::Create(std::string_view dosPath) {
   if (impl->replaced) {
     // On the open file, as the process itself: no name is looked up, and
     // the new report is given only the owner and group the replaced one had.
-    if (const int error = TakeOverOwnerAndMode(fs, impl->fd, *impl->replaced, fs.UserId())) {
+    if (FileOutcome taken = TakeOverOwnerAndMode(fs, impl->fd, *impl->replaced, fs.UserId()); !taken) {
       impl->Discard();
-      return ToldForReport(names, dosPath, FileErrorFrom(error));
+      return ToldForReport(names, dosPath, taken.error());
     }
   }
   if (impl->replaced) {
@@ -274,8 +275,8 @@ void ReportFile::WriteLine(std::string_view line) {
   const std::size_t bytes = line.size() + 2;
   if (bytes > r.pendingRoom - r.pendingBytes) r.Flush();
   if (bytes > r.pendingRoom) {
-    if (!r.failed) r.error = r.fs->Write(r.fd, line.data(), line.size()).error;
-    if (!r.failed && r.error == 0) r.error = r.fs->Write(r.fd, "\r\n", 2).error;
+    if (!r.failed) r.error = r.fs->Write(r.fd, line.data(), line.size()).error().code;
+    if (!r.failed && r.error == 0) r.error = r.fs->Write(r.fd, "\r\n", 2).error().code;
     r.failed = r.error != 0;
     r.written += static_cast<int64_t>(bytes);
     return;
@@ -306,7 +307,7 @@ FileOutcome ReportFile::Finish() {
   r.Flush(true);
   if (!r.failed && r.reservedTo > r.written) r.fs->ReleaseReserve(r.fd, r.written);
   if (!r.failed) {
-    const int error = r.fs->Sync(r.fd);
+    const int error = r.fs->Sync(r.fd).error().code;
     if (error != 0 && error != EINVAL) {  // EINVAL: nothing to sync on this kind of file
       r.failed = true;
       r.error = error;

@@ -19,7 +19,7 @@ TEST(ReportFile, NoSignalComesWhileATemporaryFileIsCreated) {
   class Watching : public MemoryFileSystem {
    public:
     std::vector<bool> held;
-    IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override {
+    FileResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override {
       sigset_t mask;
       sigprocmask(SIG_BLOCK, nullptr, &mask);
       held.push_back(sigismember(&mask, SIGINT) && sigismember(&mask, SIGTERM) && sigismember(&mask, SIGHUP) &&

@@ -249,10 +249,10 @@ TEST(ReportFile, ALeftoverGoesOnlyWhenNoOneHoldsItsLock) {
   fs.AddFile("/s/.F0000001.TXT.999998-3", "left by an ended run");
   fs.AddFile("/s/.F0000001.TXT.fedcba9876543210", "left by an ended run");
   // Another run holds two of them: one open file each, locked.
-  const int dir = fs.OpenDirectory("/s").value;
+  const int dir = *fs.OpenDirectory("/s");
   for (const char* live : {".F0000001.TXT.999999-17", ".F0000001.TXT.0123456789abcdef"}) {
-    const int fd = fs.OpenAt(dir, live, true).value;
-    ASSERT_EQ(fs.Lock(fd, FileSystem::LockKind::Exclusive, false), 0);
+    const int fd = *fs.OpenAt(dir, live, true);
+    ASSERT_EQ(fs.Lock(fd, FileSystem::LockKind::Exclusive, false).error().code, 0);
   }
   NameCache names(fs);
   ASSERT_TRUE(WriteReport(names, "\\S\\F0000001.TXT", {"new"}));
@@ -265,10 +265,10 @@ TEST(ReportFile, TemporaryNamesCannotBeUsedUp) {
   class Crowded : public MemoryFileSystem {
    public:
     std::vector<std::string> tried;
-    IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override {
+    FileResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override {
       tried.push_back(name);
       int pid = 0;
-      if (IsTemporaryReportName(name, "F0000001.TXT", &pid) && pid == ProcessId()) return IoFailure<int>(EEXIST);
+      if (IsTemporaryReportName(name, "F0000001.TXT", &pid) && pid == ProcessId()) return FileErrorFrom(EEXIST);
       return MemoryFileSystem::CreateExclusiveAt(dirFd, name, mode);
     }
   } fs;
@@ -296,7 +296,7 @@ TEST(ReportFile, ADirectoryMovedMidRunIsNeverWrittenThrough) {
   class Moving : public MemoryFileSystem {
    public:
     bool moved = false;
-    IoResult<std::size_t> Write(int fd, const void* from, std::size_t count) override {
+    FileResult<std::size_t> Write(int fd, const void* from, std::size_t count) override {
       if (!moved) {
         moved = true;
         Rename("/stats", "/moved");
@@ -338,7 +338,7 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
       {"the file report's rename", FileOperation::RenameAt, 1, "F0000001.TXT"},
       {"keeping the older node report", FileOperation::LinkAt, 2, "N0000001.TXT"},
       {"syncing the directory", FileOperation::Sync, 3, "F0000001.TXT"},
-      {"none", FileOperation::Access, 0, nullptr},
+      {"none", FileOperation::Sync, 0, nullptr},
   };
   for (const int linkError : {0, EPERM}) {
     for (const bool nodeReportBefore : {true, false}) {
@@ -371,7 +371,7 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
           EXPECT_EQ(commit.error().path, c.failed);
         }
         EXPECT_EQ(fs.faultHit(), c.at != 0);
-        if (static_cast<bool>(commit)) {
+        if (commit) {
           EXPECT_EQ(memory.Contents("/s/F0000001.TXT"), "new file report\r\n");
           EXPECT_EQ(memory.Contents("/s/N0000001.TXT"), "new node report\r\n");
         } else {
@@ -380,7 +380,7 @@ TEST(ReportFile, TwoReportsAreCommittedTogetherOrNotAtAll) {
                     nodeReportBefore ? std::optional<std::string>("old node report") : std::nullopt);
         }
         dir = FileError{};
-        const bool nodeThere = nodeReportBefore || static_cast<bool>(commit);
+        const bool nodeThere = nodeReportBefore || commit;
         EXPECT_EQ(memory.Names("/s"), (nodeThere ? Names{"F0000001.TXT", "N0000001.TXT"} : Names{"F0000001.TXT"}));
         EXPECT_EQ(memory.OpenDescriptors(), 0);
       }

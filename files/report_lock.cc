@@ -43,7 +43,7 @@ struct DirectoryLock::Held {
       // before: the handler removes the name only while it is this file).
       const EndingSignalsHeld signalsHeld;
       FileResult<bool> named = StillNamed(fs, dir->fd, kLockFileName, fd);
-      if (named && *named) RemoveAt(fs, dir->fd, kLockFileName);
+      if (named && *named) fs.UnlinkAt(dir->fd, kLockFileName);
       ForgetForHandler(slot);
     }
     fd.Close();
@@ -72,7 +72,7 @@ namespace {
 // 50 ms, for `mostWaitMs` at most: ETIMEDOUT after that.
 int WaitForLock(FileSystem& fs, int fd, int mostWaitMs) {
   for (int waited = 0;; waited += kTryEveryMs) {
-    const int locked = fs.Lock(fd, FileSystem::LockKind::Exclusive, false);
+    const int locked = fs.Lock(fd, FileSystem::LockKind::Exclusive, false).error().code;
     if (locked != EWOULDBLOCK) return locked;
     if (waited >= mostWaitMs) return ETIMEDOUT;
     SleepMilliseconds(kTryEveryMs);
@@ -87,10 +87,10 @@ int WaitForLock(FileSystem& fs, int fd, int mostWaitMs) {
 FileResult<bool> Keep(DirectoryLock::Held& held, Descriptor fd, bool created) {
   FileSystem& fs = *held.dir->fs;
   const int dirFd = held.dir->fd;
-  const IoResult<FileStatus> status = fs.StatOpen(fd);
-  FileResult<bool> named = status.ok() ? StillNamed(fs, dirFd, kLockFileName, fd)
-                                       : FileResult<bool>(FileError{FileErrorKind::IoError, status.error});
-  if (named && *named && status.value.kind == FileKind::Regular) {
+  const FileResult<FileStatus> status = fs.StatOpen(fd);
+  FileResult<bool> named = status ? StillNamed(fs, dirFd, kLockFileName, fd)
+                                  : FileResult<bool>(FileError{FileErrorKind::IoError, status.error().code});
+  if (named && *named && status->kind == FileKind::Regular) {
     // Only while the name is this lock file: after the run removed it, the
     // name may be another run's.
     held.slot = RememberForHandler(fs, dirFd, kLockFileName, fd);
@@ -99,7 +99,7 @@ FileResult<bool> Keep(DirectoryLock::Held& held, Descriptor fd, bool created) {
   }
   fd.Close();
   // Made by this run, and not yet another's.
-  if (created && (!named || *named)) RemoveAt(fs, dirFd, kLockFileName);
+  if (created && (!named || *named)) fs.UnlinkAt(dirFd, kLockFileName);
   if (!named) return named;
   if (*named) return FileError{FileErrorKind::NotRegularFile, EISDIR};
   return false;
@@ -119,15 +119,15 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
   held->worker = worker;
   const ActingAs as(fs, worker);
   if (!as.ok()) return as.Failure(dir->path);
-  const IoResult<FileStatus> dirStatus = fs.StatOpen(dir->fd);
-  if (!dirStatus.ok()) return FileErrorFrom(dirStatus.error);
+  const FileResult<FileStatus> dirStatus = fs.StatOpen(dir->fd);
+  if (!dirStatus) return dirStatus.error();
   for (int attempt = 0; attempt < kMostLockAttempts; ++attempt) {
-    const IoResult<FileStatus> entry = fs.LinkStatAt(dir->fd, kLockFileName);
-    if (entry.ok() && !MayBeLock(entry.value, dirStatus.value, UserOf(fs, worker))) {
+    const FileResult<FileStatus> entry = fs.LinkStatAt(dir->fd, kLockFileName);
+    if (entry && !MayBeLock(*entry, *dirStatus, UserOf(fs, worker))) {
       return FileError{FileErrorKind::Refused, EACCES, LockRefusalText(JoinPath(fs.Syntax(), dir->path, kLockFileName),
-                                                                       entry.value)};
+                                                                       *entry)};
     }
-    IoResult<int> fd = IoFailure<int>(0);
+    FileResult<int> fd = FileErrorFrom(0);
     Descriptor opened;
     bool created = false;
     int locked = 0;
@@ -136,14 +136,14 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
       // signal cannot leave it behind.
       const EndingSignalsHeld signalsHeld;
       fd = fs.OpenAt(dir->fd, kLockFileName, false);
-      if (fd.error == ENOENT) {
+      if (fd.error().code == ENOENT) {
         fd = fs.CreateExclusiveAt(dir->fd, kLockFileName, kLockFileMode);
-        if (fd.error == EEXIST) continue;
-        created = fd.ok();
+        if (fd.error().code == EEXIST) continue;
+        created = static_cast<bool>(fd);
       }
-      if (!fd.ok()) return FileErrorFrom(fd.error);
-      opened = Descriptor(fs, fd.value);
-      locked = fs.Lock(opened, FileSystem::LockKind::Exclusive, false);
+      if (!fd) return fd.error();
+      opened = Descriptor(fs, *fd);
+      locked = fs.Lock(opened, FileSystem::LockKind::Exclusive, false).error().code;
       if (locked == 0 || LocksUnsupported(locked)) {
         FileResult<bool> kept = Keep(*held, std::move(opened), created);
         if (!kept) return kept.error();
@@ -160,7 +160,7 @@ FileResult<DirectoryLock> DirectoryLock::Take(const DirectoryRef& dir, const Ide
       continue;
     }
     opened.Close();
-    if (created) RemoveAt(fs, dir->fd, kLockFileName);
+    if (created) fs.UnlinkAt(dir->fd, kLockFileName);
     if (locked == ETIMEDOUT) {
       return FileError{FileErrorKind::LockHeld, EWOULDBLOCK,
                        JoinPath(fs.Syntax(), dir->path, kLockFileName) +

@@ -27,21 +27,21 @@ class SignalledDuringRemoval : public PosixFileSystem {
   SignalledDuringRemoval(int signo, int moment) : signo_(signo), moment_(moment) {}
   bool armed = false;
 
-  IoResult<FileStatus> StatOpen(int fd) override {
+  FileResult<FileStatus> StatOpen(int fd) override {
     Tick();
     return PosixFileSystem::StatOpen(fd);
   }
-  IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override {
+  FileResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override {
     Tick();
     return PosixFileSystem::LinkStatAt(dirFd, name);
   }
-  int UnlinkAt(int dirFd, const std::string& name) override {
+  FileOutcome UnlinkAt(int dirFd, const std::string& name) override {
     Tick();
-    const int result = PosixFileSystem::UnlinkAt(dirFd, name);
+    FileOutcome result = PosixFileSystem::UnlinkAt(dirFd, name);
     Tick();
     return result;
   }
-  int Close(int fd) override {
+  FileOutcome Close(int fd) override {
     Tick();
     return PosixFileSystem::Close(fd);
   }

@@ -75,9 +75,9 @@ FileResult<IdentityRef> IdentityFor(Walk& walk, uint32_t user) {
   if (user == walk.fs.UserId()) return IdentityRef{};
   IdentityRef& known = walk.start.identities[user];
   if (!known) {
-    IoResult<Identity> identity = walk.fs.IdentityOf(user);
-    if (!identity.ok()) return FileErrorFrom(identity.error);
-    known = std::make_shared<const Identity>(std::move(identity.value));
+    FileResult<Identity> identity = walk.fs.IdentityOf(user);
+    if (!identity) return identity.error();
+    known = std::make_shared<const Identity>(std::move(*identity));
   }
   return known;
 }
@@ -158,38 +158,38 @@ FileResult<Reached> ThroughLink(Walk& walk, const Way& way, const std::string& p
   const OpenDirectory& here = *way.back();
   const std::string path = JoinPath(fs.Syntax(), here.path, part);
   if (--walk.linksLeft < 0) return FileErrorFrom(ELOOP);
-  IoResult<FileSystem::LinkEntry> link = IoFailure<FileSystem::LinkEntry>(0);
+  FileResult<FileSystem::LinkEntry> link = FileErrorFrom(0);
   {
     const ActingAs as(fs, actor);
     if (!as.ok()) return as.Failure(path);
     link = fs.ReadLinkEntryAt(here.fd, part);
   }
-  if (link.error == EINVAL || link.error == ENOENT) {  // no longer a link: looked at again
+  if (link.error().code == EINVAL || link.error().code == ENOENT) {  // no longer a link: looked at again
     *replaced = true;
     return FileErrorFrom(EAGAIN);
   }
-  if (!link.ok()) return FailureAs(fs, actor, link.error, path);
-  const Verdict again = Judge(ActorOf(walk), walk.maySwitch, here.status, link.value.status);
-  if (!again.taken) return Refusal(RefusalText(path, link.value.status, here));
+  if (!link) return FailureAs(fs, actor, link.error().code, path);
+  const Verdict again = Judge(ActorOf(walk), walk.maySwitch, here.status, link->status);
+  if (!again.taken) return Refusal(RefusalText(path, link->status, here));
   if (again.actAs != verdict.actAs || again.leadsOnlyToOwnOf != verdict.leadsOnlyToOwnOf) {
     *replaced = true;
     return FileErrorFrom(EAGAIN);
   }
-  if (link.value.target.empty()) return FileErrorFrom(ENOENT);
+  if (link->target.empty()) return FileErrorFrom(ENOENT);
   if (UserOfActor(walk, actor) != UserOfActor(walk, walk.actor)) walk.since = path;
   walk.actor = actor;
   ++walk.depth;
-  FileResult<Reached> end = Follow(walk, way, link.value.target);
+  FileResult<Reached> end = Follow(walk, way, link->target);
   --walk.depth;
   if (!end && end.error().kind == FileErrorKind::Unsafe) {
     FileError refused = end.error();
-    refused.detail = path + " is a symbolic link of " + OwnerText(link.value.status.owner) + " that leads to " +
-                     link.value.target + "; " + refused.detail;
+    refused.detail = path + " is a symbolic link of " + OwnerText(link->status.owner) + " that leads to " +
+                     link->target + "; " + refused.detail;
     return refused;
   }
   if (!end) return end.error();
   if (verdict.leadsOnlyToOwnOf && end->exists && end->status.owner != *verdict.leadsOnlyToOwnOf) {
-    return Refusal(LinkRefusalText(path, link.value.status.owner, PathOf(fs.Syntax(), end->way, end->name),
+    return Refusal(LinkRefusalText(path, link->status.owner, PathOf(fs.Syntax(), end->way, end->name),
                                    end->status.owner));
   }
   if (!last && !end->exists) return FileErrorFrom(ENOENT);
@@ -233,31 +233,31 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
     const Identity& actor = ActorOf(walk);
     FileResult<IdentityRef> worker = IdentityFor(walk, WorkerIn(actor, walk.maySwitch, here->status));
     if (!worker) return worker.error();
-    IoResult<FileStatus> entry = IoFailure<FileStatus>(0);
+    FileResult<FileStatus> entry = FileErrorFrom(0);
     const std::string workerSince = SinceFor(walk, here->path, *worker);
     {
       const ActingAs as(fs, *worker);
       if (!as.ok()) return as.Failure(entryPath);
       entry = fs.LinkStatAt(here->fd, part);
     }
-    if (!entry.ok()) {
-      if (last && entry.error == ENOENT) return Reached{std::move(way), part, false, {}, *worker, workerSince};
-      return FailureAs(fs, *worker, entry.error, entryPath, workerSince);
+    if (!entry) {
+      if (last && entry.error().code == ENOENT) return Reached{std::move(way), part, false, {}, *worker, workerSince};
+      return FailureAs(fs, *worker, entry.error().code, entryPath, workerSince);
     }
-    const Verdict verdict = Judge(actor, walk.maySwitch, here->status, entry.value);
-    FileResult<NotBroughtBy> placed = PlacedBeforeItsController(walk, *here, entry.value);
+    const Verdict verdict = Judge(actor, walk.maySwitch, here->status, *entry);
+    FileResult<NotBroughtBy> placed = PlacedBeforeItsController(walk, *here, *entry);
     if (!placed) return placed.error();
-    if (!verdict.taken && !placed->yes) return Refusal(RefusalText(entryPath, entry.value, *here));
+    if (!verdict.taken && !placed->yes) return Refusal(RefusalText(entryPath, *entry, *here));
     FileResult<IdentityRef> entryActor = placed->yes ? FileResult<IdentityRef>(here->actor)
                                                      : IdentityFor(walk, verdict.actAs);
     if (!entryActor) return entryActor.error();
     // A directory or link that the walk goes on under is where the identity
     // is taken on; for a file, the directory that holds it.
-    const bool goesOn = entry.value.kind == FileKind::Directory || entry.value.kind == FileKind::SymbolicLink;
+    const bool goesOn = entry->kind == FileKind::Directory || entry->kind == FileKind::SymbolicLink;
     const std::string entrySince =
         placed->yes ? here->since : SinceFor(walk, goesOn ? entryPath : here->path, *entryActor);
     bool replaced = false;
-    if (entry.value.kind == FileKind::SymbolicLink) {
+    if (entry->kind == FileKind::SymbolicLink) {
       FileResult<Reached> end = ThroughLink(walk, way, part, verdict, *entryActor, last, &replaced);
       if (replaced && ++replacements < kMostWalkReplacements) {
         --i;
@@ -272,28 +272,29 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       way = std::move(end->way);
       continue;
     }
-    if (entry.value.kind == FileKind::Directory) {
-      IoResult<int> fd = IoFailure<int>(0);
+    if (entry->kind == FileKind::Directory) {
+      FileResult<int> fd = FileErrorFrom(0);
       {
         const ActingAs as(fs, *entryActor);
         if (!as.ok()) return as.Failure(entryPath);
         fd = fs.OpenDirectoryAt(here->fd, part);
       }
-      if ((fd.error == ELOOP || fd.error == ENOTDIR || fd.error == ENOENT) && ++replacements < kMostWalkReplacements) {
+      const int failed = fd.error().code;
+      if ((failed == ELOOP || failed == ENOTDIR || failed == ENOENT) && ++replacements < kMostWalkReplacements) {
         --i;  // replaced meanwhile: looked at again
         continue;
       }
-      if (!fd.ok()) return FailureAs(fs, *entryActor, fd.error, entryPath, entrySince);
+      if (!fd) return FailureAs(fs, *entryActor, fd.error().code, entryPath, entrySince);
       auto below = std::make_shared<OpenDirectory>();
       below->fs = &fs;
-      below->fd = Descriptor(fs, fd.value);
+      below->fd = Descriptor(fs, *fd);
       below->path = entryPath;
       below->actor = *entryActor;
       below->since = entrySince;
-      const IoResult<FileStatus> opened = fs.StatOpen(fd.value);
-      if (!opened.ok()) return FileError{FileErrorKind::IoError, opened.error};
-      below->status = opened.value;
-      if (!SameFile(opened.value, entry.value)) {
+      const FileResult<FileStatus> opened = fs.StatOpen(*fd);
+      if (!opened) return FileError{FileErrorKind::IoError, opened.error().code};
+      below->status = *opened;
+      if (!SameFile(*opened, *entry)) {
         if (++replacements < kMostWalkReplacements) {
           --i;
           continue;
@@ -309,7 +310,7 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
       walk.stepNotADirectory = walk.depth == 0;
       return FileErrorFrom(ENOTDIR);
     }
-    return Reached{std::move(way), part, true, entry.value, *entryActor, entrySince};
+    return Reached{std::move(way), part, true, *entry, *entryActor, entrySince};
   }
   const FileStatus status = way.back()->status;
   return Reached{std::move(way), "", true, status, walk.actor, walk.since};
@@ -318,11 +319,11 @@ FileResult<Reached> Follow(Walk& walk, Way way, std::string_view path) {
 // Where host path `path` leads, as the host itself follows links: a
 // directory is opened by its path.
 FileResult<FollowedPath> FollowByHost(FileSystem& fs, const std::string& path) {
-  const IoResult<FileStatus> status = fs.Stat(path);
-  if (status.error == ENOENT) return FollowedPath{path, false, {}, {}, nullptr, "", nullptr};
-  if (!status.ok()) return FileErrorFrom(status.error);
-  FollowedPath followed{path, true, status.value, {}, nullptr, "", nullptr};
-  if (status.value.kind == FileKind::Directory) {
+  const FileResult<FileStatus> status = fs.Stat(path);
+  if (status.error().code == ENOENT) return FollowedPath{path, false, {}, {}, nullptr, "", nullptr};
+  if (!status) return status.error();
+  FollowedPath followed{path, true, *status, {}, nullptr, "", nullptr};
+  if (status->kind == FileKind::Directory) {
     FileResult<DirectoryRef> dir = OpenDirectoryAt(fs, path);
     if (!dir) return dir.error();
     followed.dir = *dir;
@@ -338,13 +339,13 @@ FileResult<FollowedPath> EntryByHost(FileSystem& fs, DirectoryRef dir, std::stri
   const PathSyntax& syntax = fs.Syntax();
   for (int links = 0; links < kMostPathLinks; ++links) {
     const std::string path = JoinPath(syntax, dir->path, name);
-    const IoResult<FileStatus> status = fs.LinkStatAt(dir->fd, name);
-    if (status.error == ENOENT) return FollowedPath{path, false, {}, {dir}, dir, name, nullptr};
-    if (!status.ok()) return FileErrorFrom(status.error);
-    if (status.value.kind != FileKind::SymbolicLink) return FollowedPath{path, true, status.value, {dir}, dir, name, nullptr};
-    const IoResult<std::string> target = fs.ReadLinkAt(dir->fd, name);
-    if (!target.ok()) return FileErrorFrom(target.error);
-    const std::string to = PathFrom(syntax, dir->path, target.value);
+    const FileResult<FileStatus> status = fs.LinkStatAt(dir->fd, name);
+    if (status.error().code == ENOENT) return FollowedPath{path, false, {}, {dir}, dir, name, nullptr};
+    if (!status) return status.error();
+    if (status->kind != FileKind::SymbolicLink) return FollowedPath{path, true, *status, {dir}, dir, name, nullptr};
+    const FileResult<std::string> target = fs.ReadLinkAt(dir->fd, name);
+    if (!target) return target.error();
+    const std::string to = PathFrom(syntax, dir->path, *target);
     const std::string next(BaseNameOf(syntax, to));
     if (next.empty() || next == "." || next == "..") return FileError{FileErrorKind::NotRegularFile, EISDIR};
     FileResult<DirectoryRef> there = OpenDirectoryAt(fs, DirectoryOf(syntax, to));
@@ -360,8 +361,8 @@ WalkStart& StartOf(NameCache& names) {
   if (!start) {
     start = std::make_shared<WalkStart>();
     FileSystem& fs = names.fileSystem();
-    const IoResult<Identity> self = fs.IdentityOf(fs.UserId());
-    start->self = self.ok() ? self.value : Identity{fs.UserId(), FileSystem::kNoGroup, {}};
+    const FileResult<Identity> self = fs.IdentityOf(fs.UserId());
+    start->self = self ? *self : Identity{fs.UserId(), FileSystem::kNoGroup, {}};
   }
   return *start;
 }

@@ -234,8 +234,8 @@ TEST(IgnoredSignals, AnIgnoredSignalDuringTheCommitEndsNothing) {
       raised = signo;
       class SignalledAfterTheFirst : public PosixFileSystem {
        public:
-        int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override {
-          const int result = PosixFileSystem::RenameAt(fromDir, from, toDir, to);
+        FileOutcome RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override {
+          FileOutcome result = PosixFileSystem::RenameAt(fromDir, from, toDir, to);
           if (to == "F0000001.TXT" && from.starts_with(".F0000001.TXT.")) raise(raised);
           return result;
         }

@@ -25,7 +25,7 @@ class SwappingFileSystem : public FaultyFileSystem {
   SwappingFileSystem(FileSystem& base, std::string name, std::function<void()> swap)
       : FaultyFileSystem(base), name_(std::move(name)), swap_(std::move(swap)) {}
 
-  IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override {
+  FileResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override {
     if (name == name_ && swap_) {
       swap_();
       swap_ = nullptr;
@@ -50,7 +50,7 @@ TEST(SafePath, TheWalkGoesOnInTheDirectoriesItOpened) {
     MemoryFileSystem memory;
     memory.AddFile("/a/b/DATA.FIX", "judged");
     SwappingFileSystem fs(memory, "DATA.FIX", [&] {
-      ASSERT_EQ(memory.Rename("/a/b", "/a/moved"), 0);
+      ASSERT_EQ(memory.Rename("/a/b", "/a/moved").error().code, 0);
       memory.AddFile("/a/b/DATA.FIX", "planted");
     });
     NameCache names(fs);
@@ -58,14 +58,14 @@ TEST(SafePath, TheWalkGoesOnInTheDirectoriesItOpened) {
     ASSERT_TRUE(file);
     EXPECT_TRUE(fs.swapped);
     std::string bytes(16, '\0');
-    bytes.resize(file->Read(bytes.data(), bytes.size()).value);
+    bytes.resize(*file->Read(bytes.data(), bytes.size()));
     EXPECT_EQ(bytes, "judged");
   }
   {
     MemoryFileSystem memory;
     memory.AddDirectory("/r/s");
     SwappingFileSystem fs(memory, "s", [&] {
-      ASSERT_EQ(memory.Rename("/r", "/moved"), 0);
+      ASSERT_EQ(memory.Rename("/r", "/moved").error().code, 0);
       memory.AddDirectory("/r/s");
     });
     NameCache names(fs);

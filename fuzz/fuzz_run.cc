@@ -96,7 +96,7 @@ std::string DirectoryOf(const std::string& path) {
 // there).
 std::string ReportPathOf(FileSystem& files, const std::string& hostPath) {
   const std::string path = FromRoot(hostPath);
-  return files.Stat(DirectoryOf(path)).ok() ? WithoutDots(path) : path;
+  return files.Stat(DirectoryOf(path)) ? WithoutDots(path) : path;
 }
 
 // Every regular file below `dir`; false when something else than a
@@ -193,8 +193,8 @@ std::optional<Expected> Predict(const RunCase& run, const ProcessInput& input, c
     return expected;
   }
   expected.paths = reportPaths;
-  const IoResult<FileStatus> directory = input.fileSystem->Stat(DirectoryOf(reportPaths.file));
-  if (!directory.ok() || directory.value.kind != FileKind::Directory) return expected;
+  const FileResult<FileStatus> directory = input.fileSystem->Stat(DirectoryOf(reportPaths.file));
+  if (!directory || directory->kind != FileKind::Directory) return expected;
 
   expected.exitCode = 0;
   expected.reports = true;

@@ -45,9 +45,9 @@ OlderReport FindOlderReport(NameCache& names, std::string_view dosPath) {
   FileResult<InputFile> file = InputFile::Open(names, dosPath);
   if (!file) return older;
   std::array<char, kHeadBytes> head{};
-  const IoResult<std::size_t> read = file->ReadAt(0, head.data(), head.size());
-  if (!read.ok()) return older;
-  older.date = HeaderDate(std::string_view(head.data(), read.value));
+  const FileResult<std::size_t> read = file->ReadAt(0, head.data(), head.size());
+  if (!read) return older;
+  older.date = HeaderDate(std::string_view(head.data(), *read));
   return older;
 }
 

@@ -73,10 +73,10 @@ FileResult<bool> StatSource::NextBlock() {
   std::size_t got = 0;
   while (got < want) {
     if (got == indexBytes_.size()) indexBytes_.resize(std::min(want, std::max(kFirstIndexBytes, 2 * got)));
-    const IoResult<std::size_t> read = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
-    if (!read.ok()) return Failed(kStatIndexFile, read.error);
-    if (read.value == 0) break;
-    got += read.value;
+    const FileResult<std::size_t> read = index_.Read(indexBytes_.data() + got, indexBytes_.size() - got);
+    if (!read) return Failed(kStatIndexFile, read.error().code);
+    if (*read == 0) break;
+    got += *read;
   }
   indexBytesRead_ += static_cast<int64_t>(got);
   if (got < want) indexEnded_ = true;
@@ -204,9 +204,9 @@ FileOutcome StatSource::FetchRecords() {
     if (window_.size() < length) {
       window_.resize(std::min(tuning_.largestRead, std::max(length, 2 * window_.size())));
     }
-    const IoResult<std::size_t> read = data_.ReadAt(start, window_.data(), length);
-    if (!read.ok()) return Failed(kStatDataFile, read.error);
-    if (read.value < length) return Failed(kStatDataFile, EIO);  // cut while it is read
+    const FileResult<std::size_t> read = data_.ReadAt(start, window_.data(), length);
+    if (!read) return Failed(kStatDataFile, read.error().code);
+    if (*read < length) return Failed(kStatDataFile, EIO);  // cut while it is read
     for (std::size_t k = first; k < last; ++k) {
       const std::size_t entry = entryOf(fetchOrder_[k]);
       const auto offset = static_cast<std::size_t>(positionOf(fetchOrder_[k]) - start);

@@ -125,9 +125,9 @@ TEST(StatSource, GivesRecordsScatteredOverALargeFile) {
 class CountingFileSystem : public MemoryFileSystem {
  public:
   int64_t bytesRead = 0;
-  IoResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override {
-    const IoResult<std::size_t> read = MemoryFileSystem::ReadAt(fd, into, count, offset);
-    bytesRead += static_cast<int64_t>(read.value);
+  FileResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override {
+    const FileResult<std::size_t> read = MemoryFileSystem::ReadAt(fd, into, count, offset);
+    if (read) bytesRead += static_cast<int64_t>(*read);
     return read;
   }
 };

@@ -82,7 +82,6 @@ const FaultKind kFaultKinds[] = {
     {"list ENOMEM", {FileOperation::ListDirectory}, ENOMEM},
     {"list EACCES", {FileOperation::ListDirectory}, EACCES, false, true},
     {"readlink EIO", {FileOperation::ReadLink}, EIO},
-    {"access EIO", {FileOperation::Access}, EIO},
     {"any call EINTR", {}, EINTR},
 };
 

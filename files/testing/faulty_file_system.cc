@@ -23,7 +23,6 @@ std::string_view OperationName(FileOperation operation) {
     case FileOperation::ListDirectory: return "list";
     case FileOperation::Rename: return "rename";
     case FileOperation::Unlink: return "unlink";
-    case FileOperation::Access: return "access";
     case FileOperation::OpenDirectory: return "opendir";
     case FileOperation::OpenAt: return "openat";
     case FileOperation::OpenDirectoryAt: return "opendirat";
@@ -48,8 +47,8 @@ int FaultyFileSystem::Injected(FileOperation operation, int fd, bool* shortened)
   return Injected(operation, path == paths_.end() ? std::string() : path->second, shortened);
 }
 
-IoResult<int> FaultyFileSystem::Opened(IoResult<int> fd, const std::string& path) {
-  if (fd.ok()) paths_[fd.value] = path;
+FileResult<int> FaultyFileSystem::Opened(FileResult<int> fd, const std::string& path) {
+  if (fd) paths_[*fd] = path;
   return fd;
 }
 
@@ -79,26 +78,26 @@ void FaultyFileSystem::NoteWrite(const std::string& path) {
   }
 }
 
-IoResult<int> FaultyFileSystem::Open(const std::string& path, bool write) {
+FileResult<int> FaultyFileSystem::Open(const std::string& path, bool write) {
   if (write) NoteWrite(path);
-  if (const int error = Injected(FileOperation::Open, path)) return IoFailure<int>(error);
+  if (const int error = Injected(FileOperation::Open, path)) return FileErrorFrom(error);
   return Opened(base_.Open(path, write), path);
 }
 
-IoResult<int> FaultyFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
+FileResult<int> FaultyFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
   NoteWrite(path);
-  if (const int error = Injected(FileOperation::CreateExclusive, path)) return IoFailure<int>(error);
+  if (const int error = Injected(FileOperation::CreateExclusive, path)) return FileErrorFrom(error);
   return Opened(base_.CreateExclusive(path, mode), path);
 }
 
-IoResult<FileStatus> FaultyFileSystem::StatOpen(int fd) {
-  if (const int error = Injected(FileOperation::StatOpen, fd)) return IoFailure<FileStatus>(error);
+FileResult<FileStatus> FaultyFileSystem::StatOpen(int fd) {
+  if (const int error = Injected(FileOperation::StatOpen, fd)) return FileErrorFrom(error);
   return base_.StatOpen(fd);
 }
 
-IoResult<std::size_t> FaultyFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
+FileResult<std::size_t> FaultyFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
   bool shortened = false;
-  if (const int error = Injected(FileOperation::ReadAt, fd, &shortened)) return IoFailure<std::size_t>(error);
+  if (const int error = Injected(FileOperation::ReadAt, fd, &shortened)) return FileErrorFrom(error);
   if (shortened && count >= 2) {
     count /= 2;
     hit_ = true;
@@ -106,9 +105,9 @@ IoResult<std::size_t> FaultyFileSystem::ReadAt(int fd, void* into, std::size_t c
   return base_.ReadAt(fd, into, count, offset);
 }
 
-IoResult<std::size_t> FaultyFileSystem::Write(int fd, const void* from, std::size_t count) {
+FileResult<std::size_t> FaultyFileSystem::Write(int fd, const void* from, std::size_t count) {
   bool shortened = false;
-  if (const int error = Injected(FileOperation::Write, fd, &shortened)) return IoFailure<std::size_t>(error);
+  if (const int error = Injected(FileOperation::Write, fd, &shortened)) return FileErrorFrom(error);
   if (shortened && count >= 2) {
     count /= 2;
     hit_ = true;
@@ -116,61 +115,62 @@ IoResult<std::size_t> FaultyFileSystem::Write(int fd, const void* from, std::siz
   return base_.Write(fd, from, count);
 }
 
-int FaultyFileSystem::Sync(int fd) {
-  if (const int error = Injected(FileOperation::Sync, fd)) return error;
+FileOutcome FaultyFileSystem::Sync(int fd) {
+  if (const int error = Injected(FileOperation::Sync, fd)) return FileErrorFrom(error);
   return base_.Sync(fd);
 }
 
-int FaultyFileSystem::ChangeMode(int fd, uint32_t mode) {
-  if (const int error = Injected(FileOperation::ChangeMode, fd)) return error;
+FileOutcome FaultyFileSystem::ChangeMode(int fd, uint32_t mode) {
+  if (const int error = Injected(FileOperation::ChangeMode, fd)) return FileErrorFrom(error);
   return base_.ChangeMode(fd, mode);
 }
 
-int FaultyFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t group) {
-  if (const int error = Injected(FileOperation::ChangeOwner, fd)) return error;
+FileOutcome FaultyFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t group) {
+  if (const int error = Injected(FileOperation::ChangeOwner, fd)) return FileErrorFrom(error);
   return base_.ChangeOwner(fd, owner, group);
 }
 
-int FaultyFileSystem::Close(int fd) {
+FileOutcome FaultyFileSystem::Close(int fd) {
   // The descriptor is released whatever close says.
   const int error = Injected(FileOperation::Close, fd);
   paths_.erase(fd);
-  const int closed = base_.Close(fd);
-  return error != 0 ? error : closed;
+  FileOutcome closed = base_.Close(fd);
+  if (error != 0) return FileErrorFrom(error);
+  return closed;
 }
 
-IoResult<FileStatus> FaultyFileSystem::Stat(const std::string& path) {
-  if (const int error = Injected(FileOperation::Stat, path)) return IoFailure<FileStatus>(error);
+FileResult<FileStatus> FaultyFileSystem::Stat(const std::string& path) {
+  if (const int error = Injected(FileOperation::Stat, path)) return FileErrorFrom(error);
   return base_.Stat(path);
 }
 
-IoResult<FileStatus> FaultyFileSystem::LinkStat(const std::string& path) {
-  if (const int error = Injected(FileOperation::LinkStat, path)) return IoFailure<FileStatus>(error);
+FileResult<FileStatus> FaultyFileSystem::LinkStat(const std::string& path) {
+  if (const int error = Injected(FileOperation::LinkStat, path)) return FileErrorFrom(error);
   return base_.LinkStat(path);
 }
 
-IoResult<std::string> FaultyFileSystem::ReadLink(const std::string& path) {
-  if (const int error = Injected(FileOperation::ReadLink, path)) return IoFailure<std::string>(error);
+FileResult<std::string> FaultyFileSystem::ReadLink(const std::string& path) {
+  if (const int error = Injected(FileOperation::ReadLink, path)) return FileErrorFrom(error);
   return base_.ReadLink(path);
 }
 
-IoResult<std::vector<std::string>> FaultyFileSystem::ListDirectory(const std::string& path) {
+FileResult<std::vector<std::string>> FaultyFileSystem::ListDirectory(const std::string& path) {
   if (const int error = Injected(FileOperation::ListDirectory, path)) {
-    return IoFailure<std::vector<std::string>>(error);
+    return FileErrorFrom(error);
   }
   return base_.ListDirectory(path);
 }
 
-int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+FileOutcome FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   NoteWrite(from);
   NoteWrite(to);
-  if (const int error = Injected(FileOperation::Rename, to)) return error;
+  if (const int error = Injected(FileOperation::Rename, to)) return FileErrorFrom(error);
   return base_.Rename(from, to);
 }
 
-int FaultyFileSystem::Unlink(const std::string& path) {
+FileOutcome FaultyFileSystem::Unlink(const std::string& path) {
   NoteWrite(path);
-  if (const int error = Injected(FileOperation::Unlink, path)) return error;
+  if (const int error = Injected(FileOperation::Unlink, path)) return FileErrorFrom(error);
   return base_.Unlink(path);
 }
 
@@ -180,83 +180,78 @@ std::string FaultyFileSystem::PathAt(int dirFd, const std::string& name) const {
   return (!path.empty() && path.back() == '/' ? path : path + "/") + name;
 }
 
-IoResult<int> FaultyFileSystem::OpenDirectory(const std::string& path) {
-  if (const int error = Injected(FileOperation::OpenDirectory, path)) return IoFailure<int>(error);
+FileResult<int> FaultyFileSystem::OpenDirectory(const std::string& path) {
+  if (const int error = Injected(FileOperation::OpenDirectory, path)) return FileErrorFrom(error);
   return Opened(base_.OpenDirectory(path), path);
 }
 
-IoResult<int> FaultyFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
+FileResult<int> FaultyFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
   const std::string path = PathAt(dirFd, name);
-  if (const int error = Injected(FileOperation::OpenDirectoryAt, path)) return IoFailure<int>(error);
+  if (const int error = Injected(FileOperation::OpenDirectoryAt, path)) return FileErrorFrom(error);
   return Opened(base_.OpenDirectoryAt(dirFd, name), path);
 }
 
-IoResult<int> FaultyFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
+FileResult<int> FaultyFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
   const std::string path = PathAt(dirFd, name);
   if (write) NoteWrite(path);
-  if (const int error = Injected(FileOperation::OpenAt, path)) return IoFailure<int>(error);
+  if (const int error = Injected(FileOperation::OpenAt, path)) return FileErrorFrom(error);
   return Opened(base_.OpenAt(dirFd, name, write), path);
 }
 
-IoResult<int> FaultyFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
+FileResult<int> FaultyFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
   const std::string path = PathAt(dirFd, name);
   NoteWrite(path);
-  if (const int error = Injected(FileOperation::CreateExclusiveAt, path)) return IoFailure<int>(error);
+  if (const int error = Injected(FileOperation::CreateExclusiveAt, path)) return FileErrorFrom(error);
   return Opened(base_.CreateExclusiveAt(dirFd, name, mode), path);
 }
 
-IoResult<std::vector<std::string>> FaultyFileSystem::ListDirectoryAt(int dirFd) {
+FileResult<std::vector<std::string>> FaultyFileSystem::ListDirectoryAt(int dirFd) {
   const auto dir = paths_.find(dirFd);
   if (const int error = Injected(FileOperation::ListDirectoryAt, dir == paths_.end() ? std::string() : dir->second)) {
-    return IoFailure<std::vector<std::string>>(error);
+    return FileErrorFrom(error);
   }
   return base_.ListDirectoryAt(dirFd);
 }
 
-IoResult<FileStatus> FaultyFileSystem::LinkStatAt(int dirFd, const std::string& name) {
-  if (const int error = Injected(FileOperation::LinkStatAt, PathAt(dirFd, name))) return IoFailure<FileStatus>(error);
+FileResult<FileStatus> FaultyFileSystem::LinkStatAt(int dirFd, const std::string& name) {
+  if (const int error = Injected(FileOperation::LinkStatAt, PathAt(dirFd, name))) return FileErrorFrom(error);
   return base_.LinkStatAt(dirFd, name);
 }
 
-IoResult<FileSystem::LinkEntry> FaultyFileSystem::ReadLinkEntryAt(int dirFd, const std::string& name) {
-  if (const int error = Injected(FileOperation::ReadLinkAt, PathAt(dirFd, name))) return IoFailure<LinkEntry>(error);
+FileResult<FileSystem::LinkEntry> FaultyFileSystem::ReadLinkEntryAt(int dirFd, const std::string& name) {
+  if (const int error = Injected(FileOperation::ReadLinkAt, PathAt(dirFd, name))) return FileErrorFrom(error);
   return base_.ReadLinkEntryAt(dirFd, name);
 }
 
-IoResult<std::string> FaultyFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
+FileResult<std::string> FaultyFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
   if (const int error = Injected(FileOperation::ReadLinkAt, PathAt(dirFd, name))) {
-    return IoFailure<std::string>(error);
+    return FileErrorFrom(error);
   }
   return base_.ReadLinkAt(dirFd, name);
 }
 
-int FaultyFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+FileOutcome FaultyFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   NoteWrite(PathAt(fromDir, from));
   NoteWrite(PathAt(toDir, to));
-  if (const int error = Injected(FileOperation::RenameAt, PathAt(toDir, to))) return error;
+  if (const int error = Injected(FileOperation::RenameAt, PathAt(toDir, to))) return FileErrorFrom(error);
   return base_.RenameAt(fromDir, from, toDir, to);
 }
 
-int FaultyFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+FileOutcome FaultyFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   NoteWrite(PathAt(toDir, to));
-  if (const int error = Injected(FileOperation::LinkAt, PathAt(fromDir, from))) return error;
+  if (const int error = Injected(FileOperation::LinkAt, PathAt(fromDir, from))) return FileErrorFrom(error);
   return base_.LinkAt(fromDir, from, toDir, to);
 }
 
-int FaultyFileSystem::UnlinkAt(int dirFd, const std::string& name) {
+FileOutcome FaultyFileSystem::UnlinkAt(int dirFd, const std::string& name) {
   NoteWrite(PathAt(dirFd, name));
-  if (const int error = Injected(FileOperation::UnlinkAt, PathAt(dirFd, name))) return error;
+  if (const int error = Injected(FileOperation::UnlinkAt, PathAt(dirFd, name))) return FileErrorFrom(error);
   return base_.UnlinkAt(dirFd, name);
 }
 
-int FaultyFileSystem::Lock(int fd, LockKind kind, bool wait) {
-  if (const int error = Injected(FileOperation::Lock, fd)) return error;
+FileOutcome FaultyFileSystem::Lock(int fd, LockKind kind, bool wait) {
+  if (const int error = Injected(FileOperation::Lock, fd)) return FileErrorFrom(error);
   return base_.Lock(fd, kind, wait);
-}
-
-int FaultyFileSystem::Access(const std::string& path, int mode) {
-  if (const int error = Injected(FileOperation::Access, path)) return error;
-  return base_.Access(path, mode);
 }
 
 }  // namespace welkor::testing

@@ -26,7 +26,7 @@ namespace welkor::testing {
 
 enum class FileOperation {
   Open, CreateExclusive, StatOpen, ReadAt, Write, Sync, ChangeMode, ChangeOwner, Close,
-  Stat, LinkStat, ReadLink, ListDirectory, Rename, Unlink, Access,
+  Stat, LinkStat, ReadLink, ListDirectory, Rename, Unlink,
   OpenDirectory, OpenAt, CreateExclusiveAt, LinkStatAt, ReadLinkAt, RenameAt, LinkAt, UnlinkAt, Lock,
   ListDirectoryAt, OpenDirectoryAt,
 };
@@ -68,42 +68,41 @@ class FaultyFileSystem : public FileSystem {
   // The counted operations in order.
   const std::vector<FileOperation>& log() const { return log_; }
 
-  IoResult<int> Open(const std::string& path, bool write) override;
-  IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) override;
-  IoResult<FileStatus> StatOpen(int fd) override;
-  IoResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override;
-  IoResult<std::size_t> Write(int fd, const void* from, std::size_t count) override;
-  int Sync(int fd) override;
-  int ChangeMode(int fd, uint32_t mode) override;
-  int ChangeOwner(int fd, uint32_t owner, uint32_t group) override;
-  int Close(int fd) override;
-  IoResult<FileStatus> Stat(const std::string& path) override;
-  IoResult<FileStatus> LinkStat(const std::string& path) override;
-  IoResult<std::string> ReadLink(const std::string& path) override;
-  IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Unlink(const std::string& path) override;
-  IoResult<int> OpenDirectory(const std::string& path) override;
-  IoResult<int> OpenDirectoryAt(int dirFd, const std::string& name) override;
-  IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
-  IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
-  IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
-  IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) override;
-  IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
-  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
-  int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
-  int UnlinkAt(int dirFd, const std::string& name) override;
-  int Lock(int fd, LockKind kind, bool wait) override;
-  int Access(const std::string& path, int mode) override;
-  IoResult<LinkEntry> ReadLinkEntryAt(int dirFd, const std::string& name) override;
+  FileResult<int> Open(const std::string& path, bool write) override;
+  FileResult<int> CreateExclusive(const std::string& path, uint32_t mode) override;
+  FileResult<FileStatus> StatOpen(int fd) override;
+  FileResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override;
+  FileResult<std::size_t> Write(int fd, const void* from, std::size_t count) override;
+  FileOutcome Sync(int fd) override;
+  FileOutcome ChangeMode(int fd, uint32_t mode) override;
+  FileOutcome ChangeOwner(int fd, uint32_t owner, uint32_t group) override;
+  FileOutcome Close(int fd) override;
+  FileResult<FileStatus> Stat(const std::string& path) override;
+  FileResult<FileStatus> LinkStat(const std::string& path) override;
+  FileResult<std::string> ReadLink(const std::string& path) override;
+  FileResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
+  FileOutcome Rename(const std::string& from, const std::string& to) override;
+  FileOutcome Unlink(const std::string& path) override;
+  FileResult<int> OpenDirectory(const std::string& path) override;
+  FileResult<int> OpenDirectoryAt(int dirFd, const std::string& name) override;
+  FileResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
+  FileResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
+  FileResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
+  FileResult<std::vector<std::string>> ListDirectoryAt(int dirFd) override;
+  FileResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
+  FileOutcome RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  FileOutcome LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  FileOutcome UnlinkAt(int dirFd, const std::string& name) override;
+  FileOutcome Lock(int fd, LockKind kind, bool wait) override;
+  FileResult<LinkEntry> ReadLinkEntryAt(int dirFd, const std::string& name) override;
   uint32_t UserId() override { return base_.UserId(); }
   bool MaySwitchIdentity() override { return base_.MaySwitchIdentity(); }
   FileSystem& IdentityHolder() override {
     return identitySwitchError != 0 ? static_cast<FileSystem&>(*this) : base_.IdentityHolder();
   }
-  IoResult<Identity> IdentityOf(uint32_t user) override { return base_.IdentityOf(user); }
-  int SwitchIdentity(const Identity* who) override {
-    if (who != nullptr && identitySwitchError != 0) return identitySwitchError;
+  FileResult<Identity> IdentityOf(uint32_t user) override { return base_.IdentityOf(user); }
+  FileOutcome SwitchIdentity(const Identity* who) override {
+    if (who != nullptr && identitySwitchError != 0) return FileErrorFrom(identitySwitchError);
     return base_.SwitchIdentity(who);
   }
   bool ProcessExists(int pid) override { return base_.ProcessExists(pid); }
@@ -117,7 +116,7 @@ class FaultyFileSystem : public FileSystem {
   int Injected(FileOperation operation, const std::string& path, bool* shortened = nullptr);
   int Injected(FileOperation operation, int fd, bool* shortened = nullptr);
   void NoteWrite(const std::string& path);
-  IoResult<int> Opened(IoResult<int> fd, const std::string& path);
+  FileResult<int> Opened(FileResult<int> fd, const std::string& path);
   // The path of `name` in the directory open as `dirFd`.
   std::string PathAt(int dirFd, const std::string& name) const;
 

@@ -16,7 +16,7 @@ TEST(FaultyFileSystem, FailsTheKthCountedOperationOnly) {
     FaultyFileSystem fs(memory);
     fs.fault = {k, EIO};
     std::string outcomes;
-    for (int i = 0; i < 4; ++i) outcomes += fs.Stat("/a").ok() ? '.' : 'x';
+    for (int i = 0; i < 4; ++i) outcomes += fs.Stat("/a") ? '.' : 'x';
     std::string expected(4, '.');
     expected[static_cast<std::size_t>(k - 1)] = 'x';
     EXPECT_EQ(outcomes, expected);
@@ -25,7 +25,7 @@ TEST(FaultyFileSystem, FailsTheKthCountedOperationOnly) {
   }
   FaultyFileSystem fs(memory);
   fs.fault = {5, EIO};
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(fs.Stat("/a").ok());
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(fs.Stat("/a"));
   EXPECT_FALSE(fs.faultHit());  // the run ended before k: the loop is done
 }
 
@@ -35,20 +35,20 @@ TEST(FaultyFileSystem, CountsOnlyTheChosenOperationsAndCanKeepFailing) {
   FaultyFileSystem fs(memory);
   fs.counted = {FileOperation::ReadAt};
   fs.fault = {2, ENOSPC, false, true};
-  const IoResult<int> fd = fs.Open("/a", false);
-  ASSERT_TRUE(fd.ok());
+  const FileResult<int> fd = fs.Open("/a", false);
+  ASSERT_TRUE(fd);
   char bytes[6];
-  EXPECT_TRUE(fs.ReadAt(fd.value, bytes, 6, 0).ok());
-  EXPECT_TRUE(fs.Stat("/a").ok());
-  EXPECT_EQ(fs.ReadAt(fd.value, bytes, 6, 0).error, ENOSPC);
-  EXPECT_EQ(fs.ReadAt(fd.value, bytes, 6, 0).error, ENOSPC);
+  EXPECT_TRUE(fs.ReadAt(*fd, bytes, 6, 0));
+  EXPECT_TRUE(fs.Stat("/a"));
+  EXPECT_EQ(fs.ReadAt(*fd, bytes, 6, 0).error().code, ENOSPC);
+  EXPECT_EQ(fs.ReadAt(*fd, bytes, 6, 0).error().code, ENOSPC);
   EXPECT_EQ(fs.operations(), 3);
   EXPECT_EQ(fs.log(), std::vector<FileOperation>(3, FileOperation::ReadAt));
   // A failed close still releases the descriptor underneath. (Operations
   // are counted from the wrapper's start: this is the fourth.)
   fs.counted = {FileOperation::Close};
   fs.fault = {4, EIO};
-  EXPECT_EQ(fs.Close(fd.value), EIO);
+  EXPECT_EQ(fs.Close(*fd).error().code, EIO);
   EXPECT_EQ(memory.OpenDescriptors(), 0);
 }
 
@@ -59,15 +59,15 @@ TEST(FaultyFileSystem, CountsOnlyOperationsOnOneFile) {
   FaultyFileSystem fs(memory);
   fs.onlyFile = "SETUP.FIX";
   fs.fault = {2, EIO};
-  const IoResult<int> areas = fs.Open("/af/FAREAS.IDX", false);
-  const IoResult<int> setup = fs.Open("/af/Setup.Fix", false);
+  const FileResult<int> areas = fs.Open("/af/FAREAS.IDX", false);
+  const FileResult<int> setup = fs.Open("/af/Setup.Fix", false);
   char bytes[3];
-  EXPECT_TRUE(fs.ReadAt(areas.value, bytes, 3, 0).ok());
-  EXPECT_TRUE(fs.Stat("/af").ok());
-  EXPECT_EQ(fs.ReadAt(setup.value, bytes, 3, 0).error, EIO);  // the second on SETUP.FIX
+  EXPECT_TRUE(fs.ReadAt(*areas, bytes, 3, 0));
+  EXPECT_TRUE(fs.Stat("/af"));
+  EXPECT_EQ(fs.ReadAt(*setup, bytes, 3, 0).error().code, EIO);  // the second on SETUP.FIX
   EXPECT_EQ(fs.operations(), 2);
-  fs.Close(areas.value);
-  fs.Close(setup.value);
+  fs.Close(*areas);
+  fs.Close(*setup);
 }
 
 TEST(FaultyFileSystem, ShortTransfersAndInterruptions) {
@@ -76,22 +76,22 @@ TEST(FaultyFileSystem, ShortTransfersAndInterruptions) {
   FaultyFileSystem fs(memory);
   fs.counted = {FileOperation::ReadAt, FileOperation::Write};
   fs.fault = {1, 0, true, true};
-  const IoResult<int> in = fs.Open("/a", false);
+  const FileResult<int> in = fs.Open("/a", false);
   char bytes[6];
-  EXPECT_EQ(fs.ReadAt(in.value, bytes, 6, 0).value, 3u);
-  EXPECT_EQ(fs.ReadAt(in.value, bytes, 1, 0).value, 1u);  // nothing shorter than one byte
-  const IoResult<int> out = fs.CreateExclusive("/b", 0666);
-  EXPECT_EQ(fs.Write(out.value, "abcd", 4).value, 2u);
+  EXPECT_EQ(*fs.ReadAt(*in, bytes, 6, 0), 3u);
+  EXPECT_EQ(*fs.ReadAt(*in, bytes, 1, 0), 1u);  // nothing shorter than one byte
+  const FileResult<int> out = fs.CreateExclusive("/b", 0666);
+  EXPECT_EQ(*fs.Write(*out, "abcd", 4), 2u);
 
   fs.fault = {};
   fs.interruptEveryCall = true;
-  EXPECT_EQ(fs.Stat("/a").error, EINTR);
-  EXPECT_TRUE(fs.Stat("/a").ok());
-  EXPECT_EQ(fs.Sync(out.value), EINTR);
-  EXPECT_EQ(fs.Sync(out.value), 0);
+  EXPECT_EQ(fs.Stat("/a").error().code, EINTR);
+  EXPECT_TRUE(fs.Stat("/a"));
+  EXPECT_EQ(fs.Sync(*out).error().code, EINTR);
+  EXPECT_EQ(fs.Sync(*out).error().code, 0);
   fs.interruptEveryCall = false;
-  fs.Close(in.value);
-  fs.Close(out.value);
+  fs.Close(*in);
+  fs.Close(*out);
   EXPECT_EQ(memory.OpenDescriptors(), 0);
 }
 
@@ -100,8 +100,8 @@ TEST(FaultyFileSystem, NotesWritesToProtectedNames) {
   memory.AddFile("/af/StatFile.Idx", "");
   FaultyFileSystem fs(memory);
   fs.protectedNames = {"STATFILE.IDX"};
-  const IoResult<int> fd = fs.Open("/af/StatFile.Idx", false);
-  fs.Close(fd.value);
+  const FileResult<int> fd = fs.Open("/af/StatFile.Idx", false);
+  fs.Close(*fd);
   fs.CreateExclusive("/af/.F0000001.TXT.1-1", 0666);
   EXPECT_FALSE(fs.protectedFileWritten());
   fs.Open("/af/StatFile.Idx", true);

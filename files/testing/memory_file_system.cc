@@ -32,7 +32,7 @@ struct MemoryFileSystem::Found {
 
 namespace {
 
-constexpr uint32_t kRead = kMayRead, kWrite = kMayWrite, kSearch = kMaySearch;
+constexpr uint32_t kRead = 4, kWrite = 2, kSearch = 1;  // as 0777 spells them for each
 constexpr int kMostLinks = 40;
 
 FileStatus StatusOf(const MemoryFileSystem::Node& node) {
@@ -271,101 +271,104 @@ std::vector<std::string> MemoryFileSystem::Names(std::string_view dir) const {
   return names;
 }
 
-IoResult<int> MemoryFileSystem::Open(const std::string& path, bool write) {
+FileResult<int> MemoryFileSystem::Open(const std::string& path, bool write) {
   const Found found = Resolve(path, true, true);
-  if (found.error != 0) return IoFailure<int>(found.error);
+  if (found.error != 0) return FileErrorFrom(found.error);
   Node& node = *found.node;
-  if (write && node.kind == FileKind::Directory) return IoFailure<int>(EISDIR);
-  if (write && node.kind == FileKind::Other) return IoFailure<int>(ENXIO);  // a FIFO without a reader
-  if (!Allowed(node, kRead | (write ? kWrite : 0))) return IoFailure<int>(EACCES);
+  if (write && node.kind == FileKind::Directory) return FileErrorFrom(EISDIR);
+  if (write && node.kind == FileKind::Other) return FileErrorFrom(ENXIO);  // a FIFO without a reader
+  if (!Allowed(node, kRead | (write ? kWrite : 0))) return FileErrorFrom(EACCES);
   const int fd = nextFd_++;
   open_[fd] = OpenFile{found.node, write};
-  return {fd, 0};
+  return fd;
 }
 
-IoResult<int> MemoryFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
+FileResult<int> MemoryFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
   const Found found = Resolve(path, false, true);
-  if (found.node) return IoFailure<int>(EEXIST);
-  if (found.error != ENOENT || !found.parent) return IoFailure<int>(found.error);
-  if (!Allowed(*found.parent, kWrite | kSearch)) return IoFailure<int>(EACCES);
+  if (found.node) return FileErrorFrom(EEXIST);
+  if (found.error != ENOENT || !found.parent) return FileErrorFrom(found.error);
+  if (!Allowed(*found.parent, kWrite | kSearch)) return FileErrorFrom(EACCES);
   std::shared_ptr<Node> node = MakeNode(FileKind::Regular, mode & ~umask);
   found.parent->entries[found.name] = node;
   Touch(*found.parent);
   const int fd = nextFd_++;
   open_[fd] = OpenFile{node, true};
-  return {fd, 0};
+  return fd;
 }
 
-IoResult<FileStatus> MemoryFileSystem::StatOpen(int fd) {
+FileResult<FileStatus> MemoryFileSystem::StatOpen(int fd) {
   const auto file = open_.find(fd);
-  if (file == open_.end()) return IoFailure<FileStatus>(EBADF);
-  return {StatusOf(*file->second.node), 0};
+  if (file == open_.end()) return FileErrorFrom(EBADF);
+  return StatusOf(*file->second.node);
 }
 
-IoResult<std::size_t> MemoryFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
+FileResult<std::size_t> MemoryFileSystem::ReadAt(int fd, void* into, std::size_t count, int64_t offset) {
   const auto file = open_.find(fd);
-  if (file == open_.end()) return IoFailure<std::size_t>(EBADF);
+  if (file == open_.end()) return FileErrorFrom(EBADF);
   const Node& node = *file->second.node;
-  if (node.kind == FileKind::Directory) return IoFailure<std::size_t>(EISDIR);
-  if (offset < 0) return IoFailure<std::size_t>(EINVAL);
-  if (offset >= static_cast<int64_t>(node.data.size())) return {0, 0};
+  if (node.kind == FileKind::Directory) return FileErrorFrom(EISDIR);
+  if (offset < 0) return FileErrorFrom(EINVAL);
+  if (offset >= static_cast<int64_t>(node.data.size())) return 0;
   const std::size_t n = std::min(count, node.data.size() - static_cast<std::size_t>(offset));
   std::memcpy(into, node.data.data() + offset, n);
-  return {n, 0};
+  return n;
 }
 
-IoResult<std::size_t> MemoryFileSystem::Write(int fd, const void* from, std::size_t count) {
+FileResult<std::size_t> MemoryFileSystem::Write(int fd, const void* from, std::size_t count) {
   const auto file = open_.find(fd);
-  if (file == open_.end() || !file->second.write) return IoFailure<std::size_t>(EBADF);
-  if (count == 0) return {0, 0};
-  if (spaceLeft <= 0) return IoFailure<std::size_t>(ENOSPC);
+  if (file == open_.end() || !file->second.write) return FileErrorFrom(EBADF);
+  if (count == 0) return 0;
+  if (spaceLeft <= 0) return FileErrorFrom(ENOSPC);
   const std::size_t n = static_cast<std::size_t>(std::min<int64_t>(spaceLeft, static_cast<int64_t>(count)));
   file->second.node->data.append(static_cast<const char*>(from), n);
   spaceLeft -= static_cast<int64_t>(n);
   Touch(*file->second.node);
-  return {n, 0};
+  return n;
 }
 
-int MemoryFileSystem::Sync(int fd) { return open_.count(fd) != 0 ? 0 : EBADF; }
+FileOutcome MemoryFileSystem::Sync(int fd) {
+  if (open_.count(fd) == 0) return FileErrorFrom(EBADF);
+  return Done{};
+}
 
-int MemoryFileSystem::ChangeMode(int fd, uint32_t mode) {
+FileOutcome MemoryFileSystem::ChangeMode(int fd, uint32_t mode) {
   const auto file = open_.find(fd);
-  if (file == open_.end()) return EBADF;
-  if (modeChangeError != 0) return modeChangeError;
+  if (file == open_.end()) return FileErrorFrom(EBADF);
+  if (modeChangeError != 0) return FileErrorFrom(modeChangeError);
   Node& node = *file->second.node;
-  if (user != 0 && node.owner != user) return EPERM;
+  if (user != 0 && node.owner != user) return FileErrorFrom(EPERM);
   node.mode = mode & 07777;
   node.changedNs = ++clockNs_;
-  return 0;
+  return Done{};
 }
 
-int MemoryFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t ownerGroup) {
+FileOutcome MemoryFileSystem::ChangeOwner(int fd, uint32_t owner, uint32_t ownerGroup) {
   const auto file = open_.find(fd);
-  if (file == open_.end()) return EBADF;
-  if (ownerChangeError != 0) return ownerChangeError;
+  if (file == open_.end()) return FileErrorFrom(EBADF);
+  if (ownerChangeError != 0) return FileErrorFrom(ownerChangeError);
   Node& node = *file->second.node;
   const uint32_t newOwner = owner == kKeepId ? node.owner : owner;
   const uint32_t newGroup = ownerGroup == kKeepId ? node.group : ownerGroup;
   // Besides root, only the owner may change the group, and only to its own.
   if (user != 0 && (node.owner != user || newOwner != node.owner ||
                     (newGroup != node.group && newGroup != group))) {
-    return EPERM;
+    return FileErrorFrom(EPERM);
   }
   node.owner = newOwner;
   node.group = newGroup;
   node.changedNs = ++clockNs_;
-  return 0;
+  return Done{};
 }
 
-IoResult<FileSystem::Identity> MemoryFileSystem::IdentityOf(uint32_t of) {
+FileResult<FileSystem::Identity> MemoryFileSystem::IdentityOf(uint32_t of) {
   const auto listed = userGroups.find(of);
   if (listed == userGroups.end() || listed->second.empty()) {
-    return {Identity{of, of == UserId() ? (own_ ? own_->group : group) : of, {}}, 0};
+    return Identity{of, of == UserId() ? (own_ ? own_->group : group) : of, {}};
   }
-  return {Identity{of, listed->second.front(), listed->second}, 0};
+  return Identity{of, listed->second.front(), listed->second};
 }
 
-int MemoryFileSystem::SwitchIdentity(const Identity* who) {
+FileOutcome MemoryFileSystem::SwitchIdentity(const Identity* who) {
   if (who == nullptr) {
     if (own_) {
       user = own_->user;
@@ -373,68 +376,73 @@ int MemoryFileSystem::SwitchIdentity(const Identity* who) {
       own_.reset();
     }
     groups_.clear();
-    return 0;
+    return Done{};
   }
-  if (!MaySwitchIdentity()) return EPERM;
+  if (!MaySwitchIdentity()) return FileErrorFrom(EPERM);
   if (!own_) own_ = Identity{user, group, {}};
   user = who->user;
   group = who->group;
   groups_ = who->groups;
   switchedTo.push_back(who->user);
-  return 0;
+  return Done{};
 }
 
-int MemoryFileSystem::Close(int fd) { return open_.erase(fd) != 0 ? 0 : EBADF; }
+FileOutcome MemoryFileSystem::Close(int fd) {
+  if (open_.erase(fd) == 0) return FileErrorFrom(EBADF);
+  return Done{};
+}
 
-IoResult<FileStatus> MemoryFileSystem::Stat(const std::string& path) {
+FileResult<FileStatus> MemoryFileSystem::Stat(const std::string& path) {
   const Found found = Resolve(path, true, true);
-  if (found.error != 0) return IoFailure<FileStatus>(found.error);
-  return {StatusOf(*found.node), 0};
+  if (found.error != 0) return FileErrorFrom(found.error);
+  return StatusOf(*found.node);
 }
 
-IoResult<FileStatus> MemoryFileSystem::LinkStat(const std::string& path) {
+FileResult<FileStatus> MemoryFileSystem::LinkStat(const std::string& path) {
   const Found found = Resolve(path, false, true);
-  if (found.error != 0) return IoFailure<FileStatus>(found.error);
-  return {StatusOf(*found.node), 0};
+  if (found.error != 0) return FileErrorFrom(found.error);
+  return StatusOf(*found.node);
 }
 
-IoResult<std::string> MemoryFileSystem::ReadLink(const std::string& path) {
+FileResult<std::string> MemoryFileSystem::ReadLink(const std::string& path) {
   const Found found = Resolve(path, false, true);
-  if (found.error != 0) return IoFailure<std::string>(found.error);
-  if (found.node->kind != FileKind::SymbolicLink) return IoFailure<std::string>(EINVAL);
-  return {found.node->data, 0};
+  if (found.error != 0) return FileErrorFrom(found.error);
+  if (found.node->kind != FileKind::SymbolicLink) return FileErrorFrom(EINVAL);
+  return found.node->data;
 }
 
-IoResult<std::vector<std::string>> MemoryFileSystem::ListDirectory(const std::string& path) {
+FileResult<std::vector<std::string>> MemoryFileSystem::ListDirectory(const std::string& path) {
   const Found found = Resolve(path, true, true);
-  if (found.error != 0) return IoFailure<std::vector<std::string>>(found.error);
+  if (found.error != 0) return FileErrorFrom(found.error);
   return NamesIn(*found.node);
 }
 
-IoResult<std::vector<std::string>> MemoryFileSystem::ListDirectoryAt(int dirFd) {
+FileResult<std::vector<std::string>> MemoryFileSystem::ListDirectoryAt(int dirFd) {
   const auto file = open_.find(dirFd);
-  if (file == open_.end()) return IoFailure<std::vector<std::string>>(EBADF);
+  if (file == open_.end()) return FileErrorFrom(EBADF);
   return NamesIn(*file->second.node);
 }
 
-IoResult<std::vector<std::string>> MemoryFileSystem::NamesIn(const Node& dir) const {
+FileResult<std::vector<std::string>> MemoryFileSystem::NamesIn(const Node& dir) const {
   using Names = std::vector<std::string>;
-  if (dir.kind != FileKind::Directory) return IoFailure<Names>(ENOTDIR);
-  if (!Allowed(dir, kRead)) return IoFailure<Names>(EACCES);
+  if (dir.kind != FileKind::Directory) return FileErrorFrom(ENOTDIR);
+  if (!Allowed(dir, kRead)) return FileErrorFrom(EACCES);
   Names names;
   // Not in byte order, as a real directory need not be.
   for (const auto& [name, node] : dir.entries) names.insert(names.begin(), name);
-  return {std::move(names), 0};
+  return names;
 }
 
-int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+FileOutcome MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   const Found source = Resolve(from, false, true);
-  if (source.error != 0) return source.error;
+  if (source.error != 0) return FileErrorFrom(source.error);
   const Found target = Resolve(to, false, true);
-  if (!target.parent) return target.error;
-  if (!Allowed(*source.parent, kWrite | kSearch) || !Allowed(*target.parent, kWrite | kSearch)) return EACCES;
+  if (!target.parent) return FileErrorFrom(target.error);
+  if (!Allowed(*source.parent, kWrite | kSearch) || !Allowed(*target.parent, kWrite | kSearch)) {
+    return FileErrorFrom(EACCES);
+  }
   if (target.node && target.node->kind == FileKind::Directory && source.node->kind != FileKind::Directory) {
-    return EISDIR;
+    return FileErrorFrom(EISDIR);
   }
   const std::shared_ptr<Node> node = source.node;
   source.parent->entries.erase(source.name);
@@ -442,17 +450,17 @@ int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   Touch(*source.parent);
   Touch(*target.parent);
   node->changedNs = ++clockNs_;
-  return 0;
+  return Done{};
 }
 
-int MemoryFileSystem::Unlink(const std::string& path) {
+FileOutcome MemoryFileSystem::Unlink(const std::string& path) {
   const Found found = Resolve(path, false, true);
-  if (found.error != 0) return found.error;
-  if (found.node->kind == FileKind::Directory) return EISDIR;
-  if (!Allowed(*found.parent, kWrite | kSearch)) return EACCES;
+  if (found.error != 0) return FileErrorFrom(found.error);
+  if (found.node->kind == FileKind::Directory) return FileErrorFrom(EISDIR);
+  if (!Allowed(*found.parent, kWrite | kSearch)) return FileErrorFrom(EACCES);
   found.parent->entries.erase(found.name);
   Touch(*found.parent);
-  return 0;
+  return Done{};
 }
 
 MemoryFileSystem::AtEntry MemoryFileSystem::EntryAt(int dirFd, const std::string& name) const {
@@ -488,134 +496,131 @@ int MemoryFileSystem::MayRemove(const Node& dir, const Node& node) const {
   return 0;
 }
 
-IoResult<int> MemoryFileSystem::OpenDirectory(const std::string& path) {
+FileResult<int> MemoryFileSystem::OpenDirectory(const std::string& path) {
   const Found found = Resolve(path, true, true);
-  if (found.error != 0) return IoFailure<int>(found.error);
-  if (found.node->kind != FileKind::Directory) return IoFailure<int>(ENOTDIR);
+  if (found.error != 0) return FileErrorFrom(found.error);
+  if (found.node->kind != FileKind::Directory) return FileErrorFrom(ENOTDIR);
   const int fd = nextFd_++;
   open_[fd] = OpenFile{found.node, false};
-  return {fd, 0};
+  return fd;
 }
 
-IoResult<int> MemoryFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
+FileResult<int> MemoryFileSystem::OpenDirectoryAt(int dirFd, const std::string& name) {
   const AtEntry at = EntryAt(dirFd, name);
-  if (at.error != 0) return IoFailure<int>(at.error);
-  if (!at.node) return IoFailure<int>(ENOENT);
-  if (at.node->kind == FileKind::SymbolicLink) return IoFailure<int>(ELOOP);
-  if (at.node->kind != FileKind::Directory) return IoFailure<int>(ENOTDIR);
+  if (at.error != 0) return FileErrorFrom(at.error);
+  if (!at.node) return FileErrorFrom(ENOENT);
+  if (at.node->kind == FileKind::SymbolicLink) return FileErrorFrom(ELOOP);
+  if (at.node->kind != FileKind::Directory) return FileErrorFrom(ENOTDIR);
   const int fd = nextFd_++;
   open_[fd] = OpenFile{at.node, false};
-  return {fd, 0};
+  return fd;
 }
 
-IoResult<int> MemoryFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
+FileResult<int> MemoryFileSystem::OpenAt(int dirFd, const std::string& name, bool write) {
   const AtEntry at = EntryAt(dirFd, name);
-  if (at.error != 0) return IoFailure<int>(at.error);
-  if (!at.node) return IoFailure<int>(ENOENT);
+  if (at.error != 0) return FileErrorFrom(at.error);
+  if (!at.node) return FileErrorFrom(ENOENT);
   const Node& node = *at.node;
-  if (node.kind == FileKind::SymbolicLink) return IoFailure<int>(ELOOP);
-  if (write && node.kind == FileKind::Directory) return IoFailure<int>(EISDIR);
-  if (write && node.kind == FileKind::Other) return IoFailure<int>(ENXIO);
-  if (!Allowed(node, kRead | (write ? kWrite : 0))) return IoFailure<int>(EACCES);
+  if (node.kind == FileKind::SymbolicLink) return FileErrorFrom(ELOOP);
+  if (write && node.kind == FileKind::Directory) return FileErrorFrom(EISDIR);
+  if (write && node.kind == FileKind::Other) return FileErrorFrom(ENXIO);
+  if (!Allowed(node, kRead | (write ? kWrite : 0))) return FileErrorFrom(EACCES);
   const int fd = nextFd_++;
   open_[fd] = OpenFile{at.node, write};
-  return {fd, 0};
+  return fd;
 }
 
-IoResult<int> MemoryFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
+FileResult<int> MemoryFileSystem::CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) {
   const AtEntry at = EntryAt(dirFd, name);
-  if (at.error != 0) return IoFailure<int>(at.error);
-  if (at.node) return IoFailure<int>(EEXIST);
-  if (!Allowed(*at.dir, kWrite | kSearch)) return IoFailure<int>(EACCES);
+  if (at.error != 0) return FileErrorFrom(at.error);
+  if (at.node) return FileErrorFrom(EEXIST);
+  if (!Allowed(*at.dir, kWrite | kSearch)) return FileErrorFrom(EACCES);
   std::shared_ptr<Node> node = MakeNode(FileKind::Regular, mode & ~umask);
   at.dir->entries[at.name] = node;
   Touch(*at.dir);
   const int fd = nextFd_++;
   open_[fd] = OpenFile{node, true};
-  return {fd, 0};
+  return fd;
 }
 
-IoResult<FileStatus> MemoryFileSystem::LinkStatAt(int dirFd, const std::string& name) {
+FileResult<FileStatus> MemoryFileSystem::LinkStatAt(int dirFd, const std::string& name) {
   const AtEntry at = EntryAt(dirFd, name);
-  if (at.error != 0) return IoFailure<FileStatus>(at.error);
-  if (!at.node) return IoFailure<FileStatus>(ENOENT);
-  return {StatusOf(*at.node), 0};
+  if (at.error != 0) return FileErrorFrom(at.error);
+  if (!at.node) return FileErrorFrom(ENOENT);
+  return StatusOf(*at.node);
 }
 
-IoResult<std::string> MemoryFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
+FileResult<std::string> MemoryFileSystem::ReadLinkAt(int dirFd, const std::string& name) {
   const AtEntry at = EntryAt(dirFd, name);
-  if (at.error != 0) return IoFailure<std::string>(at.error);
-  if (!at.node) return IoFailure<std::string>(ENOENT);
-  if (at.node->kind != FileKind::SymbolicLink) return IoFailure<std::string>(EINVAL);
-  return {at.node->data, 0};
+  if (at.error != 0) return FileErrorFrom(at.error);
+  if (!at.node) return FileErrorFrom(ENOENT);
+  if (at.node->kind != FileKind::SymbolicLink) return FileErrorFrom(EINVAL);
+  return at.node->data;
 }
 
-int MemoryFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+FileOutcome MemoryFileSystem::RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   const AtEntry source = EntryAt(fromDir, from);
-  if (source.error != 0) return source.error;
-  if (!source.node) return ENOENT;
+  if (source.error != 0) return FileErrorFrom(source.error);
+  if (!source.node) return FileErrorFrom(ENOENT);
   const AtEntry target = EntryAt(toDir, to);
-  if (target.error != 0) return target.error;
-  if (target.node == source.node) return 0;  // two names of one file: nothing happens
-  if (const int error = MayRemove(*source.dir, *source.node)) return error;
+  if (target.error != 0) return FileErrorFrom(target.error);
+  if (target.node == source.node) return Done{};  // two names of one file: nothing happens
+  if (const int error = MayRemove(*source.dir, *source.node)) return FileErrorFrom(error);
   if (target.node) {
-    if (const int error = MayRemove(*target.dir, *target.node)) return error;
-    if (target.node->kind == FileKind::Directory && source.node->kind != FileKind::Directory) return EISDIR;
+    if (const int error = MayRemove(*target.dir, *target.node)) return FileErrorFrom(error);
+    if (target.node->kind == FileKind::Directory && source.node->kind != FileKind::Directory) {
+      return FileErrorFrom(EISDIR);
+    }
   } else if (!Allowed(*target.dir, kWrite | kSearch)) {
-    return EACCES;
+    return FileErrorFrom(EACCES);
   }
   source.dir->entries.erase(source.name);
   target.dir->entries[target.name] = source.node;
   Touch(*source.dir);
   Touch(*target.dir);
   source.node->changedNs = ++clockNs_;
-  return 0;
+  return Done{};
 }
 
-int MemoryFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+FileOutcome MemoryFileSystem::LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
   const AtEntry source = EntryAt(fromDir, from);
-  if (source.error != 0) return source.error;
-  if (!source.node) return ENOENT;
+  if (source.error != 0) return FileErrorFrom(source.error);
+  if (!source.node) return FileErrorFrom(ENOENT);
   const AtEntry target = EntryAt(toDir, to);
-  if (target.error != 0) return target.error;
-  if (target.node) return EEXIST;
-  if (linkError != 0) return linkError;
-  if (source.node->kind == FileKind::Directory) return EPERM;
-  if (!Allowed(*target.dir, kWrite | kSearch)) return EACCES;
+  if (target.error != 0) return FileErrorFrom(target.error);
+  if (target.node) return FileErrorFrom(EEXIST);
+  if (linkError != 0) return FileErrorFrom(linkError);
+  if (source.node->kind == FileKind::Directory) return FileErrorFrom(EPERM);
+  if (!Allowed(*target.dir, kWrite | kSearch)) return FileErrorFrom(EACCES);
   target.dir->entries[target.name] = source.node;
   Touch(*target.dir);
   source.node->changedNs = ++clockNs_;
-  return 0;
+  return Done{};
 }
 
-int MemoryFileSystem::UnlinkAt(int dirFd, const std::string& name) {
+FileOutcome MemoryFileSystem::UnlinkAt(int dirFd, const std::string& name) {
   const AtEntry at = EntryAt(dirFd, name);
-  if (at.error != 0) return at.error;
-  if (!at.node) return ENOENT;
-  if (at.node->kind == FileKind::Directory) return EISDIR;
-  if (const int error = MayRemove(*at.dir, *at.node)) return error;
+  if (at.error != 0) return FileErrorFrom(at.error);
+  if (!at.node) return FileErrorFrom(ENOENT);
+  if (at.node->kind == FileKind::Directory) return FileErrorFrom(EISDIR);
+  if (const int error = MayRemove(*at.dir, *at.node)) return FileErrorFrom(error);
   at.dir->entries.erase(at.name);
   Touch(*at.dir);
-  return 0;
+  return Done{};
 }
 
-int MemoryFileSystem::Lock(int fd, LockKind kind, bool wait) {
+FileOutcome MemoryFileSystem::Lock(int fd, LockKind kind, bool wait) {
   const auto file = open_.find(fd);
-  if (file == open_.end()) return EBADF;
+  if (file == open_.end()) return FileErrorFrom(EBADF);
   const int want = kind == LockKind::Exclusive ? 2 : 1;
   for (const auto& [other, open] : open_) {
     if (other == fd || open.node != file->second.node || open.lock == 0) continue;
-    if (want == 2 || open.lock == 2) return wait ? EDEADLK : EWOULDBLOCK;
+    if (want == 2 || open.lock == 2) return FileErrorFrom(wait ? EDEADLK : EWOULDBLOCK);
   }
   file->second.lock = want;
-  return 0;
+  return Done{};
 }
 
-int MemoryFileSystem::Access(const std::string& path, int mode) {
-  const Found found = Resolve(path, true, true);
-  if (found.error != 0) return found.error;
-  return Allowed(*found.node, static_cast<uint32_t>(mode) & 7) ? 0 : EACCES;
-}
 
 bool MemoryFileSystem::ProcessExists(int pid) { return pid == getpid() || runningProcesses.count(pid) != 0; }
 

@@ -68,44 +68,43 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> Names(std::string_view dir) const;
   int OpenDescriptors() const { return static_cast<int>(open_.size()); }
 
-  IoResult<int> Open(const std::string& path, bool write) override;
-  IoResult<int> CreateExclusive(const std::string& path, uint32_t mode) override;
-  IoResult<FileStatus> StatOpen(int fd) override;
-  IoResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override;
-  IoResult<std::size_t> Write(int fd, const void* from, std::size_t count) override;
-  int Sync(int fd) override;
-  int ChangeMode(int fd, uint32_t mode) override;
-  int ChangeOwner(int fd, uint32_t owner, uint32_t group) override;
-  int Close(int fd) override;
-  IoResult<FileStatus> Stat(const std::string& path) override;
-  IoResult<FileStatus> LinkStat(const std::string& path) override;
-  IoResult<std::string> ReadLink(const std::string& path) override;
-  IoResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
-  IoResult<std::vector<std::string>> ListDirectoryAt(int dirFd) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Unlink(const std::string& path) override;
-  IoResult<int> OpenDirectory(const std::string& path) override;
-  IoResult<int> OpenDirectoryAt(int dirFd, const std::string& name) override;
-  IoResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
-  IoResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
-  IoResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
-  IoResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
-  int RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
-  int LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
-  int UnlinkAt(int dirFd, const std::string& name) override;
+  FileResult<int> Open(const std::string& path, bool write) override;
+  FileResult<int> CreateExclusive(const std::string& path, uint32_t mode) override;
+  FileResult<FileStatus> StatOpen(int fd) override;
+  FileResult<std::size_t> ReadAt(int fd, void* into, std::size_t count, int64_t offset) override;
+  FileResult<std::size_t> Write(int fd, const void* from, std::size_t count) override;
+  FileOutcome Sync(int fd) override;
+  FileOutcome ChangeMode(int fd, uint32_t mode) override;
+  FileOutcome ChangeOwner(int fd, uint32_t owner, uint32_t group) override;
+  FileOutcome Close(int fd) override;
+  FileResult<FileStatus> Stat(const std::string& path) override;
+  FileResult<FileStatus> LinkStat(const std::string& path) override;
+  FileResult<std::string> ReadLink(const std::string& path) override;
+  FileResult<std::vector<std::string>> ListDirectory(const std::string& path) override;
+  FileResult<std::vector<std::string>> ListDirectoryAt(int dirFd) override;
+  FileOutcome Rename(const std::string& from, const std::string& to) override;
+  FileOutcome Unlink(const std::string& path) override;
+  FileResult<int> OpenDirectory(const std::string& path) override;
+  FileResult<int> OpenDirectoryAt(int dirFd, const std::string& name) override;
+  FileResult<int> OpenAt(int dirFd, const std::string& name, bool write) override;
+  FileResult<int> CreateExclusiveAt(int dirFd, const std::string& name, uint32_t mode) override;
+  FileResult<FileStatus> LinkStatAt(int dirFd, const std::string& name) override;
+  FileResult<std::string> ReadLinkAt(int dirFd, const std::string& name) override;
+  FileOutcome RenameAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  FileOutcome LinkAt(int fromDir, const std::string& from, int toDir, const std::string& to) override;
+  FileOutcome UnlinkAt(int dirFd, const std::string& name) override;
   // Each descriptor holds its own locks, as another process would: a test
   // plays one by opening and locking a file itself. A lock that would be
   // waited for gives EDEADLK (nothing else runs to release it).
-  int Lock(int fd, LockKind kind, bool wait) override;
-  int Access(const std::string& path, int mode) override;
+  FileOutcome Lock(int fd, LockKind kind, bool wait) override;
   uint32_t UserId() override { return own_ ? own_->user : user; }
   // Root may work as any user; `user` and `group` are then that user's
   // while the switch lasts. Users' groups as the host would know them, by
   // user (a user not listed has the group of its own number and no other).
   std::map<uint32_t, std::vector<uint32_t>> userGroups;
   bool MaySwitchIdentity() override { return UserId() == 0; }
-  IoResult<Identity> IdentityOf(uint32_t user) override;
-  int SwitchIdentity(const Identity* who) override;
+  FileResult<Identity> IdentityOf(uint32_t user) override;
+  FileOutcome SwitchIdentity(const Identity* who) override;
   // The identities switched to, in order (for tests).
   std::vector<uint32_t> switchedTo;
   bool ProcessExists(int pid) override;
@@ -143,7 +142,7 @@ class MemoryFileSystem : public FileSystem {
   void Touch(Node& node);
   std::shared_ptr<Node> Place(std::string_view path, std::shared_ptr<Node> node);
   bool Allowed(const Node& node, uint32_t want) const;
-  IoResult<std::vector<std::string>> NamesIn(const Node& dir) const;
+  FileResult<std::vector<std::string>> NamesIn(const Node& dir) const;
 
   std::optional<Identity> own_;     // the process's own, while working as another user
   std::vector<uint32_t> groups_;    // the supplementary groups of the one worked as

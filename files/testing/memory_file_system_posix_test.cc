@@ -33,15 +33,15 @@ struct Subject {
 std::string ErrorText(int error) { return error == 0 ? "ok" : std::to_string(error); }
 
 template <typename T>
-std::string Text(const IoResult<T>& result) {
-  return ErrorText(result.error);
+std::string Text(const FileResult<T>& result) {
+  return ErrorText(result.error().code);
 }
 
-std::string Describe(const IoResult<FileStatus>& status) {
-  if (!status.ok()) return ErrorText(status.error);
+std::string Describe(const FileResult<FileStatus>& status) {
+  if (!status) return ErrorText(status.error().code);
   const char* kinds[] = {"file", "dir", "link", "other"};
-  return std::string(kinds[static_cast<int>(status.value.kind)]) + " " + std::to_string(status.value.mode) +
-         (status.value.kind == FileKind::Regular ? " " + std::to_string(status.value.size) : "");
+  return std::string(kinds[static_cast<int>(status->kind)]) + " " + std::to_string(status->mode) +
+         (status->kind == FileKind::Regular ? " " + std::to_string(status->size) : "");
 }
 
 // The operations a run makes, with their outcomes, as text.
@@ -60,37 +60,37 @@ std::string Transcript(Subject s) {
 
   line("open missing", Text(f.Open(r + "/dir/missing", false)));
   line("open under a file", Text(f.Open(r + "/dir/File/x", false)));
-  const IoResult<int> secret = f.Open(r + "/dir/Secret", false);
+  const FileResult<int> secret = f.Open(r + "/dir/Secret", false);
   line("open unreadable", Text(secret));
-  if (secret.ok()) f.Close(secret.value);
+  if (secret) f.Close(*secret);
   line("open a directory for writing", Text(f.Open(r + "/dir", true)));
-  const IoResult<int> dir = f.Open(r + "/dir", false);
+  const FileResult<int> dir = f.Open(r + "/dir", false);
   line("open a directory", Text(dir));
-  if (dir.ok()) {
-    line("its status", Describe(f.StatOpen(dir.value)));
-    line("read it", Text(f.ReadAt(dir.value, nullptr, 0, 0)));
-    f.Close(dir.value);
+  if (dir) {
+    line("its status", Describe(f.StatOpen(*dir)));
+    line("read it", Text(f.ReadAt(*dir, nullptr, 0, 0)));
+    f.Close(*dir);
   }
-  const IoResult<int> file = f.Open(r + "/dir/Link", false);
+  const FileResult<int> file = f.Open(r + "/dir/Link", false);
   line("open through a link", Text(file));
   char bytes[16] = {};
-  const IoResult<std::size_t> middle = f.ReadAt(file.value, bytes, 4, 3);
-  line("read 4 at 3", Text(middle) + " " + std::string(bytes, middle.value));
-  line("read past the end", std::to_string(f.ReadAt(file.value, bytes, 4, 20).value));
-  line("status", Describe(f.StatOpen(file.value)));
-  line("close", ErrorText(f.Close(file.value)));
+  const FileResult<std::size_t> middle = f.ReadAt(*file, bytes, 4, 3);
+  line("read 4 at 3", Text(middle) + " " + std::string(bytes, *middle));
+  line("read past the end", std::to_string(*f.ReadAt(*file, bytes, 4, 20)));
+  line("status", Describe(f.StatOpen(*file)));
+  line("close", Text(f.Close(*file)));
 
   line("stat link", Describe(f.Stat(r + "/dir/Link")));
   line("lstat link", Describe(f.LinkStat(r + "/dir/Link")).substr(0, 4));
   line("stat dangling", Describe(f.Stat(r + "/dir/Dangling")));
-  line("readlink", f.ReadLink(r + "/dir/Link").value);
+  line("readlink", *f.ReadLink(r + "/dir/Link"));
   line("readlink a file", Text(f.ReadLink(r + "/dir/File")));
   line("stat missing parent", Describe(f.Stat(r + "/none/x")));
 
-  IoResult<std::vector<std::string>> names = f.ListDirectory(r + "/dir");
-  std::sort(names.value.begin(), names.value.end());
+  FileResult<std::vector<std::string>> names = f.ListDirectory(r + "/dir");
+  std::sort(names->begin(), names->end());
   std::string joined;
-  for (const std::string& name : names.value) joined += name + " ";
+  for (const std::string& name : *names) joined += name + " ";
   line("list", joined);
   line("list a file", Text(f.ListDirectory(r + "/dir/File")));
   line("list missing", Text(f.ListDirectory(r + "/none")));
@@ -100,24 +100,24 @@ std::string Transcript(Subject s) {
   line("create existing", Text(f.CreateExclusive(r + "/dir/File", 0666)));
   line("create over a dangling link", Text(f.CreateExclusive(r + "/dir/Dangling", 0666)));
   line("create in missing", Text(f.CreateExclusive(r + "/none/x", 0666)));
-  const IoResult<int> created = f.CreateExclusive(r + "/dir/.new", 0666);
+  const FileResult<int> created = f.CreateExclusive(r + "/dir/.new", 0666);
   line("create", Text(created));
-  line("write", std::to_string(f.Write(created.value, "abc", 3).value));
-  line("write more", std::to_string(f.Write(created.value, "de", 2).value));
-  line("sync", ErrorText(f.Sync(created.value)));
-  line("chmod", ErrorText(f.ChangeMode(created.value, 0640)));
-  line("chown to nobody", ErrorText(f.ChangeOwner(created.value, FileSystem::kKeepId, FileSystem::kKeepId)));
-  line("new status", Describe(f.StatOpen(created.value)));
-  line("close", ErrorText(f.Close(created.value)));
-  line("close again", ErrorText(f.Close(created.value)));
-  line("rename over", ErrorText(f.Rename(r + "/dir/.new", r + "/dir/File")));
+  line("write", std::to_string(*f.Write(*created, "abc", 3)));
+  line("write more", std::to_string(*f.Write(*created, "de", 2)));
+  line("sync", Text(f.Sync(*created)));
+  line("chmod", Text(f.ChangeMode(*created, 0640)));
+  line("chown to nobody", Text(f.ChangeOwner(*created, FileSystem::kKeepId, FileSystem::kKeepId)));
+  line("new status", Describe(f.StatOpen(*created)));
+  line("close", Text(f.Close(*created)));
+  line("close again", Text(f.Close(*created)));
+  line("rename over", Text(f.Rename(r + "/dir/.new", r + "/dir/File")));
   line("renamed", Describe(f.Stat(r + "/dir/File")));
-  line("rename missing", ErrorText(f.Rename(r + "/dir/.new", r + "/dir/x")));
-  line("rename onto a directory", ErrorText(f.Rename(r + "/dir/File", r + "/closed")));
-  line("unlink a link", ErrorText(f.Unlink(r + "/dir/Link")));
+  line("rename missing", Text(f.Rename(r + "/dir/.new", r + "/dir/x")));
+  line("rename onto a directory", Text(f.Rename(r + "/dir/File", r + "/closed")));
+  line("unlink a link", Text(f.Unlink(r + "/dir/Link")));
   line("file kept", Describe(f.Stat(r + "/dir/File")));
-  line("unlink missing", ErrorText(f.Unlink(r + "/dir/Link")));
-  line("unlink a directory", ErrorText(f.Unlink(r + "/dir")));
+  line("unlink missing", Text(f.Unlink(r + "/dir/Link")));
+  line("unlink a directory", Text(f.Unlink(r + "/dir")));
   return t;
 }
 

@@ -9,9 +9,9 @@ namespace welkor::testing {
 namespace {
 
 std::string Outcome(FileSystem& fs, const std::string& path) {
-  const IoResult<FileStatus> status = fs.Stat(path);
-  if (!status.ok()) return status.error == ENOENT ? "absent" : "error";
-  return status.value.kind == FileKind::Directory ? "directory" : "file";
+  const FileResult<FileStatus> status = fs.Stat(path);
+  if (!status) return status.error().code == ENOENT ? "absent" : "error";
+  return status->kind == FileKind::Directory ? "directory" : "file";
 }
 
 // The same names on a file system with Windows's rules: drives, the drive's
@@ -55,18 +55,18 @@ TEST(MemoryFileSystem, TakesWindowsPathsAsWindowsDoes) {
 TEST(MemoryFileSystem, FilesOpenWhileRemovedAndSpaceRunningOut) {
   MemoryFileSystem memory;
   memory.AddFile("/a", "bytes");
-  const IoResult<int> fd = memory.Open("/a", false);
-  ASSERT_TRUE(fd.ok());
+  const FileResult<int> fd = memory.Open("/a", false);
+  ASSERT_TRUE(fd);
   memory.Remove("/a");
   char got[5];
-  EXPECT_EQ(memory.ReadAt(fd.value, got, 5, 0).value, 5u);
-  EXPECT_EQ(memory.Close(fd.value), 0);
+  EXPECT_EQ(*memory.ReadAt(*fd, got, 5, 0), 5u);
+  EXPECT_EQ(memory.Close(*fd).error().code, 0);
 
   memory.spaceLeft = 3;
-  const IoResult<int> out = memory.CreateExclusive("/b", 0666);
-  EXPECT_EQ(memory.Write(out.value, "12345", 5).value, 3u);
-  EXPECT_EQ(memory.Write(out.value, "45", 2).error, ENOSPC);
-  EXPECT_EQ(memory.Close(out.value), 0);
+  const FileResult<int> out = memory.CreateExclusive("/b", 0666);
+  EXPECT_EQ(*memory.Write(*out, "12345", 5), 3u);
+  EXPECT_EQ(memory.Write(*out, "45", 2).error().code, ENOSPC);
+  EXPECT_EQ(memory.Close(*out).error().code, 0);
   EXPECT_EQ(memory.Contents("/b"), "123");
 }
 

@@ -105,7 +105,11 @@ protections="symlinks hardlinks regular fifos"
 # the test's useradd, userdel and their kin from meeting another run's.
 if [ -e /proc/sys/fs/protected_symlinks ]; then
   exec {protections_lock}</proc/sys/fs/protected_symlinks
+  waited=${EPOCHREALTIME/./}
   flock -w 280 "$protections_lock" || fail "another run of this test held the link protections for 280 s"
+  # (Said, as it counts in the test's time.)
+  waited=$(((${EPOCHREALTIME/./} - waited) / 100000))
+  [ $waited -lt 5 ] || echo "waited $((waited / 10)).$((waited % 10)) s for another run of this test"
 fi
 declare -A host_value
 for setting in $protections; do host_value[$setting]=$(cat /proc/sys/fs/protected_$setting 2>/dev/null); done
@@ -175,14 +179,17 @@ as() {
 }
 # in_background USER COMMAND...: COMMAND as USER, in the background, with
 # its output in $log/background; its process is `$!` and ended by the
-# clean-up.
+# clean-up. The file is emptied here, before the process starts: emptied by
+# the process, it could still show what an earlier one said ("held") when
+# the test looks.
 in_background() {
   local user=$1
   shift
+  : >"$log/background"
   if [ "$user" = root ]; then
-    "$@" >"$log/background" 2>&1 &
+    "$@" >>"$log/background" 2>&1 &
   else
-    setpriv --reuid="$user" --regid="$user" --init-groups -- "$@" >"$log/background" 2>&1 &
+    setpriv --reuid="$user" --regid="$user" --init-groups -- "$@" >>"$log/background" 2>&1 &
   fi
   pids+=($!)
 }
