@@ -513,8 +513,8 @@ void PosixFileSystem::DropCachedPagesAt(int dirFd, const std::string& name, cons
 namespace {
 
 // Files mapped for reading, watched for pages that cannot be had: touching
-// one raises SIGBUS, whose handler puts a page of zeros in its place and
-// marks the map as lost. A fault anywhere else is left to the action the
+// one raises SIGBUS, whose handler puts zeros in place of the whole map and
+// marks it as lost. A fault anywhere else is left to the action the
 // process had before.
 struct WatchedMap {
   std::atomic<uintptr_t> start{0};  // 0: a free entry
@@ -533,10 +533,14 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
   for (WatchedMap& map : watchedMaps) {
     const uintptr_t start = map.start.load(std::memory_order_acquire);
     if (start == 0 || address < start || address >= map.end.load(std::memory_order_acquire)) continue;
-    void* page = reinterpret_cast<void*>(address & ~(pageBytes - 1));
-    // mmap is one system call here, with nothing of the C library's state
-    // to disturb.
-    if (mmap(page, pageBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+    // The whole map at once, not the page: pages replaced one at a time in
+    // a scattered order split the map into as many regions, until the
+    // process may have no more (a shuffled index over a file of some
+    // hundred megabytes did) and the fault ends it. mmap is one system call
+    // here, with nothing of the C library's state to disturb.
+    void* const first = reinterpret_cast<void*>(start);
+    const uintptr_t bytes = ((map.end.load(std::memory_order_acquire) + pageBytes - 1) & ~(pageBytes - 1)) - start;
+    if (mmap(first, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
       map.lost.store(true, std::memory_order_release);
       errno = savedErrno;
       return;

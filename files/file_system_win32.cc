@@ -577,8 +577,8 @@ namespace {
 // The first read fault inside one (an in-page error, or an access
 // violation, which wine raises for a page past a file cut meanwhile) takes
 // the view away and reserves its addresses; that fault and each later one
-// there commits a page of zeros and the read goes on. A fault anywhere else,
-// or a write, is left to the handlers after this one.
+// there commits the megabyte of zeros around it and the read goes on. A
+// fault anywhere else, or a write, is left to the handlers after this one.
 struct WatchedView {
   std::atomic<uintptr_t> start{0};  // 0: a free entry
   std::atomic<uintptr_t> end{0};
@@ -587,6 +587,7 @@ struct WatchedView {
 constexpr std::size_t kMostWatchedViews = 8;
 WatchedView watchedViews[kMostWatchedViews];
 uintptr_t pageBytes = 4096;
+constexpr uintptr_t kZeroChunkBytes = uintptr_t{1} << 20;
 std::atomic<bool> faultsWatched{false};
 
 // A read, as the exception's first parameter says (1 is a write, 8 an
@@ -612,8 +613,15 @@ LONG CALLBACK OnPageFault(EXCEPTION_POINTERS* pointers) {
       view.lost.store(true, std::memory_order_release);
       if (VirtualAlloc(base, end - start, MEM_RESERVE, PAGE_READONLY) != base) return EXCEPTION_CONTINUE_SEARCH;
     }
-    void* const page = reinterpret_cast<void*>(address & ~(pageBytes - 1));
-    if (VirtualAlloc(page, pageBytes, MEM_COMMIT, PAGE_READONLY) != page) return EXCEPTION_CONTINUE_SEARCH;
+    // Zeros by the megabyte, not by the page: pages committed one at a
+    // time in a scattered order are as many separate regions to wine's
+    // host, which runs out of them (a shuffled index over a file of some
+    // hundred megabytes did).
+    const uintptr_t chunk = address & ~(kZeroChunkBytes - 1);
+    const uintptr_t from = std::max(start, chunk);
+    const uintptr_t to = std::min((end + pageBytes - 1) & ~(pageBytes - 1), chunk + kZeroChunkBytes);
+    void* const zeros = reinterpret_cast<void*>(from);
+    if (VirtualAlloc(zeros, to - from, MEM_COMMIT, PAGE_READONLY) != zeros) return EXCEPTION_CONTINUE_SEARCH;
     return EXCEPTION_CONTINUE_EXECUTION;
   }
   return EXCEPTION_CONTINUE_SEARCH;

@@ -125,11 +125,4 @@ template <typename Ask>
   return area_memo::AskAndKeep(slot, key.w0, key.w1, key.w2, tag, ask);
 }
 
-// A hint that MemoAreaAnswer(memo, tag, readable, ...) will be asked soon:
-// starts fetching the slot it looks in first.
-inline void PrefetchMemoAnswer(AreaMemo& memo, std::string_view tag, std::size_t readable) {
-  if (tag.size() > AreaMemo::kLongest) return;
-  __builtin_prefetch(area_memo::FirstSlot(memo, area_memo::KeyOf(tag, readable), tag.size()));
-}
-
 }  // namespace welkor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -86,6 +87,37 @@ TEST(ProgressView, DrawsWhatWritingEveryEntryWouldShow) {
       EXPECT_EQ(machine.console.cursorColumn, expected.cursorColumn);
     }
   }
+}
+
+// Counts at the ends of the ranges of their lengths, between two drawings:
+// a longer text before a shorter one leaves its tail standing, also at the
+// 19-digit ends ("-" and 19 digits for the most negative number).
+TEST(ProgressView, CountsAcrossTheEndsOfTheirLengths) {
+  const std::vector<std::vector<int64_t>> betweenDrawings = {
+      {150, 99, 50},     {1000, 999, 9, 0}, {-100, -99, -9, -1}, {10, 9, -1},
+      {INT64_MAX, 999999999999999999, 1000000000000000000},       {INT64_MIN, -INT64_MAX, -1000000000000000000, 5},
+      {INT64_MIN + 1, INT64_MAX, 0}};
+  Machine machine;
+  SometimesDue display;
+  machine.display = &display;
+  Console expected = machine.console;
+  ProgressView view(machine, PercentPrecision::Extended, 100, "F0000001.TXT");
+  RunTotals totals;
+  std::vector<ScreenBuffer> expectedFrames;
+  int64_t read = 0;
+  for (const std::vector<int64_t>& counts : betweenDrawings) {
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      totals.totalBytes = counts[i];
+      totals.fileCount = counts[counts.size() - 1 - i];
+      display.due = i + 1 == counts.size();
+      view.Update(++read, totals);
+      WriteBlock(expected, PercentPrecision::Extended, read, 100, totals);
+      if (display.due) expectedFrames.push_back(expected.buffer);
+    }
+  }
+  view.Finish();
+  EXPECT_EQ(display.frames, expectedFrames);
+  EXPECT_EQ(machine.console.buffer, expected.buffer);
 }
 
 TEST(ProgressView, NothingWithoutEntries) {

@@ -106,5 +106,35 @@ TEST(MappedStatSource, AFileCutWhileReadEndsWithAFailedRead) {
   }
 }
 
+// A large file cut while a block scattered over all of it is read: each of
+// the many pages lost afterwards reads as zeros without ending the process
+// (zeros put over the lost pages one by one, in a scattered order, would
+// split the map into more regions than a process may have).
+TEST(MappedStatSource, AFileCutUnderAScatteredBlockOfManyPages) {
+  constexpr std::size_t kEntries = 200000;
+  constexpr int64_t kFileBytes = int64_t{1} << 31;  // sparse: no blocks on the disk
+  std::mt19937 random(9);
+  std::vector<int32_t> positions(kEntries);
+  for (int32_t& p : positions) p = static_cast<int32_t>(random() % (kFileBytes - kLargeRecord));
+  TempDir dir;
+  testing::WriteWholeFile(dir / "STATFILE.IDX", IndexOf(positions));
+  testing::WriteWholeFile(dir / "STATFILE.FIX", "");
+  std::filesystem::resize_file(dir / "STATFILE.FIX", static_cast<uintmax_t>(kFileBytes));
+  Opened files(dir.path());
+  ASSERT_TRUE(files.index && files.data);
+  StatSource source(*files.index, *files.data, kLargeRecord, {kEntries, 0, kLargeRecord, kReadInPlace});
+  if (files.data->Map(INT64_MAX).empty()) GTEST_SKIP() << "no room for a map of 2 GiB (a 32-bit address space)";
+  testing::StatEntries entries{source};
+  StatSourceEntry entry;
+  std::size_t given = 0;
+  for (; given < 100 && entries.Next(entry); ++given) ASSERT_EQ(entry.record[0], 0);
+  std::filesystem::resize_file(dir / "STATFILE.FIX", 1000);
+  std::size_t zeros = 0;
+  for (; entries.Next(entry); ++given) zeros += entry.readable && entry.record[kLargeRecord - 1] == 0;
+  EXPECT_EQ(zeros, kEntries - 100);
+  EXPECT_EQ(given, kEntries);  // the whole block, then the failed read
+  EXPECT_EQ(entries.ErrorOf("STATFILE.FIX"), EIO);
+}
+
 }  // namespace
 }  // namespace welkor

@@ -61,16 +61,14 @@ struct DateFilter {
 // record passes.
 // With tens of thousands of areas their table outgrows the processor's
 // nearer caches, and so would the memo of a hub's few thousand spellings:
-// the memo is then made larger, and the scan tells the filter the areas of
-// the records a few entries ahead, so that their slots are fetched
-// meanwhile.
+// the memo is then made larger, which costs one line per question where
+// the table's probe costs two or more.
 struct AreaFilter {
-  static constexpr std::size_t kLookahead = 8;
   static constexpr std::size_t kLargeMemoBits = 17;  // 4 MB: some 100,000 spellings
 
   AllfixLookups& lookups;
   int16_t group;
-  int hints = -1;  // whether hints pay; -1 before the first question
+  int large = -1;  // whether the table outgrows the nearer caches; -1 before the first question
   AreaMemo memo{};
   std::optional<FileError> failure{};
 
@@ -81,17 +79,15 @@ struct AreaFilter {
   }
   // `record` holds `areaName`.
   bool Passes(std::string_view areaName, Bytes record) {
-    if (hints < 0) [[unlikely]] ReadAreas();
+    if (large < 0) [[unlikely]] ReadAreas();
     const auto ask = [this](std::string_view tag) { return lookups.AreaInGroupAnyCase(group, tag); };
     return MemoAreaAnswer(memo, areaName, Readable(areaName, record), ask);
   }
   [[gnu::noinline]] void ReadAreas() {
     if (FileOutcome read = lookups.ReadAreas(group); !read) failure = read.error();
-    hints = lookups.AreaHintsPay(group) ? 1 : 0;
-    if (hints > 0) memo = AreaMemo(kLargeMemoBits);
+    large = lookups.AreaHintsPay(group) ? 1 : 0;
+    if (large > 0) memo = AreaMemo(kLargeMemoBits);
   }
-  bool Hints() const { return hints > 0; }
-  void Prefetch(std::string_view areaName, Bytes record) { PrefetchMemoAnswer(memo, areaName, Readable(areaName, record)); }
 };
 
 }  // namespace
@@ -225,11 +221,6 @@ RunOutcome StatisticsRun::ScanRecords() {
     if (!*block) break;
     while (source.Next(entry)) {
       progress.Update(++recordsRead, totals);
-      if (areaFilter.Hints()) {
-        if (const Bytes ahead = source.Peek(AreaFilter::kLookahead); !ahead.empty()) {
-          areaFilter.Prefetch(stat_record::LoadText(ahead.data(), layout.areaName), ahead);
-        }
-      }
       if (!entry.readable) continue;
       const StatRecordView record = DecodeWholeStatRecord(entry.record.data(), layout);
       if (!dateFilter.Passes(record.received)) continue;

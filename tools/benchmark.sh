@@ -43,16 +43,19 @@ floor() {  # DIRECTORY BYTES
 export -f floor
 export work
 
-# fix_traffic PROGRAM DIRECTORY: "READ MAPPED", the bytes of STATFILE.FIX
-# read and mapped in one run, each per byte of the file (strace; "- -"
-# without it).
+# fix_traffic PROGRAM DIRECTORY [LAUNCHER]: "READ MAPPED", the bytes of
+# STATFILE.FIX read and mapped in one run, each per byte of the file
+# (strace; "- -" without it). PROGRAM is in the build unless a path; under
+# wine (LAUNCHER) the reads and maps are wine's own on the host.
 fix_traffic() {
   if ! command -v strace >/dev/null 2>&1; then
     echo "- -"
     return
   fi
+  local program=$1
+  [[ $program == /* ]] || program=$build/$program
   strace -f -qq -y -s 0 -e trace=read,pread64,readv,preadv,mmap -o "$work/trace" \
-    "$build/$1" -G1 -D27 -N "-A$2" "-S$work/reports" >/dev/null 2>&1 || true
+    ${3:+"$3"} "$program" -G1 -D27 -N "-A$2" "-S$work/reports" >/dev/null 2>&1 || true
   awk -v size="$(stat -c %s "$2/STATFILE.FIX")" '
     toupper($0) ~ /<[^>]*\/STATFILE\.FIX>/ {
       if ($0 ~ /^[0-9 ]*mmap\(/) { split($0, a, ", "); mapped += a[2] }
@@ -156,7 +159,8 @@ fi
 
 # The Windows programs under wine (WELKOR_WINDOWS_BUILD: a cross-build's directory), with one
 # persistent wineserver for every run: welkor5.exe against the Linux welkor5 on the same
-# directory, and a run on the sample.
+# directories, in file order and shuffled, with the bytes of STATFILE.FIX read and mapped
+# under wine, and a run on the sample.
 windows=${WELKOR_WINDOWS_BUILD:-}
 if [[ -n $windows && -x $windows/welkor5.exe ]] && command -v wine >/dev/null 2>&1; then
   windows=$(cd "$windows" && pwd)
@@ -176,19 +180,23 @@ if [[ -n $windows && -x $windows/welkor5.exe ]] && command -v wine >/dev/null 2>
   fi
   # Each run writes new reports (fresh names in an emptied directory), for both programs.
   fresh() { rm -rf "$work/fresh" && mkdir "$work/fresh"; }
-  fresh && wine "$exe" -G1 -D27 -N "-A$work/v500" "-S$work/fresh" >/dev/null  # warm
-  ratios=() walls=() natives=()
-  for ((i = 0; i < runs; i++)); do
-    fresh && time_run wine "$exe" -G1 -D27 -N "-A$work/v500" "-S$work/fresh"
-    walls+=("$run_wall")
-    wine_wall=$run_wall
-    fresh && time_run "$build/welkor5" -G1 -D27 -N "-A$work/v500" "-S$work/fresh"
-    natives+=("$run_wall")
-    ratios+=("$(awk -v a="$wine_wall" -v b="$run_wall" 'BEGIN { printf "%.3f", a / b }')")
-  done
   echo "Windows under wine (median of $runs pairs; targets: at most 1.5 times Linux's, a sample run at most 0.2 s):"
-  echo "  welkor5.exe $(printf '%s\n' "${walls[@]}" | median) s   welkor5 $(printf '%s\n' "${natives[@]}" | median) s" \
-    "  ratio $(printf '%s\n' "${ratios[@]}" | median)"
+  for dir in v500 v500-shuffled; do
+    fresh && wine "$exe" -G1 -D27 -N "-A$work/$dir" "-S$work/fresh" >/dev/null  # warm
+    ratios=() walls=() natives=()
+    for ((i = 0; i < runs; i++)); do
+      fresh && time_run wine "$exe" -G1 -D27 -N "-A$work/$dir" "-S$work/fresh"
+      walls+=("$run_wall")
+      wine_wall=$run_wall
+      fresh && time_run "$build/welkor5" -G1 -D27 -N "-A$work/$dir" "-S$work/fresh"
+      natives+=("$run_wall")
+      ratios+=("$(awk -v a="$wine_wall" -v b="$run_wall" 'BEGIN { printf "%.3f", a / b }')")
+    done
+    traffic=$(fix_traffic "$exe" "$work/$dir" wine)
+    printf '  %-14s welkor5.exe %s s   welkor5 %s s   ratio %s   FIX read %sx mapped %sx\n' "$dir" \
+      "$(printf '%s\n' "${walls[@]}" | median)" "$(printf '%s\n' "${natives[@]}" | median)" \
+      "$(printf '%s\n' "${ratios[@]}" | median)" ${traffic}
+  done
   "$build/tools/make_sample" "$work/sample" v500
   samples=()
   for ((i = 0; i < runs; i++)); do
