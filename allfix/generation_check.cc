@@ -154,6 +154,7 @@ struct FileVerdict {
   std::optional<GenerationMismatch> mismatch;  // the file is of the other generation
   bool soundInOther = false;  // every sampled record (and position) is sound in the other layout
   bool onlyMine = false;      // a sound file of this generation that the other layout does not read soundly
+  std::string shown{};        // the file's host path as messages name it
 };
 
 FileVerdict CheckFile(Reader& reader, std::string_view name, const RecordRules& mine, const RecordRules& other,
@@ -161,6 +162,7 @@ FileVerdict CheckFile(Reader& reader, std::string_view name, const RecordRules& 
   FileVerdict verdict;
   std::optional<InputFile> file = reader.Open(name);
   if (!file || file->Size() <= 0) return verdict;
+  verdict.shown = file->ShownPath();
   const int64_t size = file->Size();
   const bool fitsMine = size % static_cast<int64_t>(mine.bytes) == 0;
   const bool fitsOther = size % static_cast<int64_t>(other.bytes) == 0;
@@ -208,6 +210,9 @@ FileResult<GenerationEvidence> CheckGeneration(NameCache& names, std::string_vie
     anyOnlyMine = anyOnlyMine || verdict.onlyMine;
     if (!verdict.mismatch) return;
     evidence.mismatches.push_back(*verdict.mismatch);
+    if (evidence.shownDirectory.empty()) {
+      evidence.shownDirectory = DirectoryOf(names.fileSystem().Syntax(), verdict.shown);
+    }
     if (verdict.soundInOther) ++strong;
   };
   add(CheckFile(reader, kAreaIndexFile, AreaIndexRules(generation), AreaIndexRules(other), nullptr));

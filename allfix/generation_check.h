@@ -52,6 +52,9 @@ struct GenerationMismatch {
 struct GenerationEvidence {
   std::vector<GenerationMismatch> mismatches;  // in the order FAREAS.IDX, GRPFILE.IDX, STATFILE.FIX
   bool conclusive = false;                     // the directory is of the other generation
+  // The directory's host path as messages name it, spelt as the lookup of
+  // the first mismatching file found it.
+  std::string shownDirectory{};
 };
 
 // The files of the directory `allfixPath` (a DOS path ending with "\") that

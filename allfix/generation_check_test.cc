@@ -68,6 +68,11 @@ TEST(GenerationCheck, DirectoriesOfTheRightGenerationPassTheOtherIsNamed) {
                 generation == FormatGeneration::V500
                     ? "FAREAS.IDX:size GRPFILE.IDX:size STATFILE.FIX:contents conclusive"
                     : "FAREAS.IDX:size GRPFILE.IDX:size STATFILE.FIX:size conclusive");
+      // The directory as the lookup of its files spelt it, for the message.
+      NameCache names(HostFileSystem());
+      const FileResult<GenerationEvidence> other = CheckGeneration(names, sample.path().string() + "/", Other(generation));
+      ASSERT_TRUE(other);
+      EXPECT_EQ(other->shownDirectory, sample.path().string());
 
       // The run's fixture: index entries past the end and before the start,
       // areas of up to 40 characters.

@@ -89,6 +89,7 @@ struct InputFile::Impl {
   Descriptor fd;
   int64_t size = 0;
   int64_t position = 0;
+  std::string shown;
   std::unique_ptr<char[]> buffer;
   std::size_t bufferCapacity = 0;
   int64_t bufferStart = 0;  // the file position of buffer[0]
@@ -181,12 +182,15 @@ FileResult<InputFile> InputFile::Open(NameCache& names, std::string_view dosPath
     if (status->kind != FileKind::Regular) return told(FileError{FileErrorKind::NotRegularFile, EISDIR});
     if (!SameFile(*status, checked->status)) continue;  // replaced
     impl->size = status->size;
+    impl->shown = found->shown;
     return InputFile(std::move(impl));
   }
   return told(FileError{FileErrorKind::IoError, EAGAIN});
 }
 
 int64_t InputFile::Size() const { return impl_->size; }
+
+const std::string& InputFile::ShownPath() const { return impl_->shown; }
 
 int64_t InputFile::Position() const { return impl_->position; }
 

@@ -28,6 +28,9 @@ class InputFile {
 
   // The size in bytes when the file was opened.
   int64_t Size() const;
+  // The file's host path as messages name it, spelt as the lookup that
+  // found it did (FoundFile::shown).
+  const std::string& ShownPath() const;
   int64_t Position() const;
   // Moves the read position, also beyond the end; a negative position fails
   // and changes nothing.

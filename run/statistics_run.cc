@@ -114,7 +114,10 @@ RunOutcome StatisticsRun::RefuseOtherGeneration(const GenerationEvidence& eviden
     if (!files.empty()) files += ", ";
     files += mismatch.file;
   }
-  std::string reason = HostDirectoryText(names_, options_.allfixPath) + " holds files of " +
+  // Named as the lookup of its files spelt it, without looking again.
+  const std::string directory = evidence.shownDirectory.empty() ? HostDirectoryText(names_, options_.allfixPath)
+                                                                : evidence.shownDirectory;
+  std::string reason = directory + " holds files of " +
                        std::string(AllfixVersionsText(other.generation)) + " (" + files + "), which " +
                        std::string(ProgramName(build_)) + " does not read: use " + std::string(ProgramName(other));
   std::string message = other.generation == FormatGeneration::V500 ? "Files of Allfix >= V5.00 found !"
