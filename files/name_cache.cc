@@ -135,9 +135,14 @@ int NameCache::Step(Place& at, const std::string& name, const FileStatus& status
   }
   if (status.kind != FileKind::SymbolicLink) return ENOTDIR;
   if (--linksLeft < 0) return ELOOP;
-  const FileResult<std::string> text = fs_.ReadLinkAt(here.fd, name);
-  if (!text) return text.error().code;
-  return Through(at, *text, linksLeft);
+  // The link opened once, its text read from that descriptor.
+  const FileResult<FileSystem::LinkEntry> link = fs_.ReadLinkEntryAt(here.fd, name);
+  if (!link && link.error().code == EINVAL) {  // no longer a link: left to the walk
+    at.unknown = true;
+    return 0;
+  }
+  if (!link) return link.error().code;
+  return Through(at, link->target, linksLeft);
 }
 
 // Follows the text of a symbolic link from the directory `at` stands in.
