@@ -495,14 +495,14 @@ void PosixFileSystem::DropCachedPagesAt(int dirFd, const std::string& name, cons
 #if defined(__linux__)
   // Read-only, never through a link, never waiting (a FIFO put there
   // meanwhile), and only for the very file the caller met.
-  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
+  const ScopedFd fd(openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) return;
   struct stat status {};
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_dev) == expected.device &&
+  if (fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<uint64_t>(status.st_dev) == expected.device &&
       static_cast<uint64_t>(status.st_ino) == expected.inode) {
-    (void)posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    (void)posix_fadvise(fd.get(), 0, 0, POSIX_FADV_DONTNEED);
   }
-  close(fd);
 #else
   (void)dirFd;
   (void)name;
