@@ -187,9 +187,4 @@ bool AreaTableOutgrowsNearCaches(const AreaTable& table) {
   return table.slots.size() * sizeof(uint32_t) + tagBytes > kNearCacheBytes;
 }
 
-void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view tag) {
-  if (table.slots.empty() || tag.size() > 255) return;
-  __builtin_prefetch(&table.slots[MakeKey(group, tag, true).hash & (table.slots.size() - 1)]);
-}
-
 }  // namespace welkor

@@ -52,9 +52,4 @@ bool AreaListedAnyCase(const AreaTable& table, uint8_t group, std::string_view t
 // caches hold.
 bool AreaTableOutgrowsNearCaches(const AreaTable& table);
 
-// Starts moving the slot that AreaListedAnyCase(group, tag) reads first into
-// the processor's cache: for a caller that knows its questions ahead, in a
-// table too large for the cache.
-void PrefetchArea(const AreaTable& table, uint8_t group, std::string_view tag);
-
 }  // namespace welkor

@@ -146,13 +146,7 @@ bool AllfixLookups::AreaInGroupAnyCase(int16_t group, std::string_view areaName)
          AreaListedAnyCase(*areas_, static_cast<uint8_t>(group), areaName);
 }
 
-void AllfixLookups::PrefetchAreaInGroup(int16_t group, std::string_view areaName) const {
-  if (areas_ != nullptr && areasGroup_ == group && IsGroupNumber(group)) {
-    PrefetchArea(*areas_, static_cast<uint8_t>(group), areaName);
-  }
-}
-
-bool AllfixLookups::AreaHintsPay(int16_t group) const {
+bool AllfixLookups::AreaTableOutgrowsCaches(int16_t group) const {
   return areas_ != nullptr && areasGroup_ == group && AreaTableOutgrowsNearCaches(*areas_);
 }
 

@@ -88,12 +88,9 @@ class AllfixLookups {
   bool AreaInGroup(int16_t group, std::string_view areaName) const;
   // AreaInGroup(group, areaName upper-cased), for a name as a record has it.
   bool AreaInGroupAnyCase(int16_t group, std::string_view areaName) const;
-  // A hint that AreaInGroupAnyCase(group, areaName) will be asked soon:
-  // starts fetching its answer into the processor's cache. Reads no file.
-  void PrefetchAreaInGroup(int16_t group, std::string_view areaName) const;
-  // Whether such hints pay: the group's areas are read, and their table is
-  // too large for the processor's nearer caches.
-  bool AreaHintsPay(int16_t group) const;
+  // Whether the group's areas are read and their table is too large for the
+  // processor's nearer caches.
+  bool AreaTableOutgrowsCaches(int16_t group) const;
 
   // The sysop of each of `senders` from NODEFILE.FIX, else this system's
   // sysop when the address is one of SETUP.FIX's AKAs (entries 0 to 40),

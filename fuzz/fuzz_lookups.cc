@@ -168,7 +168,6 @@ void AskAll(std::string_view questions, const Files& files) {
     Check(names && names->front() == plain.SysopName(address), "the sysop's name");
   };
   auto askArea = [&](int16_t group, std::string_view areaName) {
-    lookups.PrefetchAreaInGroup(group, areaName);
     Check(static_cast<bool>(lookups.ReadAreas(group)), "the areas of a group read");
     Check(lookups.AreaInGroup(group, areaName) == plain.AreaInGroup(group, areaName), "an area in a group");
     Check(lookups.AreaInGroupAnyCase(group, areaName) == plain.AreaInGroup(group, UpperCopy(std::string(areaName))),

@@ -116,21 +116,6 @@ constexpr auto kEmptyRow = [] {
   return row;
 }();
 
-// Copies `n` bytes, few, without a library call; reads none beyond them.
-void CopyCell(char* to, const char* from, std::size_t n) {
-  if (n >= 8) {
-    for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
-
 // "00" to "99".
 constexpr auto kDigitPairs = [] {
   std::array<char, 200> pairs{};
@@ -209,8 +194,8 @@ void WriteFileRow(ReportFile& report, LineBuilder& line, FileRowMemo& memo, cons
     std::memcpy(row, kEmptyRow.data(), kRowLength);
     if (PutSize(row + kRowSizeAt, record.size)) {
       std::memcpy(row + kRowDateAt, DateText(memo, record.received), kRowDateCell);
-      CopyCell(row + kRowAreaAt, record.areaName.data(), std::min(record.areaName.size(), kRowAreaCell));
-      CopyCell(row + kRowFileNameAt, record.fileName.data(), std::min(record.fileName.size(), kRowFileNameCell));
+      CopyShort(row + kRowAreaAt, record.areaName.data(), std::min(record.areaName.size(), kRowAreaCell));
+      CopyShort(row + kRowFileNameAt, record.fileName.data(), std::min(record.fileName.size(), kRowFileNameCell));
       std::memcpy(row + kRowAddressAt, AddressText(memo, record.sender), kRowAddressCell);
       row[kRowLength] = '\r';
       row[kRowLength + 1] = '\n';

@@ -73,9 +73,6 @@ class StatSource {
   FileResult<bool> NextBlock();
   // The next entry of the block read last; false when it is used up.
   bool Next(StatSourceEntry& entry);
-  // The record of the entry `ahead` entries after the last one given, when
-  // it is already fetched and readable; empty otherwise.
-  Bytes Peek(std::size_t ahead) const;
   // What was met so far.
   StatSourceSeen Seen() const;
 
@@ -120,8 +117,9 @@ class StatSource {
 // Given out once per entry: inline.
 
 inline int64_t StatSource::PositionAt(std::size_t entry) const {
-  const uint8_t* at = indexBytes_.data() + entry * kStatIndexRecordBytes + kStatIndexDataPosition;
-  return static_cast<int32_t>(uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24);
+  // A span of the entry's fixed size: the reader's bounds checks fold away.
+  return ReadI32(Bytes(indexBytes_.data() + entry * kStatIndexRecordBytes, kStatIndexRecordBytes),
+                 kStatIndexDataPosition);
 }
 
 inline Bytes StatSource::Mapped(int64_t position) const {
@@ -151,14 +149,6 @@ inline bool StatSource::Next(StatSourceEntry& entry) {
   ++entries_;
   if (!entry.readable) [[unlikely]] ++(PositionAt(at) < 0 ? beforeStart_ : pastEnd_);
   return true;
-}
-
-inline Bytes StatSource::Peek(std::size_t ahead) const {
-  const std::size_t at = next_ + ahead - 1;
-  if (ahead == 0 || at >= count_) return {};
-  if (direct_) return Mapped(PositionAt(at));
-  if (readable_[at] == 0) return {};
-  return Bytes(records_.data() + at * recordBytes_, recordBytes_);
 }
 
 }  // namespace welkor

@@ -68,7 +68,7 @@ struct AreaFilter {
 
   AllfixLookups& lookups;
   int16_t group;
-  int large = -1;  // whether the table outgrows the nearer caches; -1 before the first question
+  bool areasRead = false;  // at the first question
   AreaMemo memo{};
   std::optional<FileError> failure{};
 
@@ -79,14 +79,14 @@ struct AreaFilter {
   }
   // `record` holds `areaName`.
   bool Passes(std::string_view areaName, Bytes record) {
-    if (large < 0) [[unlikely]] ReadAreas();
+    if (!areasRead) [[unlikely]] ReadAreas();
     const auto ask = [this](std::string_view tag) { return lookups.AreaInGroupAnyCase(group, tag); };
     return MemoAreaAnswer(memo, areaName, Readable(areaName, record), ask);
   }
   [[gnu::noinline]] void ReadAreas() {
     if (FileOutcome read = lookups.ReadAreas(group); !read) failure = read.error();
-    large = lookups.AreaHintsPay(group) ? 1 : 0;
-    if (large > 0) memo = AreaMemo(kLargeMemoBits);
+    areasRead = true;
+    if (lookups.AreaTableOutgrowsCaches(group)) memo = AreaMemo(kLargeMemoBits);
   }
 };
 

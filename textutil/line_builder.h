@@ -14,6 +14,22 @@
 
 namespace welkor {
 
+// Copies `n` bytes without a library call: cells are short, and a call
+// for each costs more than its copy. Reads and writes none beyond them.
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 class LineBuilder {
  public:
   // Room for a few cells of 255 characters; what does not fit is dropped.
@@ -54,21 +70,6 @@ class LineBuilder {
   // FillShort writes.
   static constexpr std::size_t kSlack = 8;
 
-  // Copies `n` bytes without a library call: cells are short, and a call
-  // for each costs more than its copy.
-  static void CopyShort(char* to, const char* from, std::size_t n) {
-    if (n >= 8) {
-      for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-  }
   // Writes `n` bytes `c`, eight at a time: up to seven more behind them,
   // which the caller has room for and writes over or leaves beyond the end.
   static void FillShort(char* to, char c, std::size_t n) {
