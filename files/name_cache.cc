@@ -155,12 +155,9 @@ int NameCache::Through(Place& at, std::string_view text, int& linksLeft) {
     if (!top) return top.error().code;
     at.way = {*top};
   }
-  for (std::size_t from = root; from < text.size();) {
-    std::size_t end = from;
-    while (end < text.size() && !IsSeparator(syntax, text[end])) ++end;
-    const std::string part(text.substr(from, end - from));
-    from = end + 1;
-    if (part.empty() || part == ".") continue;
+  for (const std::string_view piece : ComponentsOf(syntax, text, root)) {
+    const std::string part(piece);
+    if (part == ".") continue;
     if (part == "..") {
       if (!Up(at.way)) {
         at.unknown = true;

@@ -88,6 +88,17 @@ std::string PathFrom(const PathSyntax& syntax, std::string_view dir, std::string
   return JoinPath(syntax, dir, target);
 }
 
+std::vector<std::string_view> ComponentsOf(const PathSyntax& syntax, std::string_view path, std::size_t root) {
+  std::vector<std::string_view> parts;
+  for (std::size_t at = root; at < path.size();) {
+    std::size_t end = at;
+    while (end < path.size() && !IsSeparator(syntax, path[end])) ++end;
+    if (end > at) parts.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
+
 std::vector<std::string> WayDown(const PathSyntax& syntax, std::string_view path) {
   std::vector<std::string> way;
   const std::size_t root = RootLength(syntax, path);

@@ -80,6 +80,10 @@ std::string_view BaseNameOf(const PathSyntax& syntax, std::string_view path);
 // any other joined to `dir` (the target of a symbolic link).
 std::string PathFrom(const PathSyntax& syntax, std::string_view dir, std::string_view target);
 
+// The components of `path` after its root of `root` characters, empty ones
+// left out: views into `path`.
+std::vector<std::string_view> ComponentsOf(const PathSyntax& syntax, std::string_view path, std::size_t root);
+
 // Each directory on the way from the root down to `path`, `path` last: for
 // "/a/b", "/a" and "/a/b"; for "/" itself, "/".
 std::vector<std::string> WayDown(const PathSyntax& syntax, std::string_view path);

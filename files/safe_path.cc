@@ -110,19 +110,6 @@ std::string LinkRefusalText(const std::string& link, uint32_t owner, const std::
          OwnerText(endOwner) + ": not followed";
 }
 
-// The components of `path` after its root of `root` characters, empty ones
-// left out.
-std::vector<std::string_view> ComponentsOf(const PathSyntax& syntax, std::string_view path, std::size_t root) {
-  std::vector<std::string_view> parts;
-  for (std::size_t at = root; at < path.size();) {
-    std::size_t end = at;
-    while (end < path.size() && !IsSeparator(syntax, path[end])) ++end;
-    if (end > at) parts.push_back(path.substr(at, end - at));
-    at = end + 1;
-  }
-  return parts;
-}
-
 FileResult<DirectoryRef> OpenTop(FileSystem& fs, const std::string& root) {
   FileResult<DirectoryRef> top = OpenDirectoryAt(fs, root);
   if (top) (*top)->isRoot = true;
